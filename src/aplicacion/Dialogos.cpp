@@ -1,0 +1,50 @@
+#include "Dialogos.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+QString Filtro_para_qt(const Dialogos::Filtro &f)
+{
+    // "*.*" would hide files without a dot on Linux.
+    const QString patron = f.patron == QLatin1String("*.*") ? QStringLiteral("*") : f.patron;
+    return f.descripcion + QStringLiteral(" (") + patron + QLatin1Char(')');
+}
+
+void Dialogos_qt::mostrar_error(QWidget *padre, const QString &texto)
+{
+    QMessageBox caja(QMessageBox::Critical, QStringLiteral("Error"), texto, QMessageBox::Ok, padre);
+    caja.exec();
+}
+
+std::optional<Dialogos::Eleccion> Dialogos_qt::abrir_fichero(QWidget *padre, const QString &titulo,
+                                                             const QVector<Filtro> &filtros,
+                                                             const QString &nombre_inicial)
+{
+    QFileDialog dialogo(padre, titulo);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
+    dialogo.setFileMode(QFileDialog::ExistingFile);
+    dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+    QStringList nombres;
+    for (const Filtro &f : filtros)
+        nombres << Filtro_para_qt(f);
+    dialogo.setNameFilters(nombres);
+    if (!nombres.isEmpty())
+        dialogo.selectNameFilter(nombres.first());
+    // A full path selects its folder and fills in the name.
+    const QFileInfo inicial(nombre_inicial);
+    if (!nombre_inicial.isEmpty()) {
+        if (inicial.isDir()) {
+            dialogo.setDirectory(inicial.absoluteFilePath());
+        } else {
+            if (inicial.absoluteDir().exists())
+                dialogo.setDirectory(inicial.absolutePath());
+            dialogo.selectFile(inicial.fileName());
+        }
+    }
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString ruta = dialogo.selectedFiles().first();
+    return Eleccion{ruta, QFileInfo(ruta).fileName()};
+}

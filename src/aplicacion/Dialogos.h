@@ -1,0 +1,37 @@
+#pragma once
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class QWidget;
+
+// The two modal dialogs the window uses, behind a seam so tests can record
+// what would be shown.
+class Dialogos {
+public:
+    struct Filtro {
+        QString descripcion, patron;
+    };
+    struct Eleccion {
+        QString ruta;    // full path of the chosen file
+        QString titulo;  // its name without the folder
+    };
+    virtual ~Dialogos() = default;
+    // Modal, title "Error", stop icon, OK.
+    virtual void mostrar_error(QWidget *padre, const QString &texto) = 0;
+    // Empty when the user cancels.
+    virtual std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo,
+                                                  const QVector<Filtro> &filtros,
+                                                  const QString &nombre_inicial) = 0;
+};
+
+class Dialogos_qt : public Dialogos {
+public:
+    void mostrar_error(QWidget *padre, const QString &texto) override;
+    std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo, const QVector<Filtro> &filtros,
+                                          const QString &nombre_inicial) override;
+};
+
+// The name filter handed to Qt's dialog for one pair: with details hidden the
+// entry reads exactly the description.
+QString Filtro_para_qt(const Dialogos::Filtro &f);

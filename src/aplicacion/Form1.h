@@ -1,0 +1,144 @@
+#pragma once
+#include "Dialogos.h"
+#include "idioma/Textos_idioma.h"
+#include "opciones/Opciones.h"
+#include "presentacion/Escena.h"
+#include "skin/lector_skin.h"
+#include "skin/Modelo_skin.h"
+
+#include <QDateTime>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class QToolButton;
+class Vista_previa;
+
+// UpDown1: two stacked arrows; every press raises its event, with no value
+// and no limits (a spin box would swallow presses at its ends).
+class Flechas_orden : public QWidget {
+    Q_OBJECT
+public:
+    explicit Flechas_orden(QWidget *padre);
+    QToolButton *arriba, *abajo;
+signals:
+    void UpClick();
+    void DownClick();
+protected:
+    void keyPressEvent(QKeyEvent *ev) override;
+};
+
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    using Reloj = std::function<QDateTime()>;
+    // Seams: the program folder (settings, languages), the dialogs and "now".
+    explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr,
+                   Reloj reloj = {}, QWidget *padre = nullptr);
+    ~Form1() override;
+
+    // Life cycle and refresh.
+    void form_load();
+    void Form_Activate();
+    void Form_Unload();
+    void Actualizar_presentacion();
+
+    // Commands.
+    void Command1_Click();
+    void btn_idioma_Click();
+    void btn_actualizar_Click();
+
+    // Options and order.
+    void Dibujar_pantalla();
+    void Timer1_Timer();
+    void UpDown1_UpClick();
+    void UpDown1_DownClick();
+    void pic_close_t_Click();
+    void pic_volumen_t_Click();
+    void pic_conexion_t_Click();
+
+    void Aplicar_textos();
+    void Cargar_ini();
+    void Guardar_ini();
+    void Cargar_idioma();
+    void Llenar_orden();
+
+    // State the tests and zarvel-render look at.
+    const Modelo_skin &modelo() const { return modelo_; }
+    const Escena &escena() const { return escena_; }
+    const Textos_idioma &textos() const { return textos_; }
+    const Diagnostico_skin &diagnostico() const { return diagnostico_; }
+    const QString &fichero_idioma() const { return fichero_idioma_; }
+    QString titulo_inicial() const { return titulo_inicial_; }
+    int16_t borde_derecho() const { return borde_derecho_; }
+    Opciones Leer_opciones() const;
+    Vista_previa *vista() const { return vista_; }
+    QString ruta_ini() const { return ruta_ini_; }
+    QStringList carpetas_idiomas() const;
+    QTimer *timer() const { return Timer1; }
+
+protected:
+    void showEvent(QShowEvent *ev) override;
+    void closeEvent(QCloseEvent *ev) override;
+
+private:
+    void Crear_controles();
+    void Conectar();
+    void Orden_de_teclado();
+    void Aplicar_opciones(const Opciones &o);
+    Lista_orden Leer_lista() const;
+    void Escribir_lista(const Lista_orden &l);
+    void Pintar_vista();
+    void Clic_en_vista(QPointF punto);
+    void Mostrar_error_de_fichero();
+    QString Texto(const char *clave) const { return textos_.texto(QLatin1String(clave)); }
+
+    QString carpeta_programa_;
+    std::unique_ptr<Dialogos> dialogos_propios_;
+    Dialogos *dialogos_;
+    Reloj reloj_;
+
+    Modelo_skin modelo_;
+    Textos_idioma textos_;
+    Escena escena_;
+    Diagnostico_skin diagnostico_;
+    Lista_orden List2;
+    QString fichero_idioma_;
+    QString titulo_inicial_;
+    QString ruta_ini_;
+    int16_t borde_derecho_ = 0;
+    bool activado_ = false;
+
+    // Controls, by their design names.
+public:
+    QLabel *Picture1 = nullptr, *Label5 = nullptr, *lbl_skinfile = nullptr;
+    QFrame *Label1 = nullptr, *Label4 = nullptr;
+    QLineEdit *txt_ficheroskin = nullptr;
+    QPushButton *Command1 = nullptr, *btn_idioma = nullptr, *btn_actualizar = nullptr;
+    QGroupBox *frm_elementos = nullptr, *frm_fechahora = nullptr;
+    QCheckBox *opc_start = nullptr, *opc_titulo = nullptr, *opc_notify = nullptr, *opc_conexion = nullptr,
+              *opc_custom1 = nullptr, *opc_custom2 = nullptr, *opc_bateria = nullptr, *opc_volumen = nullptr,
+              *opc_menu = nullptr, *opc_home = nullptr, *opc_reloj = nullptr;
+    QRadioButton *opc_relojestandar = nullptr, *opc_relojpequeno = nullptr;
+    QCheckBox *opc_mostrarhora = nullptr, *opc_mostrarfecha = nullptr;
+    QLabel *lbl_formatohora = nullptr, *lbl_formatofecha = nullptr, *lbl_orden = nullptr;
+    QLineEdit *txt_formatohora = nullptr, *txt_formatofecha = nullptr;
+    QListWidget *List1 = nullptr;
+    Flechas_orden *UpDown1 = nullptr;
+    QTimer *Timer1 = nullptr;
+
+private:
+    Vista_previa *vista_ = nullptr;
+    std::array<QWidget *, NUM_OP> control_op_{};  // the control behind each option
+};

@@ -1,0 +1,17 @@
+#include "Form1.h"
+#include "presentacion/fuentes.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zarvel-preview"));
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    Iniciar_nucleo();
+    QApplication::setFont(Fuente_de_controles());
+    Form1 ventana;
+    ventana.show();
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include <QString>
+
+// The folder part and the file-name part of a path, with "/" as the separator.
+QString Carpeta_de_path(const QString &path);
+QString Fichero_de_path(const QString &path, bool keep_extension);

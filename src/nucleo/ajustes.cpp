@@ -1,0 +1,50 @@
+#include "ajustes.h"
+#include "lineas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+Ajustes Cargar_ini(const QString &ruta)
+{
+    Ajustes a;
+    QByteArray bytes;
+    if (!Leer_fichero(ruta, bytes)) {
+        a.fichero_idioma = QStringLiteral("ZRV_Lng_ES.txt");
+        return a;
+    }
+    Leer_lineas(bytes, [&a](const QString &clave, const QString &valor, int) {
+        return Aplicar_clave_ini(a, clave, valor);
+    });
+    return a;
+}
+
+bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
+{
+    const QString k = clave.toUpper();
+    if (k == QLatin1String("LASTSKIN")) {
+        a.last_skin = valor;
+        a.hay_last_skin = true;
+        return true;
+    }
+    if (k == QLatin1String("LANGUAGE")) {
+        a.fichero_idioma = valor;
+        return true;
+    }
+    return false;
+}
+
+bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
+{
+    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    QSaveFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray datos = "LastSkin=" + last_skin.toUtf8() + "\r\n"
+                             + "Language=" + fichero_idioma.toUtf8() + "\r\n";
+    if (f.write(datos) != datos.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+// The two remembered values of the settings file ZRV.ini.
+struct Ajustes {
+    QString last_skin;        // text for txt_ficheroskin
+    QString fichero_idioma;
+    bool hay_last_skin = false;  // whether the file set the skin path at all
+};
+
+// Cargar_ini: a missing or unopenable file gives the language default and no
+// skin path; a file that opens sets only what it names.
+Ajustes Cargar_ini(const QString &ruta);
+// Applies one key of the file; false for keys it does not know.
+bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor);
+// Guardar_ini: exactly two CR LF lines, UTF-8, replaced atomically. False when
+// the file could not be written; the old file is then left as it was.
+bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);

@@ -1,0 +1,8 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Where the program keeps its settings and finds its language files.
+QString Carpeta_del_programa();                                 // the executable's folder
+QString Ruta_ini(const QString &carpeta_programa);              // portable ZRV.ini, else the user's config folder
+QStringList Carpetas_de_idiomas(const QString &carpeta_programa); // in search order

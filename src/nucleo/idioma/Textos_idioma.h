@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <array>
+
+constexpr int NUM_TEXTOS = 30;
+
+// The 30 localisable texts, keyed by their language-file key, in table order.
+class Textos_idioma {
+public:
+    static const std::array<const char *, NUM_TEXTOS> &claves();
+
+    QString texto(QLatin1String clave) const;
+    QString texto(int i) const { return textos_[i]; }
+    void poner(int i, const QString &t) { textos_[i] = t; }
+
+    void Textos_por_defecto();
+    // Replaces the first entry whose key equals the upper-cased key; false when none does.
+    bool Aplicar_clave_idioma(const QString &clave, const QString &valor);
+    bool operator==(const Textos_idioma &) const = default;
+
+private:
+    std::array<QString, NUM_TEXTOS> textos_;
+};
+
+// Only the last path component of the name is used, so a hand-edited settings
+// file cannot make the program read outside the languages folders.
+QString Nombre_seguro_de_idioma(const QString &fichero_idioma);
+// The file of that name in the first folder that holds it; empty when none does.
+QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &fichero_idioma);
+// Cargar_idioma: false when the file cannot be found or opened (no entry changes).
+bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma);
+
+QString Espaciar_texto(const QString &texto, int16_t cantidad);

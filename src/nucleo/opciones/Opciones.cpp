@@ -1,0 +1,131 @@
+#include "Opciones.h"
+#include "idioma/Textos_idioma.h"
+
+namespace {
+const char *const nombres_op[NUM_OP] = {
+    "opc_start", "opc_titulo", "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
+    "opc_volumen", "opc_menu", "opc_home", "opc_reloj",
+    "opc_relojestandar", "opc_relojpequeno", "opc_mostrarhora", "opc_mostrarfecha",
+    "lbl_formatohora", "txt_formatohora", "lbl_formatofecha", "txt_formatofecha",
+};
+const char *const nombres_cortos[NUM_ELEMENTOS] = {
+    "start", "title", "notifications", "connection", "custom1", "custom2", "battery",
+    "volume", "menu", "home", "clock",
+};
+// Row text of each Elemento_orden id.
+const char *const claves_orden[10] = {
+    "NOTIFICATIONS", "CONNECTION", "CUSTOM1", "CUSTOM2", "BATTERYMEMORY",
+    "VOLUME", "MENU", "HOME", "TIMEDATE", "OKCLOSE",
+};
+
+void Rellenar(Lista_orden &destino, const Lista_orden &origen)
+{
+    destino.filas.clear();
+    for (const Fila_orden &f : origen.filas)
+        destino.filas.append(f);
+}
+} // namespace
+
+const char *Nombre_op(Op o) { return nombres_op[static_cast<int>(o)]; }
+
+bool Op_por_nombre_corto(const QString &nombre, Op &o)
+{
+    for (int i = 0; i < NUM_ELEMENTOS; ++i)
+        if (nombre == QLatin1String(nombres_cortos[i])) {
+            o = static_cast<Op>(i);
+            return true;
+        }
+    return false;
+}
+
+Opciones Opciones_de_diseno()
+{
+    Opciones o;
+    o.habilitado.fill(true);
+    for (Op m : {Op::opc_start, Op::opc_titulo, Op::opc_conexion, Op::opc_volumen, Op::opc_menu,
+                 Op::opc_reloj, Op::opc_relojpequeno})
+        o.marcar(m, true);
+    o.habilitar(Op::opc_mostrarhora, false);
+    o.habilitar(Op::opc_mostrarfecha, false);
+    o.formato_hora = QStringLiteral("H:mm");
+    o.formato_fecha = QStringLiteral("dd/MM/yy");
+    for (int i = 0; i < 10; ++i)
+        o.orden[i] = i + 1;
+    return o;
+}
+
+void Habilitar_opciones_reloj(Opciones &o)
+{
+    const bool mostrado = o.marcada(Op::opc_reloj) && o.activa(Op::opc_reloj);
+    for (Op c : {Op::opc_relojestandar, Op::opc_relojpequeno, Op::opc_mostrarhora, Op::opc_mostrarfecha,
+                 Op::lbl_formatohora, Op::txt_formatohora, Op::lbl_formatofecha, Op::txt_formatofecha})
+        o.habilitar(c, mostrado);
+    if (mostrado && o.marcada(Op::opc_relojpequeno)) {
+        o.habilitar(Op::opc_mostrarfecha, false);
+        o.habilitar(Op::opc_mostrarhora, false);
+    }
+}
+
+void Llenar_orden(Lista_orden &List1, const Textos_idioma &t)
+{
+    List1.filas.clear();
+    List1.seleccionado = -1;
+    for (int id = 1; id <= 10; ++id)
+        List1.filas.append({t.texto(QLatin1String(claves_orden[id - 1])), id});
+}
+
+void Retitular_orden(Lista_orden &List1, const Textos_idioma &t)
+{
+    const qsizetype n = List1.filas.size();
+    QString ultimo;
+    for (qsizetype i = 0; i < n; ++i) {
+        const int id = List1.filas[i].id;
+        if (id >= 1 && id <= 10)
+            ultimo = t.texto(QLatin1String(claves_orden[id - 1]));
+        List1.filas[i].texto = ultimo;
+    }
+}
+
+bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2)
+{
+    const int s = List1.seleccionado;
+    const int n = static_cast<int>(List1.filas.size());
+    if (s < 0 || s >= n - 1)
+        return false;
+    List2.filas.clear();
+    for (int i = 0; i < s; ++i)
+        List2.filas.append(List1.filas[i]);
+    List2.filas.append(List1.filas[s + 1]);
+    List2.filas.append(List1.filas[s]);
+    for (int i = s + 2; i < n; ++i)
+        List2.filas.append(List1.filas[i]);
+    Rellenar(List1, List2);
+    List1.seleccionado = s + 1;
+    return true;
+}
+
+bool UpDown1_UpClick(Lista_orden &List1, Lista_orden &List2)
+{
+    const int s = List1.seleccionado;
+    const int n = static_cast<int>(List1.filas.size());
+    if (s <= 0 || s >= n)
+        return false;
+    List2.filas.clear();
+    for (int i = 0; i < s - 1; ++i)
+        List2.filas.append(List1.filas[i]);
+    List2.filas.append(List1.filas[s]);
+    List2.filas.append(List1.filas[s - 1]);
+    for (int i = s + 1; i < n; ++i)
+        List2.filas.append(List1.filas[i]);
+    Rellenar(List1, List2);
+    List1.seleccionado = s - 1;
+    return true;
+}
+
+std::array<int, 10> Orden_de_lista(const Lista_orden &List1)
+{
+    std::array<int, 10> orden{};
+    for (int i = 0; i < 10 && i < List1.filas.size(); ++i)
+        orden[i] = List1.filas[i].id;
+    return orden;
+}

@@ -1,0 +1,183 @@
+#include "Escena.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+const char *const nombres[NUM_PIEZAS] = {
+    "pantallappc", "pic_fondo", "pic_menubar", "pic_background",
+    "lbl_hora_s", "lbl_hora_n", "lbl_titulo_s", "lbl_titulo_n", "lbl_new",
+    "pic_start_t", "pic_notify_t", "pic_conexion_t", "pic_custom1_t", "pic_custom2_t",
+    "pic_bateria_t", "pic_volumen_t", "pic_menu_t", "pic_home_t", "pic_close_t",
+};
+
+QStringList Lineas_de(const QString &caption)
+{
+    QString s = caption;
+    s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return s.split(QLatin1Char('\n'));
+}
+
+// Half-pixel tops are drawn on the pixel row above, the same in the window and
+// in zarvel-render since both draw through here.
+int Fila(double v) { return static_cast<int>(std::floor(v)); }
+} // namespace
+
+QSize Medir_texto(const QFont &fuente, const QString &texto)
+{
+    const QFontMetrics fm(fuente);
+    const QStringList lineas = Lineas_de(texto);
+    int ancho = 0;
+    for (const QString &l : lineas)
+        ancho = std::max(ancho, fm.horizontalAdvance(l));
+    return QSize(ancho, fm.height() * static_cast<int>(lineas.size()));
+}
+
+Escena::Escena()
+{
+    auto poner = [this](Pz p, Tipo_pieza t, bool visible, int l, int top, int w, int h) {
+        Pieza &x = (*this)[p];
+        x.tipo = t;
+        x.visible = visible;
+        x.left = l;
+        x.top = top;
+        x.width = w;
+        x.height = h;
+    };
+    poner(Pz::pantallappc, Tipo_pieza::Marco, true, 16, 200, 242, 322);
+    poner(Pz::pic_fondo, Tipo_pieza::Imagen_sin_escala, true, 16, 224, 240, 268);
+    poner(Pz::pic_menubar, Tipo_pieza::Imagen_estirada, true, 16, 496, 240, 26);
+    poner(Pz::pic_background, Tipo_pieza::Imagen_sin_escala, true, 16, 200, 240, 26);
+    poner(Pz::lbl_hora_s, Tipo_pieza::Etiqueta, true, 80, 120, 25, 17);
+    poner(Pz::lbl_hora_n, Tipo_pieza::Etiqueta, true, 56, 120, 25, 17);
+    poner(Pz::lbl_titulo_s, Tipo_pieza::Etiqueta, false, 136, 120, 41, 17);
+    poner(Pz::lbl_titulo_n, Tipo_pieza::Etiqueta, false, 160, 120, 41, 17);
+    poner(Pz::lbl_new, Tipo_pieza::Etiqueta, false, 16, 496, 41, 17);
+    const int x_diseno[10] = {128, 320, 8, 56, 80, 104, 128, 176, 200, 224};
+    for (int i = 0; i < 10; ++i)
+        poner(static_cast<Pz>(static_cast<int>(Pz::pic_start_t) + i), Tipo_pieza::Dibujo, false,
+              x_diseno[i], i == 0 ? 64 : 32, 17, 17);
+    for (Pz p : {Pz::lbl_hora_s, Pz::lbl_hora_n, Pz::lbl_titulo_s, Pz::lbl_titulo_n, Pz::lbl_new})
+        (*this)[p].caption = QStringLiteral("Label1");
+    (*this)[Pz::lbl_hora_s].centrado = true;
+    (*this)[Pz::lbl_hora_n].centrado = true;
+}
+
+const char *Escena::nombre(Pz p) { return nombres[static_cast<int>(p)]; }
+
+void Escena::Ajustar(Pieza &p) const
+{
+    if (!p.autosize)
+        return;
+    if (p.caption.isEmpty()) {
+        p.width = 0;
+        p.height = QFontMetrics(p.fuente).height();
+        return;
+    }
+    const QSize s = Medir_texto(p.fuente, p.caption);
+    p.width = s.width();
+    p.height = s.height();
+}
+
+void Escena::Poner_caption(Pz p, const QString &caption)
+{
+    Pieza &x = (*this)[p];
+    x.caption = caption;
+    Ajustar(x);
+}
+
+void Escena::Poner_autosize(Pz p, bool autosize)
+{
+    Pieza &x = (*this)[p];
+    x.autosize = autosize;
+    Ajustar(x);
+}
+
+void Escena::Poner_fuente(Pz p, const QFont &fuente)
+{
+    Pieza &x = (*this)[p];
+    x.fuente = fuente;
+    Ajustar(x);
+}
+
+void Escena::Dibujar_pieza(QPainter &g, const Pieza &p) const
+{
+    const int l = Fila(p.left), t = Fila(p.top);
+    const QRect r(l, t, p.width, p.height);
+    if (r.isEmpty())
+        return;
+    switch (p.tipo) {
+    case Tipo_pieza::Marco:
+        g.fillRect(r, QColor(0, 0, 0));
+        g.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 255));
+        return;
+    case Tipo_pieza::Imagen_sin_escala:
+    case Tipo_pieza::Dibujo:
+        if (!p.imagen.isNull()) {
+            g.save();
+            g.setClipRect(r, Qt::IntersectClip);
+            g.drawImage(QPoint(l, t), p.imagen);
+            g.restore();
+        }
+        return;
+    case Tipo_pieza::Imagen_estirada:
+        if (!p.imagen.isNull())
+            g.drawImage(r, p.imagen);
+        return;
+    case Tipo_pieza::Etiqueta: {
+        if (p.caption.isEmpty())
+            return;
+        g.save();
+        g.setClipRect(r, Qt::IntersectClip);
+        g.setFont(p.fuente);
+        g.setPen(QColor(p.color));
+        const QFontMetrics fm(p.fuente);
+        const QStringList lineas = Lineas_de(p.caption);
+        for (int i = 0; i < lineas.size(); ++i) {
+            const int x = p.centrado ? l + (p.width - fm.horizontalAdvance(lineas[i])) / 2 : l;
+            g.drawText(QPoint(x, t + i * fm.height() + fm.ascent()), lineas[i]);
+        }
+        g.restore();
+        return;
+    }
+    }
+}
+
+QImage Escena::Renderizar_zona(const QRect &zona, int excluir) const
+{
+    QImage img(zona.size(), QImage::Format_RGB32);
+    img.fill(QColor(255, 255, 255));
+    if (zona.isEmpty())
+        return img;
+    QPainter g(&img);
+    g.translate(-zona.topLeft());
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const Pieza &p = piezas_[i];
+        if (i == excluir || !p.visible)
+            continue;
+        g.setClipping(false);
+        // Nothing of a piece may paint past the handheld screen's inside.
+        if (p.tipo != Tipo_pieza::Marco)
+            g.setClipRect(interior());
+        Dibujar_pieza(g, p);
+    }
+    return img;
+}
+
+QImage Escena::Renderizar() const
+{
+    const Pieza &m = (*this)[Pz::pantallappc];
+    return Renderizar_zona(QRect(Fila(m.left), Fila(m.top), m.width, m.height));
+}
+
+int Escena::Pieza_en(QPointF punto) const
+{
+    for (int i = NUM_PIEZAS - 1; i >= 0; --i) {
+        const Pieza &p = piezas_[i];
+        if (p.visible && p.width > 0 && p.height > 0 && p.rect().contains(punto))
+            return i;
+    }
+    return -1;
+}

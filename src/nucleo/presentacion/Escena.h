@@ -1,0 +1,70 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <array>
+
+// The named pieces of the preview, in stacking order from back to front.
+enum class Pz : int {
+    pantallappc, pic_fondo, pic_menubar, pic_background,
+    lbl_hora_s, lbl_hora_n, lbl_titulo_s, lbl_titulo_n, lbl_new,
+    pic_start_t, pic_notify_t, pic_conexion_t, pic_custom1_t, pic_custom2_t,
+    pic_bateria_t, pic_volumen_t, pic_menu_t, pic_home_t, pic_close_t,
+};
+constexpr int NUM_PIEZAS = 19;
+
+enum class Tipo_pieza {
+    Marco,              // the opaque screen frame
+    Imagen_sin_escala,  // picture drawn at its own size from the top-left, cut to the piece
+    Imagen_estirada,    // picture stretched to the piece
+    Etiqueta,           // text only, transparent background
+    Dibujo,             // a display picture holding its own pixels
+};
+
+struct Pieza {
+    Tipo_pieza tipo = Tipo_pieza::Dibujo;
+    bool visible = false;
+    double left = 0, top = 0;  // window client pixels; a label may sit on a half pixel
+    int width = 0, height = 0;
+    QImage imagen;
+    // Labels.
+    QString caption;
+    QFont fuente;
+    QRgb color = qRgb(0, 0, 0);
+    bool autosize = false;
+    bool centrado = false;
+
+    QRectF rect() const { return QRectF(left, top, width, height); }
+};
+
+class Escena {
+public:
+    Escena();  // every piece as the window is designed
+
+    Pieza &operator[](Pz p) { return piezas_[static_cast<int>(p)]; }
+    const Pieza &operator[](Pz p) const { return piezas_[static_cast<int>(p)]; }
+    static const char *nombre(Pz p);
+
+    // The handheld screen inside the frame: 240 x 320 from (17, 201).
+    static QRect interior() { return QRect(17, 201, 240, 320); }
+
+    // Labels: sizing follows the caption while auto-size is on.
+    void Poner_caption(Pz p, const QString &caption);
+    void Poner_autosize(Pz p, bool autosize);
+    void Poner_fuente(Pz p, const QFont &fuente);
+
+    // The frame (242 x 322, from pantallappc's corner) with every visible piece.
+    QImage Renderizar() const;
+    // What the preview shows in zone (window pixels), without one piece.
+    QImage Renderizar_zona(const QRect &zona, int excluir = -1) const;
+    // The topmost visible piece at a window point, or -1.
+    int Pieza_en(QPointF punto) const;
+
+private:
+    void Ajustar(Pieza &p) const;
+    void Dibujar_pieza(class QPainter &g, const Pieza &p) const;
+    std::array<Pieza, NUM_PIEZAS> piezas_;
+};
+
+QSize Medir_texto(const QFont &fuente, const QString &texto);

@@ -1,0 +1,29 @@
+#pragma once
+#include "opciones/Opciones.h"
+#include "presentacion/Escena.h"
+#include "skin/Modelo_skin.h"
+#include <QDateTime>
+
+// Places pic_fondo right below the taskbar, one pixel inside the frame.
+void Colocar_pic_fondo(Escena &e);
+// The sample Today picture built into the program (240 x 268).
+QImage Imagen_de_hoy();
+
+// Composes the whole preview from the model, the options and the states;
+// returns what is left of borde_derecho.
+int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora);
+
+// Copies part of source into the display picture with the source's
+// bottom-left colour transparent over what the preview shows there so far.
+void Copiar_transparente(Escena &e, const QImage &origen, Pz destino, int x_offset, int y_offset,
+                         int ancho, int alto);
+
+void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora,
+                   int16_t &borde_derecho);
+void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora);
+void Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
+
+// A time or date in a user's pattern; "error" for a pattern the formatter
+// refuses (no field letter of its kind, or longer than 64 characters).
+QString Formatear_hora(const QTime &t, const QString &patron);
+QString Formatear_fecha(const QDate &d, const QString &patron);

@@ -1,0 +1,96 @@
+#include "fuentes.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHash>
+#include <cmath>
+
+namespace {
+QHash<QString, QString> &Familias()
+{
+    static QHash<QString, QString> familias;
+    return familias;
+}
+
+void Cargar_familias()
+{
+    QHash<QString, QString> &f = Familias();
+    if (!f.isEmpty())
+        return;
+    for (const QString &fam : QFontDatabase::families())
+        f.insert(fam.toLower(), fam);
+    // Skins name Windows fonts; the Liberation fonts are their metric twins.
+    const std::pair<const char *, const char *> gemelas[] = {
+        {"arial", "Liberation Sans"},          {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},    {"ms serif", "Liberation Serif"},
+        {"ms sans serif", "Liberation Sans"},
+    };
+    for (const auto &[nombre, gemela] : gemelas)
+        if (!f.contains(QLatin1String(nombre)))
+            f.insert(QLatin1String(nombre), QLatin1String(gemela));
+    f.insert(QString(), QString());  // marks the table as built
+}
+} // namespace
+
+void Registrar_fuentes()
+{
+    for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(QLatin1String(ruta)))
+            QFontDatabase::addApplicationFont(QLatin1String(ruta));
+    Familias().clear();
+}
+
+bool Familia_de_fuente(const QString &nombre, QString &familia)
+{
+    if (nombre.isEmpty())
+        return false;
+    Cargar_familias();
+    const auto it = Familias().constFind(nombre.toLower());
+    if (it == Familias().constEnd())
+        return false;
+    familia = it.value();
+    return true;
+}
+
+QString Familia_o_arial(const QString &nombre)
+{
+    QString familia;
+    if (Familia_de_fuente(nombre, familia))
+        return familia;
+    Familia_de_fuente(QStringLiteral("arial"), familia);
+    return familia;
+}
+
+QFont Fuente_en_puntos(const QString &familia, int puntos, bool negrita, bool cursiva)
+{
+    // Skins that give no size draw at 8 points; sizes past what a 240-pixel
+    // screen can show are held at 200 points so a typo cannot stall a redraw.
+    if (puntos < 1)
+        puntos = 8;
+    if (puntos > 200)
+        puntos = 200;
+    QFont f(familia);
+    f.setPixelSize(static_cast<int>(std::lround(puntos * 96.0 / 72.0)));
+    f.setBold(negrita);
+    f.setItalic(cursiva);
+    f.setStyleStrategy(QFont::NoSubpixelAntialias);
+    return f;
+}
+
+QFont Fuente_de_controles()
+{
+    QString familia;
+    if (!Familia_de_fuente(QStringLiteral("tahoma"), familia))
+        familia = QStringLiteral("Liberation Sans");
+    QFont f(familia);
+    f.setPixelSize(11);
+    return f;
+}
+
+static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
+
+void Iniciar_nucleo()
+{
+    Iniciar_recursos();
+    Registrar_fuentes();
+}

@@ -1,0 +1,43 @@
+#include "Modelo_skin.h"
+
+namespace {
+const char *const nombres_imagen[NUM_CLAVES_IMAGEN] = {
+    "TASKBAR", "LOGO", "CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK", "HOME", "VOLUMEON", "VOLUMEOFF",
+    "NOTIFICATION", "CONNECTED", "DISCONNECTED", "BATTERY/MEMORY", "MENU", "CUSTOM1", "CUSTOM2", "MENUBAR",
+};
+const char *const nombres_oculta[NUM_CLAVES_IMAGEN] = {
+    "pic_background", "pic_start_n", "pic_close_n", "pic_tapholdclose_n", "pic_ok_n", "pic_tapholdok_n",
+    "pic_home_n", "pic_volumeon_n", "pic_volumeoff_n", "pic_notify_n", "pic_conexionon_n",
+    "pic_conexionoff_n", "pic_bateria_n", "pic_menu_n", "pic_custom1_n", "pic_custom2_n", "pic_menubar",
+};
+const char *const nombres_texto[NUM_CLAVES_TEXTO] = {
+    "BGMODE", "LEFTGRAD", "RIGHTGRAD", "SOLIDCOLOR", "TODAYTHEME", "TITLEFONT", "CLOCKFONT",
+    "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR",
+};
+} // namespace
+
+const char *Nombre_clave_imagen(Clave_imagen c) { return nombres_imagen[static_cast<int>(c)]; }
+const char *Nombre_imagen_oculta(Clave_imagen c) { return nombres_oculta[static_cast<int>(c)]; }
+const char *Nombre_clave_texto(Clave_texto c) { return nombres_texto[static_cast<int>(c)]; }
+
+// For every value whose bits 24..27 are zero these equal the masked forms
+// (value AND 0x0FFF0000) / 65536 and so on; other values keep their low 24 bits.
+int16_t Componente_rojo(Color_skin v) { return static_cast<int16_t>((static_cast<uint32_t>(v) >> 16) & 0xFF); }
+int16_t Componente_verde(Color_skin v) { return static_cast<int16_t>((static_cast<uint32_t>(v) >> 8) & 0xFF); }
+int16_t Componente_azul(Color_skin v) { return static_cast<int16_t>(static_cast<uint32_t>(v) & 0xFF); }
+
+Color_plataforma Color_de_skin(Color_skin v)
+{
+    return static_cast<Color_plataforma>(Componente_rojo(v)) + 256u * Componente_verde(v)
+           + 65536u * Componente_azul(v);
+}
+
+Color_plataforma Color_de_qrgb(QRgb c)
+{
+    return static_cast<Color_plataforma>(qRed(c)) | (qGreen(c) << 8) | (qBlue(c) << 16);
+}
+
+QRgb Qrgb_de_color(Color_plataforma c)
+{
+    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Image keys of a skin file, in the order of the model's slots.
+enum class Clave_imagen : int {
+    TASKBAR, LOGO, CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, HOME, VOLUMEON, VOLUMEOFF,
+    NOTIFICATION, CONNECTED, DISCONNECTED, BATTERY_MEMORY, MENU, CUSTOM1, CUSTOM2, MENUBAR,
+};
+constexpr int NUM_CLAVES_IMAGEN = 17;
+const char *Nombre_clave_imagen(Clave_imagen c);   // as written in a skin file ("BATTERY/MEMORY")
+const char *Nombre_imagen_oculta(Clave_imagen c);  // the picture that holds it ("pic_start_n")
+
+// Raw value texts, kept as the file gave them until the preparation reads them.
+enum class Clave_texto : int {
+    BGMODE, LEFTGRAD, RIGHTGRAD, SOLIDCOLOR, TODAYTHEME, TITLEFONT, CLOCKFONT, SMALLCLOCKFONT, CUSTOMBATTERYCOLOR,
+};
+constexpr int NUM_CLAVES_TEXTO = 9;
+const char *Nombre_clave_texto(Clave_texto c);
+
+// Platform colour: 0x00BBGGRR. Skin colour value: bit pattern F0RRGGBB.
+using Color_plataforma = uint32_t;
+using Color_skin = int32_t;
+
+struct Fuente_skin {
+    QString nombre;
+    int16_t tamano = 0;
+    Color_skin color = 0;
+    bool negrita = false;
+    bool cursiva = false;
+    bool sombra = false;
+    bool operator==(const Fuente_skin &) const = default;
+};
+
+struct Modelo_skin {
+    std::array<QString, NUM_CLAVES_IMAGEN> ranuras;
+    // The hidden pictures: TASKBAR is pic_background's picture and MENUBAR
+    // pic_menubar's; the others are the pic_..._n source pictures.
+    std::array<QImage, NUM_CLAVES_IMAGEN> imagenes;
+    QImage pic_close_invisible_n;
+    std::array<QString, NUM_CLAVES_TEXTO> textos;
+
+    Fuente_skin fuente_titulo, fuente_reloj, fuente_reloj_pequeno;
+    Color_skin color_solido = 0, color_degradado_izquierdo = 0, color_degradado_derecho = 0;
+    std::array<Color_plataforma, 11> colores_bateria{};
+    std::array<Color_plataforma, 11> colores_memoria{};
+
+    int16_t estado_cerrar = 0, estado_volumen = 0, estado_conexion = 0;
+    bool sin_skin = false;
+
+    QString &slot(Clave_imagen c) { return ranuras[static_cast<int>(c)]; }
+    const QString &slot(Clave_imagen c) const { return ranuras[static_cast<int>(c)]; }
+    QImage &imagen(Clave_imagen c) { return imagenes[static_cast<int>(c)]; }
+    const QImage &imagen(Clave_imagen c) const { return imagenes[static_cast<int>(c)]; }
+    QString &texto(Clave_texto c) { return textos[static_cast<int>(c)]; }
+    const QString &texto(Clave_texto c) const { return textos[static_cast<int>(c)]; }
+};
+
+// The components never fail: a value with bits 24..27 set (from colour texts
+// outside the six-digit format) is read from its low 24 bits alone.
+int16_t Componente_rojo(Color_skin v);
+int16_t Componente_verde(Color_skin v);
+int16_t Componente_azul(Color_skin v);
+Color_plataforma Color_de_skin(Color_skin v);              // red + 256 green + 65536 blue
+Color_plataforma Color_de_qrgb(QRgb c);
+QRgb Qrgb_de_color(Color_plataforma c);

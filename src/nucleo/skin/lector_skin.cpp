@@ -1,0 +1,197 @@
+#include "lector_skin.h"
+#include "Trabajo_con_paths.h"
+#include "presentacion/Escena.h"
+#include "skin/preparacion.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+// Check box governed by an image key, if any.
+bool Casilla_de_clave(Clave_imagen c, Op &op)
+{
+    switch (c) {
+    case Clave_imagen::LOGO: op = Op::opc_start; return true;
+    case Clave_imagen::HOME: op = Op::opc_home; return true;
+    case Clave_imagen::NOTIFICATION: op = Op::opc_notify; return true;
+    case Clave_imagen::BATTERY_MEMORY: op = Op::opc_bateria; return true;
+    case Clave_imagen::MENU: op = Op::opc_menu; return true;
+    case Clave_imagen::CUSTOM1: op = Op::opc_custom1; return true;
+    case Clave_imagen::CUSTOM2: op = Op::opc_custom2; return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
+{
+    m.fuente_reloj_pequeno.tamano = 1;
+    m.fuente_reloj.tamano = 1;
+    m.fuente_titulo.tamano = 1;
+
+    m.colores_bateria[0] = 0x0000FF;
+    m.colores_memoria[0] = 0x0000FF;
+    for (int i = 1; i <= 10; ++i) {
+        m.colores_bateria[i] = 0x00FF00;
+        m.colores_memoria[i] = 0x00FFFF;
+    }
+
+    for (QString &s : m.ranuras)
+        s.clear();
+    for (Pz p : {Pz::pic_background, Pz::pic_start_t, Pz::pic_close_t, Pz::pic_home_t, Pz::pic_volumen_t,
+                 Pz::pic_notify_t, Pz::pic_conexion_t, Pz::pic_bateria_t, Pz::pic_menu_t, Pz::pic_custom1_t,
+                 Pz::pic_custom2_t, Pz::pic_menubar})
+        e[p].visible = false;
+    for (Op c : {Op::opc_start, Op::opc_home, Op::opc_volumen, Op::opc_notify, Op::opc_conexion,
+                 Op::opc_bateria, Op::opc_menu, Op::opc_custom1, Op::opc_custom2})
+        o.habilitar(c, false);
+
+    for (QString &t : m.textos)
+        t.clear();
+
+    e[Pz::lbl_titulo_n].visible = false;
+    e[Pz::lbl_titulo_s].visible = false;
+    o.habilitar(Op::opc_titulo, false);
+    e[Pz::lbl_new].visible = false;
+    e[Pz::lbl_hora_n].visible = false;
+    e[Pz::lbl_hora_s].visible = false;
+    o.habilitar(Op::opc_reloj, false);
+
+    Habilitar_opciones_reloj(o);
+}
+
+QString Resolver_mayusculas(const QString &ruta)
+{
+    if (ruta.isEmpty() || QFileInfo::exists(ruta))
+        return ruta;
+    const QStringList partes = ruta.split(QLatin1Char('/'));
+    QString actual = ruta.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString &parte : partes) {
+        if (parte.isEmpty())
+            continue;
+        const QString exacta = actual.isEmpty() ? parte : QDir(actual).filePath(parte);
+        if (QFileInfo::exists(exacta)) {
+            actual = exacta;
+            continue;
+        }
+        const QDir carpeta(actual.isEmpty() ? QStringLiteral(".") : actual);
+        const QStringList nombres = carpeta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                          | QDir::NoDotAndDotDot,
+                                                      QDir::Name);
+        QString hallada;
+        for (const QString &n : nombres)
+            if (n.compare(parte, Qt::CaseInsensitive) == 0) {
+                hallada = n;
+                break;
+            }
+        if (hallada.isEmpty())
+            return ruta;
+        actual = actual.isEmpty() ? hallada : QDir(actual).filePath(hallada);
+    }
+    return actual.isEmpty() ? ruta : actual;
+}
+
+QString Resolver_ruta(const QString &carpeta, const QString &valor)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // The value is always appended to the skin's folder, even an absolute one.
+    return Resolver_mayusculas(carpeta + QLatin1Char('/') + v);
+}
+
+bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
+{
+    const QFileInfo fi(ruta);
+    auto fallo = [motivo](const QString &m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    if (!fi.exists())
+        return fallo(QStringLiteral("file not found"));
+    if (fi.isDir())
+        return fallo(QStringLiteral("is a folder"));
+    QImageReader lector(ruta);
+    lector.setDecideFormatFromContent(true);
+    QImage leida;
+    if (!lector.read(&leida) || leida.isNull())
+        return fallo(lector.errorString());
+    // Alpha is ignored: colour equality is on red, green and blue only.
+    leida = leida.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < leida.height(); ++y) {
+        auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
+        for (int x = 0; x < leida.width(); ++x)
+            fila[x] |= 0xFF000000u;
+    }
+    leida.reinterpretAsFormat(QImage::Format_RGB32);
+    imagen = leida;
+    return true;
+}
+
+bool Aplicar_clave_skin(const QString &ruta_skin, const QString &clave, const QString &valor,
+                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
+{
+    // Only image keys and TODAYTHEME use the resolved path; resolving the
+    // other entries too would touch the disk for nothing.
+    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor); };
+    const QString k = clave.toUpper();
+
+    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
+        const auto c = static_cast<Clave_imagen>(i);
+        if (k != QLatin1String(Nombre_clave_imagen(c)))
+            continue;
+        const QString ruta = resuelta();
+        m.slot(c) = ruta;
+        QString motivo;
+        Op casilla;
+        const bool gobierna = Casilla_de_clave(c, casilla);
+        if (!Cargar_bitmap(ruta, m.imagen(c), &motivo)) {
+            if (gobierna) {
+                o.marcar(casilla, false);
+                o.habilitar(casilla, false);
+            }
+            m.slot(c).clear();
+            if (diag)
+                diag->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo});
+        } else if (gobierna) {
+            o.habilitar(casilla, true);
+        }
+        return true;
+    }
+    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i) {
+        const auto c = static_cast<Clave_texto>(i);
+        if (k != QLatin1String(Nombre_clave_texto(c)))
+            continue;
+        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor;
+        return true;
+    }
+    return false;
+}
+
+bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
+{
+    QByteArray bytes;
+    if (!Leer_fichero(ruta, bytes)) {
+        m.sin_skin = true;
+        return false;
+    }
+    m.sin_skin = false;
+    o.habilitar(Op::opc_titulo, true);
+    o.habilitar(Op::opc_reloj, true);
+    Habilitar_opciones_reloj(o);
+
+    Leer_lineas(
+        bytes,
+        [&](const QString &clave, const QString &valor, int) {
+            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag);
+        },
+        [diag](const Linea_saltada &l) {
+            if (diag)
+                diag->lineas.append(l);
+        });
+    Preparar_skin(m, o);
+    return true;
+}

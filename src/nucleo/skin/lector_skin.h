@@ -1,0 +1,39 @@
+#pragma once
+#include "lineas.h"
+#include "opciones/Opciones.h"
+#include "skin/Modelo_skin.h"
+#include <QVector>
+
+class Escena;
+
+// What one load found wrong, for zarvel-render --check; the window keeps it
+// beside the model and does not show it.
+struct Imagen_fallida {
+    QString clave, ruta, motivo;
+};
+struct Diagnostico_skin {
+    QVector<Linea_saltada> lineas;
+    QVector<Imagen_fallida> imagenes;
+    bool vacio() const { return lineas.isEmpty() && imagenes.isEmpty(); }
+};
+
+// Resets the model, hides every skin piece of the preview and disables the
+// element boxes (their ticks stay).
+void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e);
+
+// Reads the skin file and prepares its images. False when the file cannot be
+// opened: sin_skin is then true and the caller shows the FILEERROR text.
+bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
+
+// Applies one entry; false for a key that is not part of the format.
+bool Aplicar_clave_skin(const QString &ruta_skin, const QString &clave, const QString &valor,
+                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
+
+// Skins are written on Windows: "\" separates folders and names may differ in
+// case from the files. The exact name wins when it exists.
+QString Resolver_ruta(const QString &carpeta, const QString &valor);
+QString Resolver_mayusculas(const QString &ruta);
+
+// Loads a bitmap as RGB32. On failure the image is left as it was and motivo
+// says why.
+bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr);

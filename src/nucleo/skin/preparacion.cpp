@@ -1,0 +1,273 @@
+#include "preparacion.h"
+#include "skin/lector_skin.h"
+
+#include <QPainter>
+#include <cmath>
+#include <limits>
+
+const char *const MARCA_SOLIDO = "~~~~#SOLIDCOLOR#~~~~";
+const char *const MARCA_DEGRADADO = "~~~~#GRADIENT#~~~~";
+const char *const MARCA_NOVALIDO = "~~~~#NOVALIDO#~~~~";
+
+namespace {
+
+QString Sin_blancos(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto)
+        if (c != u' ' && c != u'\t' && c != u'\n')
+            r += c;
+    return r;
+}
+
+int Valor_hex(QChar c)
+{
+    if (c >= u'0' && c <= u'9') return c.unicode() - '0';
+    if (c >= u'a' && c <= u'f') return c.unicode() - 'a' + 10;
+    if (c >= u'A' && c <= u'F') return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+void Recargar(Modelo_skin &m, Clave_imagen c)
+{
+    // A file that vanished since it loaded a moment ago leaves the picture as it was.
+    Cargar_bitmap(m.slot(c), m.imagen(c));
+}
+
+// slot a empty and b not: a takes b's file.
+bool Tomar_de(Modelo_skin &m, Clave_imagen a, Clave_imagen b)
+{
+    if (!m.slot(a).isEmpty() || m.slot(b).isEmpty())
+        return false;
+    m.slot(a) = m.slot(b);
+    Recargar(m, a);
+    return true;
+}
+
+void Pareja(Modelo_skin &m, Opciones &o, Clave_imagen on, Clave_imagen off, Op casilla)
+{
+    if (!m.slot(on).isEmpty() || !m.slot(off).isEmpty()) {
+        Tomar_de(m, off, on);
+        Tomar_de(m, on, off);
+        o.habilitar(casilla, true);
+    } else {
+        o.marcar(casilla, false);
+        o.habilitar(casilla, false);
+    }
+}
+
+QImage Tira(QRgb color)
+{
+    QImage img(240, 26, QImage::Format_RGB32);
+    img.fill(color);
+    return img;
+}
+
+} // namespace
+
+Color_skin Leer_color(const QString &texto)
+{
+    const QString t = Sin_blancos(texto);
+    uint32_t digitos = 0;
+    int n = 0;
+    while (n < t.size() && Valor_hex(t[n]) >= 0) {
+        if (n < 8)
+            digitos = (digitos << 4) | static_cast<uint32_t>(Valor_hex(t[n]));
+        ++n;
+    }
+    if (n == 2 || n == 5 || n >= 7)
+        return 0;
+    return static_cast<Color_skin>((0xF0u << (4 * n)) | digitos);
+}
+
+int16_t Leer_tamano(const QString &parte)
+{
+    const QString t = Sin_blancos(parte);
+    // The decimal number at the start: sign, digits, point, digits.
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    const qsizetype inicio_digitos = i;
+    while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+        ++i;
+    bool hay = i > inicio_digitos;
+    if (i < t.size() && t[i] == u'.') {
+        ++i;
+        const qsizetype d = i;
+        while (i < t.size() && t[i].isDigit() && t[i].unicode() < 128)
+            ++i;
+        hay = hay || i > d;
+    }
+    if (!hay)
+        return 0;
+    bool ok = false;
+    double v = t.left(i).toDouble(&ok);
+    if (!ok)
+        return 0;
+    v = std::nearbyint(v);  // halves to the even neighbour
+    // Sizes past the 16-bit range are outside the format; hold them at its ends.
+    if (v > std::numeric_limits<int16_t>::max())
+        return std::numeric_limits<int16_t>::max();
+    if (v < std::numeric_limits<int16_t>::min())
+        return std::numeric_limits<int16_t>::min();
+    return static_cast<int16_t>(v);
+}
+
+Fuente_skin Leer_fuente(const QString &texto)
+{
+    QString partes[6];
+    QString resto = texto;
+    for (int i = 0; i < 6; ++i) {
+        const qsizetype coma = resto.indexOf(QLatin1Char(','));
+        if (coma < 0) {
+            partes[i] = resto;
+            resto.clear();
+            for (int j = i + 1; j < 6; ++j)
+                partes[j].clear();
+            break;
+        }
+        partes[i] = resto.left(coma);
+        resto = resto.mid(coma + 1);
+    }
+    auto bandera = [](const QString &p) { return p == QLatin1String("T") || p == QLatin1String("t"); };
+    Fuente_skin f;
+    f.nombre = partes[0];
+    f.tamano = Leer_tamano(partes[1]);
+    f.color = partes[2].isEmpty() ? 0xF0 : Leer_color(partes[2]);
+    f.negrita = bandera(partes[3]);
+    f.cursiva = bandera(partes[4]);
+    f.sombra = bandera(partes[5]);
+    return f;
+}
+
+QImage Dibujar_degradado(Color_skin izquierdo, Color_skin derecho)
+{
+    QImage img(240, 26, QImage::Format_RGB32);
+    const int iz[3] = {Componente_rojo(izquierdo), Componente_verde(izquierdo), Componente_azul(izquierdo)};
+    const int de[3] = {Componente_rojo(derecho), Componente_verde(derecho), Componente_azul(derecho)};
+    float paso[3], acumulado[3];
+    for (int k = 0; k < 3; ++k) {
+        paso[k] = static_cast<float>(static_cast<double>(de[k] - iz[k]) / 95.0);
+        acumulado[k] = static_cast<float>(iz[k]);
+    }
+    for (int x = 0; x <= 95; ++x) {
+        int comp[3];
+        for (int k = 0; k < 3; ++k) {
+            // A sum a hair below zero floors to -1; that is taken as 0.
+            comp[k] = std::clamp(static_cast<int>(std::floor(acumulado[k])), 0, 255);
+        }
+        const QRgb c = qRgb(comp[0], comp[1], comp[2]);
+        for (int y = 0; y < 26; ++y)
+            img.setPixel(x, y, c);
+        for (int k = 0; k < 3; ++k)
+            acumulado[k] = static_cast<float>(acumulado[k] + paso[k]);
+    }
+    const QRgb c = qRgb(de[0], de[1], de[2]);
+    for (int y = 0; y < 26; ++y)
+        for (int x = 96; x < 240; ++x)
+            img.setPixel(x, y, c);
+    return img;
+}
+
+void Colorear_bateria(Modelo_skin &m)
+{
+    QImage &img = m.imagen(Clave_imagen::BATTERY_MEMORY);
+    for (int x = 0; x < img.width(); ++x)
+        for (int y = 0; y < img.height(); ++y) {
+            const QRgb p = img.pixel(x, y);
+            const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+            if (r != 255)
+                continue;
+            if (b == 255 && g >= 240 && g <= 249) {
+                const int i = g <= 244 ? g - 240 + 1 : 0;
+                img.setPixel(x, y, Qrgb_de_color(m.colores_bateria[i]));
+            } else if (g == 255 && b >= 240 && b <= 249) {
+                const int i = b <= 244 ? b - 240 + 1 : 0;
+                img.setPixel(x, y, Qrgb_de_color(m.colores_memoria[i]));
+            }
+        }
+}
+
+void Preparar_skin(Modelo_skin &m, Opciones &o)
+{
+    using C = Clave_imagen;
+    // 1. Close/OK images fill each other's gaps.
+    if (!m.slot(C::CLOSE).isEmpty() || !m.slot(C::TAPHOLDCLOSE).isEmpty() || !m.slot(C::OK).isEmpty()
+        || !m.slot(C::TAPHOLDOK).isEmpty()) {
+        Tomar_de(m, C::TAPHOLDCLOSE, C::CLOSE);
+        Tomar_de(m, C::CLOSE, C::TAPHOLDCLOSE);
+        Tomar_de(m, C::TAPHOLDOK, C::OK);
+        Tomar_de(m, C::OK, C::TAPHOLDOK);
+        if (!m.slot(C::CLOSE).isEmpty() && m.slot(C::OK).isEmpty()) {
+            m.slot(C::OK) = m.slot(C::CLOSE);
+            Recargar(m, C::OK);
+            m.slot(C::TAPHOLDOK) = m.slot(C::TAPHOLDCLOSE);
+            Recargar(m, C::TAPHOLDOK);
+        }
+        if (m.slot(C::CLOSE).isEmpty() && !m.slot(C::OK).isEmpty()) {
+            m.slot(C::CLOSE) = m.slot(C::OK);
+            Recargar(m, C::CLOSE);
+            m.slot(C::TAPHOLDCLOSE) = m.slot(C::TAPHOLDOK);
+            Recargar(m, C::TAPHOLDCLOSE);
+        }
+        const QImage &cerrar = m.imagen(C::CLOSE);
+        if (cerrar.width() > 0 && cerrar.height() > 0) {
+            m.pic_close_invisible_n = QImage(cerrar.size(), QImage::Format_RGB32);
+            m.pic_close_invisible_n.fill(qRgb(0, 0, 0));
+        } else {
+            m.pic_close_invisible_n = QImage();
+        }
+    }
+    // 2, 3. Connection and volume pairs.
+    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Op::opc_conexion);
+    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Op::opc_volumen);
+    // 4. An element the skin cannot show loses its tick.
+    for (Op c : {Op::opc_start, Op::opc_notify, Op::opc_conexion, Op::opc_custom1, Op::opc_custom2,
+                 Op::opc_bateria, Op::opc_volumen, Op::opc_menu, Op::opc_home})
+        if (!o.activa(c))
+            o.marcar(c, false);
+    // 5.
+    m.estado_cerrar = m.estado_volumen = m.estado_conexion = 0;
+    // 6.
+    m.fuente_titulo = Leer_fuente(m.texto(Clave_texto::TITLEFONT));
+    m.fuente_reloj = Leer_fuente(m.texto(Clave_texto::CLOCKFONT));
+    m.fuente_reloj_pequeno = Leer_fuente(m.texto(Clave_texto::SMALLCLOCKFONT));
+    // 7.
+    auto fondo = [&m](Clave_texto t) { return m.texto(t).isEmpty() ? 0 : Leer_color(m.texto(t)); };
+    m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
+    m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
+    m.color_degradado_derecho = fondo(Clave_texto::RIGHTGRAD);
+    // 8. Taskbar strip.
+    const QString modo = m.texto(Clave_texto::BGMODE).toUpper();
+    if (modo == QLatin1String("SOLID")) {
+        m.slot(C::TASKBAR) = QLatin1String(MARCA_SOLIDO);
+        m.imagen(C::TASKBAR) = Tira(Qrgb_de_color(Color_de_skin(m.color_solido)));
+    } else if (modo == QLatin1String("GRADIENT")) {
+        m.slot(C::TASKBAR) = QLatin1String(MARCA_DEGRADADO);
+        m.imagen(C::TASKBAR) = Dibujar_degradado(m.color_degradado_izquierdo, m.color_degradado_derecho);
+    } else if (modo != QLatin1String("FILE")) {
+        m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
+        m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
+    }
+    // 9. Battery and memory colours.
+    if (o.activa(Op::opc_bateria)) {
+        QImage &bat = m.imagen(C::BATTERY_MEMORY);
+        if (m.texto(Clave_texto::CUSTOMBATTERYCOLOR).toUpper() == QLatin1String("YES")) {
+            const int w = bat.width(), h = bat.height();
+            // A bitmap too small for the two columns gives what it has; the
+            // rest of each table keeps its value.
+            for (int i = 0; i <= 10; ++i) {
+                const int y = h - 1 - i;
+                if (y < 0)
+                    break;
+                if (w - 1 >= 0)
+                    m.colores_bateria[i] = Color_de_qrgb(bat.pixel(w - 1, y));
+                if (w - 2 >= 0)
+                    m.colores_memoria[i] = Color_de_qrgb(bat.pixel(w - 2, y));
+            }
+            bat = w > 2 ? bat.copy(0, 0, w - 2, h) : QImage();
+        }
+        Colorear_bateria(m);
+    }
+}

@@ -1,0 +1,278 @@
+// zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
+// the problems found while reading it. Same core calls as the window.
+#include "Trabajo_con_paths.h"
+#include "idioma/Textos_idioma.h"
+#include "opciones/Opciones.h"
+#include "presentacion/Escena.h"
+#include "presentacion/composicion.h"
+#include "presentacion/fuentes.h"
+#include "skin/lector_skin.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <cstdio>
+
+namespace {
+
+enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3 };
+
+struct Error_de_uso {
+    QString mensaje;
+};
+
+void Decir(FILE *f, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), f);
+    std::fputc('\n', f);
+}
+
+int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
+{
+    bool ok = false;
+    const int v = texto.toInt(&ok);
+    if (!ok || v < minimo || v > maximo)
+        throw Error_de_uso{QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                               .arg(QLatin1String(opcion)).arg(minimo).arg(maximo).arg(texto)};
+    return v;
+}
+
+void Marcar_lista(Opciones &o, const QString &lista, bool valor, const char *opcion)
+{
+    for (const QString &nombre : lista.split(QLatin1Char(','))) {
+        Op op;
+        if (!Op_por_nombre_corto(nombre.trimmed(), op))
+            throw Error_de_uso{QStringLiteral("%1: unknown element \"%2\" (names: start, title, notifications, "
+                                              "connection, custom1, custom2, battery, volume, menu, home, clock)")
+                                   .arg(QLatin1String(opcion), nombre)};
+        o.marcar(op, valor);
+    }
+}
+
+std::array<int, 10> Leer_orden(const QString &texto)
+{
+    const QStringList partes = texto.split(QLatin1Char(','));
+    if (partes.size() != 10)
+        throw Error_de_uso{QStringLiteral("--order needs ten ids, comma-separated, not \"%1\"").arg(texto)};
+    std::array<int, 10> orden{};
+    QSet<int> vistos;
+    for (int i = 0; i < 10; ++i) {
+        bool ok = false;
+        const int id = partes[i].trimmed().toInt(&ok);
+        if (!ok || id < 1 || id > 10 || vistos.contains(id))
+            throw Error_de_uso{QStringLiteral("--order must name each id 1..10 once, not \"%1\"").arg(texto)};
+        vistos.insert(id);
+        orden[i] = id;
+    }
+    return orden;
+}
+
+QDateTime Leer_momento(const QString &texto)
+{
+    for (const char *patron : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
+        const QDateTime t = QDateTime::fromString(texto, QLatin1String(patron));
+        if (t.isValid())
+            return t;
+    }
+    throw Error_de_uso{QStringLiteral("--at must be YYYY-MM-DDTHH:MM[:SS], not \"%1\"").arg(texto)};
+}
+
+QJsonObject Fuente_json(const Fuente_skin &f)
+{
+    return {{QStringLiteral("nombre"), f.nombre},
+            {QStringLiteral("tamano"), f.tamano},
+            {QStringLiteral("color"), static_cast<double>(static_cast<uint32_t>(f.color))},
+            {QStringLiteral("negrita"), f.negrita},
+            {QStringLiteral("cursiva"), f.cursiva},
+            {QStringLiteral("sombra"), f.sombra}};
+}
+
+QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
+{
+    QJsonArray a;
+    for (Color_plataforma v : c)
+        a.append(static_cast<double>(v));
+    return a;
+}
+
+QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opciones &o, const Escena &e,
+                        int16_t borde_derecho)
+{
+    QJsonArray piezas;
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const auto p = static_cast<Pz>(i);
+        const Pieza &x = e[p];
+        QJsonObject j{{QStringLiteral("name"), QLatin1String(Escena::nombre(p))},
+                      {QStringLiteral("visible"), x.visible},
+                      {QStringLiteral("left"), x.left},
+                      {QStringLiteral("top"), x.top},
+                      {QStringLiteral("width"), x.width},
+                      {QStringLiteral("height"), x.height}};
+        if (x.tipo == Tipo_pieza::Etiqueta)
+            j.insert(QStringLiteral("caption"), x.caption);
+        piezas.append(j);
+    }
+    QJsonObject ranuras;
+    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+        ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
+    QJsonObject opciones;
+    for (int i = 0; i <= static_cast<int>(Op::opc_mostrarfecha); ++i)
+        opciones.insert(QLatin1String(Nombre_op(static_cast<Op>(i))),
+                        QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
+    QJsonArray orden;
+    for (int id : o.orden)
+        orden.append(id);
+    return {
+        {QStringLiteral("caption"), caption},
+        {QStringLiteral("sin_skin"), m.sin_skin},
+        {QStringLiteral("borde_derecho"), borde_derecho},
+        {QStringLiteral("pieces"), piezas},
+        {QStringLiteral("slots"), ranuras},
+        {QStringLiteral("options"), opciones},
+        {QStringLiteral("states"), QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
+                                               {QStringLiteral("estado_volumen"), m.estado_volumen},
+                                               {QStringLiteral("estado_conexion"), m.estado_conexion}}},
+        {QStringLiteral("order"), orden},
+        {QStringLiteral("fonts"), QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
+                                              {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
+                                              {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
+        {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
+        {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
+    };
+}
+
+int Ejecutar(const QStringList &argumentos)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin."));
+    const QCommandLineOption salida({QStringLiteral("o"), QStringLiteral("output")},
+                                    QStringLiteral("Write the 240x320 screen as PNG."), QStringLiteral("FILE"));
+    const QCommandLineOption escala(QStringLiteral("scale"), QStringLiteral("Enlarge the PNG N times (1..16)."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption disposicion(QStringLiteral("layout"), QStringLiteral("Print the layout as JSON."));
+    const QCommandLineOption revisar(QStringLiteral("check"), QStringLiteral("Print the problems found in the skin."));
+    const QCommandLineOption mostrar(QStringLiteral("show"), QStringLiteral("Tick these element boxes."), QStringLiteral("LIST"));
+    const QCommandLineOption ocultar(QStringLiteral("hide"), QStringLiteral("Clear these element boxes."), QStringLiteral("LIST"));
+    const QCommandLineOption orden(QStringLiteral("order"), QStringLiteral("Ten ids 1..10, top row first."), QStringLiteral("IDS"));
+    const QCommandLineOption reloj(QStringLiteral("clock"), QStringLiteral("standard or small."), QStringLiteral("STYLE"));
+    const QCommandLineOption hora(QStringLiteral("time"), QStringLiteral("Tick \"show time\"."));
+    const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Tick \"show date\"."));
+    const QCommandLineOption formato_hora(QStringLiteral("time-format"), QStringLiteral("Time pattern."), QStringLiteral("P"));
+    const QCommandLineOption formato_fecha(QStringLiteral("date-format"), QStringLiteral("Date pattern."), QStringLiteral("P"));
+    const QCommandLineOption momento(QStringLiteral("at"), QStringLiteral("Local time the clock shows."),
+                                     QStringLiteral("YYYY-MM-DDTHH:MM[:SS]"));
+    const QCommandLineOption cerrar(QStringLiteral("close-state"), QStringLiteral("0..4"), QStringLiteral("N"));
+    const QCommandLineOption volumen(QStringLiteral("volume-state"), QStringLiteral("0..1"), QStringLiteral("N"));
+    const QCommandLineOption conexion(QStringLiteral("connection-state"), QStringLiteral("0..1"), QStringLiteral("N"));
+    const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    p.addOptions({salida, escala, disposicion, revisar, mostrar, ocultar, orden, reloj, hora, fecha, formato_hora,
+                  formato_fecha, momento, cerrar, volumen, conexion, ayuda});
+    p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
+
+    if (!p.parse(argumentos))
+        throw Error_de_uso{p.errorText()};
+    if (p.isSet(ayuda)) {
+        Decir(stdout, p.helpText());
+        return OK;
+    }
+    const QStringList posicionales = p.positionalArguments();
+    if (posicionales.isEmpty())
+        throw Error_de_uso{QStringLiteral("missing SKIN")};
+    if (posicionales.size() > 1)
+        throw Error_de_uso{QStringLiteral("only one SKIN may be given")};
+    if (p.isSet(revisar) && p.isSet(disposicion))
+        throw Error_de_uso{QStringLiteral("--check cannot be given with --layout")};
+    const int n_escala = p.isSet(escala) ? Entero(p.value(escala), 1, 16, "--scale") : 1;
+
+    Opciones o = Opciones_de_diseno();
+    for (const QString &lista : p.values(mostrar))
+        Marcar_lista(o, lista, true, "--show");
+    for (const QString &lista : p.values(ocultar))
+        Marcar_lista(o, lista, false, "--hide");
+    if (p.isSet(orden))
+        o.orden = Leer_orden(p.value(orden));
+    if (p.isSet(reloj)) {
+        const QString estilo = p.value(reloj);
+        if (estilo != QLatin1String("standard") && estilo != QLatin1String("small"))
+            throw Error_de_uso{QStringLiteral("--clock must be standard or small, not \"%1\"").arg(estilo)};
+        o.marcar(Op::opc_relojestandar, estilo == QLatin1String("standard"));
+        o.marcar(Op::opc_relojpequeno, estilo == QLatin1String("small"));
+    }
+    if (p.isSet(hora))
+        o.marcar(Op::opc_mostrarhora, true);
+    if (p.isSet(fecha))
+        o.marcar(Op::opc_mostrarfecha, true);
+    if (p.isSet(formato_hora))
+        o.formato_hora = p.value(formato_hora);
+    if (p.isSet(formato_fecha))
+        o.formato_fecha = p.value(formato_fecha);
+    const QDateTime ahora = p.isSet(momento) ? Leer_momento(p.value(momento)) : QDateTime::currentDateTime();
+    const int e_cerrar = p.isSet(cerrar) ? Entero(p.value(cerrar), 0, 4, "--close-state") : 0;
+    const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
+    const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
+
+    const QString ruta = QFileInfo(posicionales.first()).absoluteFilePath();
+    Modelo_skin m;
+    Escena e;
+    e[Pz::pic_fondo].imagen = Imagen_de_hoy();
+    Colocar_pic_fondo(e);
+    Limpiar_skin(m, o, e);
+    Diagnostico_skin diag;
+    if (!Cargar_skin(ruta, m, o, &diag)) {
+        Textos_idioma t;
+        t.Textos_por_defecto();
+        Decir(stderr, t.texto(QLatin1String("FILEERROR")));
+        return NO_ABRE;
+    }
+    m.estado_cerrar = static_cast<int16_t>(e_cerrar);
+    m.estado_volumen = static_cast<int16_t>(e_volumen);
+    m.estado_conexion = static_cast<int16_t>(e_conexion);
+    const int16_t borde = Dibujar_pantalla(e, m, o, ahora);
+    const QString caption = QStringLiteral("Zarvel Preview - v0.3beta (") + Fichero_de_path(ruta, false) + QLatin1Char(')');
+
+    int resultado = OK;
+    if (p.isSet(salida)) {
+        QImage pantalla = e.Renderizar().copy(1, 1, 240, 320);
+        if (n_escala > 1)
+            pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (!pantalla.save(p.value(salida), "PNG")) {
+            Decir(stderr, QStringLiteral("cannot write %1").arg(p.value(salida)));
+            return NO_ABRE;
+        }
+    }
+    if (p.isSet(revisar)) {
+        for (const Linea_saltada &l : diag.lineas)
+            Decir(stdout, QStringLiteral("LINE:%1: %2: %3").arg(l.numero).arg(l.motivo, l.texto));
+        for (const Imagen_fallida &i : diag.imagenes)
+            Decir(stdout, QStringLiteral("IMAGE %1: %2: %3").arg(i.clave, i.ruta, i.motivo));
+        if (!diag.vacio())
+            resultado = PROBLEMAS;
+    }
+    if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
+        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(caption, m, o, e, borde)).toJson(QJsonDocument::Indented)).trimmed());
+    return resultado;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
+    Iniciar_nucleo();
+    try {
+        return Ejecutar(QGuiApplication::arguments());
+    } catch (const Error_de_uso &e) {
+        Decir(stderr, QStringLiteral("zarvel-render: ") + e.mensaje);
+        return USO;
+    }
+}
