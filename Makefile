@@ -1,0 +1,42 @@
+# The two commands for a new machine: `make run` and `make test`.
+BUILD ?= build
+GENERADOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+CMAKE_FLAGS ?=
+
+.PHONY: deps configure build run test install bench fuzz test-asan clean
+
+deps:
+	bash scripts/instalar-dependencias.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) $(GENERADOR) $(CMAKE_FLAGS)
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/zarvel-preview
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+bench: build
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR)
+
+test-asan:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF"
+
+fuzz:
+	ZARVEL_FUZZ=1 bash scripts/instalar-dependencias.sh
+	cmake -S . -B build-fuzz $(GENERADOR) -DCMAKE_CXX_COMPILER=clang++ -DZARVEL_FUZZ=ON -DZARVEL_TESTS=OFF -DZARVEL_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	bash fuzz/ejecutar.sh build-fuzz
+
+clean:
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -1,0 +1,396 @@
+// Composition of the preview: placement, cutting, transparency, title and clock.
+#include "ayuda.h"
+#include "presentacion/composicion.h"
+#include "skin/lector_skin.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+const QDateTime las_nueve(QDate(2004, 3, 7), QTime(9, 5));
+const QRgb tira = qRgb(10, 20, 30);
+const QColor clave(255, 0, 255);
+
+struct Vista {
+    Modelo_skin m;
+    Opciones o = Opciones_de_diseno();
+    Escena e;
+    int16_t borde = 0;
+};
+
+using Ajuste = std::function<void(Vista &)>;
+
+Vista Componer(const QString &ruta, const Ajuste &antes = {}, const Ajuste &despues = {},
+               const QDateTime &ahora = las_nueve)
+{
+    Vista v;
+    v.e[Pz::pic_fondo].imagen = Imagen_de_hoy();
+    Colocar_pic_fondo(v.e);
+    if (antes)
+        antes(v);
+    Limpiar_skin(v.m, v.o, v.e);
+    Cargar_skin(ruta, v.m, v.o);
+    if (despues)
+        despues(v);
+    v.borde = Dibujar_pantalla(v.e, v.m, v.o, ahora);
+    return v;
+}
+
+void Todo_marcado(Vista &v)
+{
+    for (int i = 0; i < NUM_ELEMENTOS; ++i)
+        v.o.valor[i] = true;
+}
+
+int Derecha(const Pieza &p) { return static_cast<int>(p.left) + p.width; }
+} // namespace
+
+class Tst_composicion : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString skin(const QByteArray &texto)
+    {
+        const QString r = dir.filePath("s.skin");
+        Escribir(r, "BGMODE=SOLID\nSOLIDCOLOR=0A141E\n" + texto);
+        return r;
+    }
+    QString icono(const char *nombre, int w, int h, QColor c = Qt::darkGreen)
+    {
+        return Crear_bmp(dir.filePath(QLatin1String(nombre)), w, h, c, clave);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Preparar_entorno();
+        const std::pair<const char *, int> iconos[] = {{"notify", 11}, {"con", 12}, {"c1", 13}, {"c2", 14},
+                                                       {"bat", 15}, {"vol", 16}, {"menu", 18}, {"home", 19},
+                                                       {"close", 20}};
+        for (auto [n, w] : iconos)
+            icono((QByteArray(n) + ".bmp").constData(), w, 17);
+    }
+
+    void orden_por_defecto()
+    {
+        const Vista v = Componer(skin("NOTIFICATION=notify.bmp\nCONNECTED=con.bmp\nCUSTOM1=c1.bmp\nCUSTOM2=c2.bmp\n"
+                                      "BATTERY/MEMORY=bat.bmp\nVOLUMEON=vol.bmp\nMENU=menu.bmp\nHOME=home.bmp\nCLOSE=close.bmp"),
+                                 {}, Todo_marcado);
+        const Escena &e = v.e;
+        QCOMPARE(Derecha(e[Pz::pic_close_t]), 257);
+        QCOMPARE(e[Pz::pic_close_t].width, 20);
+        const Pieza &reloj = e[Pz::lbl_hora_n];
+        QVERIFY(reloj.visible && reloj.width > 0);
+        QCOMPARE(Derecha(reloj), static_cast<int>(e[Pz::pic_close_t].left));
+        QCOMPARE(Derecha(e[Pz::pic_home_t]), static_cast<int>(reloj.left) - 1);
+        // Then menu, volume, battery, custom 2, custom 1, connection, notifications, touching.
+        const Pz cadena[] = {Pz::pic_home_t, Pz::pic_menu_t, Pz::pic_volumen_t, Pz::pic_bateria_t, Pz::pic_custom2_t,
+                             Pz::pic_custom1_t, Pz::pic_conexion_t, Pz::pic_notify_t};
+        for (int i = 0; i + 1 < 8; ++i) {
+            QVERIFY(e[cadena[i]].visible);
+            QCOMPARE(Derecha(e[cadena[i + 1]]), static_cast<int>(e[cadena[i]].left));
+        }
+        QCOMPARE(static_cast<int>(v.borde), static_cast<int>(e[Pz::pic_notify_t].left) - 17);
+        // Each icon is centred on the band from row 201.
+        QCOMPARE(e[Pz::pic_home_t].top, 205.0);
+    }
+
+    void alturas_data()
+    {
+        QTest::addColumn<int>("alto");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("alto_mostrado");
+        QTest::addColumn<int>("primera_fila");
+        QTest::newRow("26") << 26 << 201 << 26 << 0;
+        QTest::newRow("17") << 17 << 205 << 17 << 0;
+        QTest::newRow("31") << 31 << 201 << 26 << 2;
+        QTest::newRow("1") << 1 << 213 << 1 << 0;
+    }
+    void alturas()
+    {
+        QFETCH(int, alto);
+        QFETCH(int, top);
+        QFETCH(int, alto_mostrado);
+        QFETCH(int, primera_fila);
+        QImage img(9, alto, QImage::Format_RGB32);
+        for (int y = 0; y < alto; ++y)
+            for (int x = 0; x < 9; ++x)
+                img.setPixel(x, y, qRgb(y, 100, x));  // only (0, bottom) is key-coloured
+        img.save(dir.filePath("alto.bmp"), "BMP");
+        const Vista v = Componer(skin("HOME=alto.bmp"), {}, [](Vista &v) { v.o.marcar(Op::opc_home, true); });
+        const Pieza &p = v.e[Pz::pic_home_t];
+        QCOMPARE(p.top, double(top));
+        QCOMPARE(p.height, alto_mostrado);
+        QCOMPARE(qRed(p.imagen.pixel(4, 0)), primera_fila);
+        QCOMPARE(qRed(p.imagen.pixel(4, alto_mostrado - 1)), primera_fila + alto_mostrado - 1);
+    }
+
+    void inicio_ancho()
+    {
+        icono("ancho.bmp", 250, 20);
+        const Vista v = Componer(skin("LOGO=ancho.bmp"));
+        QCOMPARE(v.e[Pz::pic_start_t].width, 240);
+        QCOMPARE(v.e[Pz::pic_start_t].left, 17.0);
+        QVERIFY(!v.e[Pz::lbl_titulo_n].visible);
+        const Vista sin = Componer(skin("LOGO=ancho.bmp"), {}, [](Vista &v) { v.o.marcar(Op::opc_start, false); });
+        QVERIFY(!sin.e[Pz::pic_start_t].visible);
+        QVERIFY(sin.e[Pz::lbl_titulo_n].visible);
+        QCOMPARE(sin.e[Pz::lbl_titulo_n].left, 19.0);
+    }
+
+    void titulo()
+    {
+        const Vista v = Componer(skin("TITLEFONT=Tahoma,9,FFFFFF,T,F,T"));
+        const Pieza &t = v.e[Pz::lbl_titulo_n];
+        QVERIFY(t.visible);
+        QCOMPARE(t.caption, QStringLiteral("Zarvel Preview"));
+        QCOMPARE(t.left, 19.0);
+        QCOMPARE(t.width, v.borde - 2);
+        QCOMPARE(t.top, 201 + (26 - t.height) / 2.0);
+        QCOMPARE(t.color, qRgb(255, 255, 255));
+        const Pieza &s = v.e[Pz::lbl_titulo_s];
+        QVERIFY(s.visible);
+        QCOMPARE(s.left, t.left + 1);
+        QCOMPARE(s.top, t.top + 1);
+        QCOMPARE(s.color, qRgb(0, 0, 0));
+        QVERIFY(!Componer(skin("TITLEFONT=Tahoma,9")).e[Pz::lbl_titulo_s].visible);
+    }
+
+    void titulo_recortado()
+    {
+        // The room left for the title decides how much of it shows.
+        for (int ancho : {236, 200, 150, 100}) {
+            icono("ocupa.bmp", ancho, 17);
+            const Vista v = Componer(skin("CLOSE=ocupa.bmp"), [](Vista &v) { v.o.marcar(Op::opc_reloj, false); });
+            const Pieza &t = v.e[Pz::lbl_titulo_n];
+            QCOMPARE(int(v.borde), 240 - ancho);
+            QVERIFY(t.visible);
+            const QString texto = QStringLiteral("Zarvel Preview");
+            QVERIFY(texto.startsWith(t.caption));
+            QVERIFY(Medir_texto(t.fuente, t.caption).width() <= v.borde - 2);
+            if (t.caption.size() < texto.size())
+                QVERIFY(Medir_texto(t.fuente, texto.left(t.caption.size() + 1)).width() > v.borde - 2);
+            if (ancho == 236)
+                QCOMPARE(t.caption, QString());
+        }
+    }
+
+    void icono_sin_sitio()
+    {
+        icono("c2ancho.bmp", 230, 17);
+        const Vista v = Componer(skin("CLOSE=close.bmp\nCUSTOM2=c2ancho.bmp\nCUSTOM1=c1.bmp"),
+                                 [](Vista &v) { v.o.marcar(Op::opc_reloj, false); },
+                                 [](Vista &v) {
+                                     v.o.marcar(Op::opc_custom1, true);
+                                     v.o.marcar(Op::opc_custom2, true);
+                                 });
+        QCOMPARE(v.e[Pz::pic_custom2_t].left, 17.0);
+        QCOMPARE(v.e[Pz::pic_custom2_t].width, 220);
+        QVERIFY(v.e[Pz::pic_custom1_t].visible);
+        QCOMPARE(v.e[Pz::pic_custom1_t].width, 0);
+        QCOMPARE(int(v.borde), 0);
+        QVERIFY(!v.e[Pz::lbl_titulo_n].visible);
+    }
+
+    void reloj_sin_sitio_deja_ocultos_los_siguientes()
+    {
+        icono("c2ancho.bmp", 235, 17);
+        const Vista v = Componer(skin("CLOSE=c2ancho.bmp\nHOME=home.bmp"), {},
+                                 [](Vista &v) { v.o.marcar(Op::opc_home, true); });
+        QVERIFY(v.borde < 0);
+        QVERIFY(v.e[Pz::lbl_hora_n].visible);
+        QVERIFY(!v.e[Pz::pic_home_t].visible);
+    }
+
+    void estados_y_transparencia()
+    {
+        icono("close.bmp", 20, 17);
+        const QString s = skin("CLOSE=close.bmp");
+        for (int estado = 0; estado < 4; ++estado) {
+            const Vista v = Componer(s, {}, [estado](Vista &v) { v.m.estado_cerrar = int16_t(estado); });
+            const Pieza &p = v.e[Pz::pic_close_t];
+            QCOMPARE(p.imagen.pixel(0, 16), tira);        // key colour shows the strip
+            QCOMPARE(p.imagen.pixel(5, 5), QColor(Qt::darkGreen).rgb());
+        }
+        const Vista invisible = Componer(s, {}, [](Vista &v) { v.m.estado_cerrar = 4; });
+        const Pieza &p = invisible.e[Pz::pic_close_t];
+        QVERIFY(p.visible);
+        QCOMPARE(p.width, 20);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                QCOMPARE(p.imagen.pixel(x, y), tira);
+        QVERIFY(!Componer(skin("HOME=home.bmp")).e[Pz::pic_close_t].visible);
+    }
+
+    void clave_abajo_a_la_izquierda()
+    {
+        // The key is the bottom-left pixel even when the bottom row is not copied.
+        QImage img(12, 31, QImage::Format_RGB32);
+        img.fill(qRgb(200, 200, 200));
+        img.setPixel(0, 30, qRgb(1, 2, 3));
+        img.setPixel(3, 10, qRgb(1, 2, 3));
+        img.setPixel(4, 10, qRgb(1, 2, 2));  // one bit off: not transparent
+        img.save(dir.filePath("alto.bmp"), "BMP");
+        const Vista v = Componer(skin("CLOSE=alto.bmp"));
+        const Pieza &p = v.e[Pz::pic_close_t];
+        QCOMPARE(p.imagen.pixel(3, 8), tira);
+        QCOMPARE(p.imagen.pixel(4, 8), qRgb(1, 2, 2));
+        QCOMPARE(p.imagen.pixel(5, 8), qRgb(200, 200, 200));
+    }
+
+    void sin_tira_se_ve_el_blanco()
+    {
+        const QString r = dir.filePath("f.skin");
+        Escribir(r, "BGMODE=FILE\nCLOSE=close.bmp");
+        const Vista v = Componer(r);
+        QVERIFY(!v.e[Pz::pic_background].visible);
+        QCOMPARE(v.e[Pz::pic_close_t].imagen.pixel(0, 16), qRgb(255, 255, 255));
+    }
+
+    void icono_captura_la_etiqueta()
+    {
+        // An icon laid over a label takes the label's pixels: the scene so far.
+        Escena e;
+        e[Pz::pic_background].visible = true;
+        e[Pz::pic_background].left = 17;
+        e[Pz::pic_background].top = 201;
+        e[Pz::pic_background].imagen = Bmp(240, 26, QColor(tira));
+        Pieza &l = e[Pz::lbl_hora_n];
+        l.visible = true;
+        l.left = 100;
+        l.top = 204;
+        l.color = qRgb(255, 255, 0);
+        e.Poner_fuente(Pz::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 12));
+        e.Poner_autosize(Pz::lbl_hora_n, true);
+        e.Poner_caption(Pz::lbl_hora_n, QStringLiteral("WWW"));
+        e[Pz::pic_home_t].left = 100;
+        e[Pz::pic_home_t].top = 204;
+        const QImage todo_clave = Bmp(20, 17, clave);
+        Copiar_transparente(e, todo_clave, Pz::pic_home_t, 0, 0, 20, 17);
+        const QImage debajo = e.Renderizar_zona(QRect(100, 204, 20, 17), int(Pz::pic_home_t));
+        QCOMPARE(e[Pz::pic_home_t].imagen, debajo);
+        bool hay_texto = false;
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 20; ++x)
+                hay_texto = hay_texto || debajo.pixel(x, y) != tira;
+        QVERIFY(hay_texto);
+        Copiar_transparente(e, todo_clave, Pz::pic_home_t, 0, 0, 0, 17);
+        QCOMPARE(e[Pz::pic_home_t].width, 0);
+        QVERIFY(e[Pz::pic_home_t].imagen.isNull());
+    }
+
+    void reloj_data()
+    {
+        QTest::addColumn<bool>("estandar");
+        QTest::addColumn<bool>("hora");
+        QTest::addColumn<bool>("fecha");
+        QTest::addColumn<QString>("formato_hora");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("ambas") << true << true << true << "H:mm" << "9:05 07/03/04";
+        QTest::newRow("solo fecha") << true << false << true << "H:mm" << "07/03/04";
+        QTest::newRow("solo hora") << true << true << false << "H:mm" << "9:05";
+        QTest::newRow("ninguna") << true << false << false << "H:mm" << "";
+        QTest::newRow("pequeno") << false << false << false << "H:mm" << "07/03/04\r9:05";
+        QTest::newRow("patron rechazado") << true << true << true << "qqq" << "error 07/03/04";
+        QTest::newRow("patron largo") << true << true << false << QString(65, QLatin1Char('h')) << "error";
+        QTest::newRow("patron vacio") << true << true << true << "" << "07/03/04";
+        QTest::newRow("segundos") << true << true << false << "HH:mm:ss" << "09:05:00";
+    }
+    void reloj()
+    {
+        QFETCH(bool, estandar);
+        QFETCH(bool, hora);
+        QFETCH(bool, fecha);
+        QFETCH(QString, formato_hora);
+        QFETCH(QString, texto);
+        const Vista v = Componer(skin("CLOCKFONT=Tahoma,8,FFFFFF,T,F,T\nSMALLCLOCKFONT=Tahoma,7"), {}, [&](Vista &v) {
+            v.o.marcar(Op::opc_relojestandar, estandar);
+            v.o.marcar(Op::opc_relojpequeno, !estandar);
+            v.o.marcar(Op::opc_mostrarhora, hora);
+            v.o.marcar(Op::opc_mostrarfecha, fecha);
+            v.o.formato_hora = formato_hora;
+        });
+        const Pieza &n = v.e[Pz::lbl_hora_n];
+        QCOMPARE(n.caption, texto);
+        QCOMPARE(v.e[Pz::lbl_hora_s].caption, texto);
+        QVERIFY(n.visible);
+        QCOMPARE(Derecha(n), 257);
+        QCOMPARE(n.top, 200 + (26 - n.height) / 2.0);
+        QCOMPARE(int(v.borde), 240 - n.width - 1);
+        if (texto.isEmpty())
+            QCOMPARE(n.width, 0);
+        QCOMPARE(v.e[Pz::lbl_hora_s].visible, estandar);  // only the standard font has a shadow
+        if (!estandar)
+            QCOMPARE(n.height, 2 * Medir_texto(n.fuente, QStringLiteral("x")).height());
+    }
+
+    void reloj_crece_a_la_derecha()
+    {
+        Vista v = Componer(skin(""), {}, [](Vista &v) {
+            v.o.marcar(Op::opc_relojestandar, true);
+            v.o.marcar(Op::opc_relojpequeno, false);
+            v.o.marcar(Op::opc_mostrarhora, true);
+        }, QDateTime(QDate(2004, 3, 7), QTime(9, 59)));
+        const Pieza antes = v.e[Pz::lbl_hora_n];
+        Timer1_Timer(v.e, v.o, QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
+        const Pieza &despues = v.e[Pz::lbl_hora_n];
+        QCOMPARE(despues.caption, QStringLiteral("10:00"));
+        QCOMPARE(despues.left, antes.left);
+        QVERIFY(despues.width > antes.width);
+    }
+
+    void desmarcar_reloj_da_su_sitio()
+    {
+        const QString s = skin("CLOSE=close.bmp\nHOME=home.bmp");
+        auto con_home = [](Vista &v) { v.o.marcar(Op::opc_home, true); };
+        const Vista con = Componer(s, {}, con_home);
+        const Vista sin = Componer(s, [](Vista &v) { v.o.marcar(Op::opc_reloj, false); }, con_home);
+        QVERIFY(!sin.e[Pz::lbl_hora_n].visible);
+        QCOMPARE(int(sin.borde), int(con.borde) + con.e[Pz::lbl_hora_n].width + 1);
+        QCOMPARE(Derecha(sin.e[Pz::pic_home_t]), static_cast<int>(sin.e[Pz::pic_close_t].left));
+    }
+
+    void barra_de_menu_y_new()
+    {
+        icono("mb.bmp", 60, 10, Qt::gray);
+        const Vista v = Componer(skin("MENUBAR=mb.bmp"));
+        const Pieza &mb = v.e[Pz::pic_menubar];
+        QVERIFY(mb.visible);
+        QCOMPARE(QRect(int(mb.left), int(mb.top), mb.width, mb.height), QRect(17, 495, 240, 26));
+        const QImage pantalla = v.e.Renderizar();
+        QCOMPARE(pantalla.pixel(200 - 16, 500 - 200), QColor(Qt::gray).rgb());  // stretched over the bar
+        const Pieza &n = v.e[Pz::lbl_new];
+        QVERIFY(n.visible);
+        QCOMPARE(n.caption, QStringLiteral("New"));
+        QCOMPARE(n.left, 20.0);
+        QCOMPARE(n.top, 495 + (26 - n.height) / 2.0);
+        QVERIFY(n.fuente.bold());
+        // The frame's inside shows the Today picture below the strip.
+        QCOMPARE(pantalla.pixel(1, 27), Imagen_de_hoy().pixel(0, 0));
+    }
+
+    void nada_sale_de_la_pantalla()
+    {
+        Escena e;
+        Pieza &l = e[Pz::lbl_hora_n];
+        l.visible = true;
+        l.left = 0;
+        l.top = 190;
+        l.color = qRgb(255, 0, 0);
+        e.Poner_fuente(Pz::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 30));
+        e.Poner_autosize(Pz::lbl_hora_n, true);
+        e.Poner_caption(Pz::lbl_hora_n, QStringLiteral("WWWWWWW"));
+        const QImage img = e.Renderizar_zona(QRect(0, 180, 60, 60));
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x)
+                if (!Escena::interior().contains(x, 180 + y)) {
+                    // Only the window's white and the frame's black line out there.
+                    const QRgb c = img.pixel(x, y);
+                    QVERIFY(c == qRgb(255, 255, 255) || c == qRgb(0, 0, 0));
+                }
+    }
+};
+
+QTEST_MAIN(Tst_composicion)
+#include "tst_composicion.moc"

@@ -1,0 +1,172 @@
+// Paths, the shared line reader and the settings file.
+#include "Trabajo_con_paths.h"
+#include "ajustes.h"
+#include "ayuda.h"
+#include "carpetas.h"
+#include "lineas.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class Tst_lineas : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Preparar_entorno(); }
+
+    void rutas_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("carpeta");
+        QTest::addColumn<QString>("sin_ext");
+        QTest::addColumn<QString>("con_ext");
+        QTest::newRow("normal") << "/skins/blue/blue.skin" << "/skins/blue" << "blue" << "blue.skin";
+        QTest::newRow("raiz") << "/blue.skin" << "" << "blue" << "blue.skin";
+        QTest::newRow("varios puntos") << "/skins/my.blue.skin" << "/skins" << "my.blue" << "my.blue.skin";
+        QTest::newRow("punto en carpeta") << "/my.skins/blue" << "/my.skins" << "blue" << "blue";
+        QTest::newRow("solo extension") << "/skins/.skin" << "/skins" << "" << ".skin";
+        QTest::newRow("carpeta") << "/skins/" << "/skins" << "" << "";
+        QTest::newRow("sin barra") << "blue.skin" << "" << "" << "";
+    }
+    void rutas()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QString, carpeta);
+        QFETCH(QString, sin_ext);
+        QFETCH(QString, con_ext);
+        QCOMPARE(Carpeta_de_path(ruta), carpeta);
+        QCOMPARE(Fichero_de_path(ruta, false), sin_ext);
+        QCOMPARE(Fichero_de_path(ruta, true), con_ext);
+    }
+
+    void lector_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("entradas");  // key=value|... as applied
+        QTest::addColumn<QString>("saltadas");  // line numbers reported
+        QTest::newRow("crlf, cr, lf") << QByteArray("A=1\r\nB=2\rC=3\nD=4") << "A=1|B=2|C=3|D=4" << "";
+        QTest::newRow("espacios, no tabs") << QByteArray("  A = 1  \r\n\tB=2") << "A = 1|\tB=2" << "";
+        QTest::newRow("comentarios y vacias") << QByteArray("# x=1\r\n   # y=2\r\n\r\n   \r\nZ=3") << "Z=3" << "";
+        QTest::newRow("sin igual") << QByteArray("hola\r\nA=1") << "A=1" << "1";
+        QTest::newRow("primer igual") << QByteArray("A=b=c\r\n=v") << "A=b=c|=v" << "";
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFLANGUAGE=x") << "LANGUAGE=x" << "";
+        QTest::newRow("cp1252") << QByteArray("A=Espa\xF1ol \x80") << QString::fromUtf8("A=Español €") << "";
+        QTest::newRow("utf8") << QByteArray("A=Espa\xC3\xB1ol") << QString::fromUtf8("A=Español") << "";
+        QTest::newRow("nul") << QByteArray("A=x\0y\nB", 7) << QString::fromUtf8("A=x\0y", 5) << "2";
+        QTest::newRow("cr cr lf") << QByteArray("A=1\r\r\nB=2") << "A=1|B=2" << "";
+    }
+    void lector()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, entradas);
+        QFETCH(QString, saltadas);
+        QStringList aplicadas, numeros;
+        Leer_lineas(
+            bytes,
+            [&](const QString &k, const QString &v, int) {
+                aplicadas << k + QLatin1Char('=') + v;
+                return true;
+            },
+            [&](const Linea_saltada &l) { numeros << QString::number(l.numero); });
+        QCOMPARE(aplicadas.join(QLatin1Char('|')), entradas);
+        QCOMPARE(numeros.join(QLatin1Char(',')), saltadas);
+    }
+
+    void lector_desconocidas_informadas()
+    {
+        QVector<Linea_saltada> s;
+        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](const QString &k, const QString &, int) { return k == QLatin1String("GOOD"); },
+                    [&](const Linea_saltada &l) { s << l; });
+        QCOMPARE(s.size(), 2);
+        QCOMPARE(s[0].numero, 2);
+        QCOMPARE(s[0].motivo, QStringLiteral("unknown key"));
+        QCOMPARE(s[1].numero, 3);
+        QCOMPARE(s[1].motivo, QStringLiteral("key with spaces"));
+    }
+
+    void lector_linea_enorme()
+    {
+        // A megabyte line without an end and invalid UTF-8 reads in one pass.
+        QByteArray b = "K=" + QByteArray(1 << 20, '\xFF');
+        int n = 0;
+        qsizetype largo = 0;
+        Leer_lineas(b, [&](const QString &, const QString &v, int) { ++n; largo = v.size(); return true; });
+        QCOMPARE(n, 1);
+        QCOMPARE(largo, qsizetype(1 << 20));
+    }
+
+    void ajustes_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("solo lastskin") << QByteArray("LastSkin=/a/b.skin\r\n") << "/a/b.skin" << "";
+        QTest::newRow("mayusculas") << QByteArray("lastskin=/1\r\nLASTSKIN=/2\r\nLastSkin=/3\r\nlanguage=EN.txt") << "/3" << "EN.txt";
+        QTest::newRow("clave con espacio") << QByteArray("LastSkin =/x\r\n") << "" << "";
+        QTest::newRow("espacio delante del valor") << QByteArray("LastSkin= /x\r\n") << " /x" << "";
+        QTest::newRow("espacios al final") << QByteArray("LastSkin=/x   \r\n") << "/x" << "";
+        QTest::newRow("igual en la ruta") << QByteArray("LastSkin=/a=b/c.skin") << "/a=b/c.skin" << "";
+        QTest::newRow("vacio") << QByteArray("LastSkin=\r\nLanguage=ES.txt") << "" << "ES.txt";
+        QTest::newRow("solo cr") << QByteArray("LastSkin=/x\rLanguage=L") << "/x" << "L";
+        QTest::newRow("solo lf") << QByteArray("LastSkin=/x\nLanguage=L") << "/x" << "L";
+        QTest::newRow("cp1252") << QByteArray("LastSkin=/Espa\xF1" "a.skin") << QString::fromUtf8("/España.skin") << "";
+    }
+    void ajustes()
+    {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, skin);
+        QFETCH(QString, idioma);
+        QTemporaryDir d;
+        Escribir(d.filePath("ZRV.ini"), contenido);
+        const Ajustes a = Cargar_ini(d.filePath("ZRV.ini"));
+        QCOMPARE(a.last_skin, skin);
+        QCOMPARE(a.fichero_idioma, idioma);
+    }
+
+    void ajustes_sin_fichero()
+    {
+        QTemporaryDir d;
+        const Ajustes a = Cargar_ini(d.filePath("ZRV.ini"));
+        QCOMPARE(a.last_skin, QString());
+        QVERIFY(!a.hay_last_skin);
+        QCOMPARE(a.fichero_idioma, QStringLiteral("ZRV_Lng_ES.txt"));
+    }
+
+    void guardar_reemplaza_todo()
+    {
+        QTemporaryDir d;
+        const QString ruta = d.filePath("ZRV.ini");
+        Escribir(ruta, "# comment\r\nOther=1\r\nLanguage=old\r\nLastSkin=old\r\n");
+        QVERIFY(Guardar_ini(ruta, QString::fromUtf8("/a=b/ñ.skin"), QStringLiteral("ZRV_Lng_EN.txt")));
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("LastSkin=/a=b/\xC3\xB1.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
+        const Ajustes a = Cargar_ini(ruta);
+        QCOMPARE(a.last_skin, QString::fromUtf8("/a=b/ñ.skin"));
+    }
+
+    void guardar_fallido_conserva_el_viejo()
+    {
+        // Tests run as root: a folder standing where the file's folder should
+        // be makes the write fail without chmod.
+        QTemporaryDir d;
+        Escribir(d.filePath("no_carpeta"), "x");
+        QVERIFY(!Guardar_ini(d.filePath("no_carpeta/ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
+        QDir().mkpath(d.filePath("ZRV.ini"));  // a folder where the file should be
+        QVERIFY(!Guardar_ini(d.filePath("ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(QFileInfo(d.filePath("ZRV.ini")).isDir());
+    }
+
+    void ubicacion_del_ini()
+    {
+        QTemporaryDir d;
+        // No file beside the program: the user's config folder.
+        QVERIFY(!Ruta_ini(d.path()).startsWith(d.path()));
+        Escribir(d.filePath("ZRV.ini"), "LastSkin=/x\r\n");
+        QCOMPARE(Ruta_ini(d.path()), d.filePath("ZRV.ini"));
+    }
+};
+
+QTEST_MAIN(Tst_lineas)
+#include "tst_lineas.moc"

@@ -1,0 +1,256 @@
+// Clock option rule, skin reset, the order list, the caption table and language files.
+#include "ayuda.h"
+#include "idioma/Textos_idioma.h"
+#include "opciones/Opciones.h"
+#include "presentacion/Escena.h"
+#include "skin/lector_skin.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString Ids(const Lista_orden &l)
+{
+    QStringList s;
+    for (const Fila_orden &f : l.filas)
+        s << QString::number(f.id);
+    return s.join(QLatin1Char(','));
+}
+} // namespace
+
+class Tst_opciones_idioma : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { Preparar_entorno(); }
+
+    void habilitar_opciones_reloj_data()
+    {
+        QTest::addColumn<bool>("habilitado");
+        QTest::addColumn<bool>("marcado");
+        QTest::addColumn<bool>("pequeno");
+        QTest::addColumn<bool>("botones");
+        QTest::addColumn<bool>("mostrar");
+        QTest::addColumn<bool>("formatos");
+        for (bool pequeno : {true, false}) {
+            const char *estilo = pequeno ? " pequeno" : " estandar";
+            QTest::newRow(QByteArray("deshabilitado marcado") + estilo) << false << true << pequeno << false << false << false;
+            QTest::newRow(QByteArray("deshabilitado sin marcar") + estilo) << false << false << pequeno << false << false << false;
+            QTest::newRow(QByteArray("habilitado sin marcar") + estilo) << true << false << pequeno << false << false << false;
+            QTest::newRow(QByteArray("habilitado marcado") + estilo) << true << true << pequeno << true << !pequeno << true;
+        }
+    }
+    void habilitar_opciones_reloj()
+    {
+        QFETCH(bool, habilitado);
+        QFETCH(bool, marcado);
+        QFETCH(bool, pequeno);
+        QFETCH(bool, botones);
+        QFETCH(bool, mostrar);
+        QFETCH(bool, formatos);
+        Opciones o = Opciones_de_diseno();
+        o.habilitar(Op::opc_reloj, habilitado);
+        o.marcar(Op::opc_reloj, marcado);
+        o.marcar(Op::opc_relojpequeno, pequeno);
+        o.marcar(Op::opc_relojestandar, !pequeno);
+        o.marcar(Op::opc_mostrarhora, true);
+        const Opciones antes = o;
+        Habilitar_opciones_reloj(o);
+        QCOMPARE(o.activa(Op::opc_relojestandar), botones);
+        QCOMPARE(o.activa(Op::opc_relojpequeno), botones);
+        QCOMPARE(o.activa(Op::opc_mostrarhora), mostrar);
+        QCOMPARE(o.activa(Op::opc_mostrarfecha), mostrar);
+        for (Op f : {Op::lbl_formatohora, Op::txt_formatohora, Op::lbl_formatofecha, Op::txt_formatofecha})
+            QCOMPARE(o.activa(f), formatos);
+        QCOMPARE(o.valor, antes.valor);  // enabled flags only
+    }
+
+    void limpiar_dos_veces()
+    {
+        Modelo_skin m;
+        Opciones o = Opciones_de_diseno();
+        Escena e;
+        m.slot(Clave_imagen::LOGO) = QStringLiteral("/x.bmp");
+        m.texto(Clave_texto::BGMODE) = QStringLiteral("SOLID");
+        m.estado_cerrar = 3;
+        Limpiar_skin(m, o, e);
+        const Modelo_skin m1 = m;
+        const Opciones o1 = o;
+        Limpiar_skin(m, o, e);
+        QCOMPARE(m.ranuras, m1.ranuras);
+        QCOMPARE(m.colores_bateria, m1.colores_bateria);
+        QCOMPARE(o.habilitado, o1.habilitado);
+        QVERIFY(m.slot(Clave_imagen::LOGO).isEmpty());
+        QVERIFY(m.texto(Clave_texto::BGMODE).isEmpty());
+        QCOMPARE(m.estado_cerrar, 3);  // the reset leaves the states alone
+        QCOMPARE(m.fuente_titulo.tamano, 1);
+        QCOMPARE(m.colores_bateria[0], Color_plataforma(0x0000FF));
+        QCOMPARE(m.colores_memoria[10], Color_plataforma(0x00FFFF));
+        QVERIFY(o.marcada(Op::opc_start) && !o.activa(Op::opc_start));
+        QVERIFY(!o.activa(Op::opc_relojpequeno) && !o.activa(Op::txt_formatohora));
+        for (Pz p : {Pz::pic_background, Pz::pic_menubar, Pz::lbl_hora_n, Pz::lbl_hora_s, Pz::lbl_new, Pz::pic_close_t})
+            QVERIFY(!e[p].visible);
+        QVERIFY(e[Pz::pic_fondo].visible && e[Pz::pantallappc].visible);
+    }
+
+    void movimientos()
+    {
+        Textos_idioma t;
+        t.Textos_por_defecto();
+        Lista_orden l, aux;
+        Llenar_orden(l, t);
+        QCOMPARE(Ids(l), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+        QCOMPARE(l.seleccionado, -1);
+        QCOMPARE(l.filas[9].texto, QString::fromUtf8("Botón OK/Cerrar"));
+        // No selection: nothing moves, nothing is drawn.
+        QVERIFY(!UpDown1_UpClick(l, aux));
+        QVERIFY(!UpDown1_DownClick(l, aux));
+        l.seleccionado = 0;
+        QVERIFY(!UpDown1_UpClick(l, aux));
+        QCOMPARE(l.seleccionado, 0);
+        QVERIFY(UpDown1_DownClick(l, aux));
+        QCOMPARE(Ids(l), QStringLiteral("2,1,3,4,5,6,7,8,9,10"));
+        QCOMPARE(l.seleccionado, 1);
+        QCOMPARE(l.filas[1].texto, QStringLiteral("Notificaciones"));
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(UpDown1_DownClick(l, aux));
+        QCOMPARE(Ids(l), QStringLiteral("2,3,4,5,6,7,8,9,10,1"));
+        QVERIFY(!UpDown1_DownClick(l, aux));
+        QCOMPARE(l.seleccionado, 9);
+        QVERIFY(UpDown1_UpClick(l, aux));
+        QCOMPARE(Ids(l), QStringLiteral("2,3,4,5,6,7,8,9,1,10"));
+        QCOMPARE(l.filas.size(), 10);
+        // A language change re-captions the rows where they stand.
+        t.Aplicar_clave_idioma(QStringLiteral("notifications"), QStringLiteral("Alerts"));
+        Retitular_orden(l, t);
+        QCOMPARE(Ids(l), QStringLiteral("2,3,4,5,6,7,8,9,1,10"));
+        QCOMPARE(l.filas[8].texto, QStringLiteral("Alerts"));
+        QCOMPARE(l.seleccionado, 8);
+        QCOMPARE(Orden_de_lista(l)[8], 1);
+    }
+
+    void retitular_filas_sin_id()
+    {
+        Textos_idioma t;
+        t.Textos_por_defecto();
+        Lista_orden l;
+        l.filas = {{QStringLiteral("List1"), 0}, {QStringLiteral("x"), 9}, {QStringLiteral("y"), 42}};
+        Retitular_orden(l, t);
+        QCOMPARE(l.filas[0].texto, QString());
+        QCOMPARE(l.filas[1].texto, QStringLiteral("Hora/Fecha"));
+        QCOMPARE(l.filas[2].texto, QStringLiteral("Hora/Fecha"));
+    }
+
+    void textos_incorporados()
+    {
+        Textos_idioma t;
+        t.Textos_por_defecto();
+        QCOMPARE(t.texto(QLatin1String("HOME")), QString::fromUtf8("Botón \"home\""));
+        QCOMPARE(t.texto(QLatin1String("HOME")).size(), 12);
+        QCOMPARE(t.texto(QLatin1String("STANDARDCLOCK")), QStringLiteral("Mostrar Reloj Estandar"));
+        QCOMPARE(Textos_idioma::claves()[0], "LANGUAGE");
+        QCOMPARE(Textos_idioma::claves()[29], "FILEERROR");
+    }
+
+    void espaciar()
+    {
+        const QString nb(QChar(0x00A0));
+        QCOMPARE(Espaciar_texto(QStringLiteral("a b"), 1), nb + "a" + nb + " " + nb + "b");
+        QCOMPARE(Espaciar_texto(QString(), 1), QString());
+        const QString boton = Espaciar_texto(QString::fromUtf8("Idioma: Español"), 1);
+        QCOMPARE(boton.size(), 30);
+        QCOMPARE(boton.front(), QChar(0x00A0));
+        QCOMPARE(boton.back(), QLatin1Char('l'));
+        QCOMPARE(Espaciar_texto(QString::fromUtf8("Actualizar Presentación"), 1).size(), 46);
+        QCOMPARE(Espaciar_texto(QStringLiteral(": "), 1), nb + ":" + nb + " ");
+    }
+
+    void fichero_de_idioma_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("clave");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("espacio antes del igual") << QByteArray("SKIN =x") << "SKIN" << "Fichero de Skin";
+        QTest::newRow("espacio tras el igual") << QByteArray("SKIN= x") << "SKIN" << " x";
+        QTest::newRow("espacios al final") << QByteArray("SKIN=x   ") << "SKIN" << "x";
+        QTest::newRow("tab delante") << QByteArray("\tSKIN=x") << "SKIN" << "Fichero de Skin";
+        QTest::newRow("minusculas") << QByteArray("sKiN=x") << "SKIN" << "x";
+        QTest::newRow("clave vacia") << QByteArray("=x") << "SKIN" << "Fichero de Skin";
+        QTest::newRow("almohadilla dentro") << QByteArray("  #SKIN=x\r\nORDER=a#b") << "ORDER" << "a#b";
+        QTest::newRow("igual en el valor") << QByteArray("ORDER=a=b") << "ORDER" << "a=b";
+        QTest::newRow("valor vacio") << QByteArray("ORDER=") << "ORDER" << "";
+        QTest::newRow("repetida") << QByteArray("ORDER=1\rORDER=2") << "ORDER" << "2";
+        QTest::newRow("cp1252") << QByteArray("ORDER=Ordre \xE9") << "ORDER" << QString::fromUtf8("Ordre é");
+        QTest::newRow("vacio") << QByteArray() << "ORDER" << "Orden";
+    }
+    void fichero_de_idioma()
+    {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, clave);
+        QFETCH(QString, valor);
+        QTemporaryDir d;
+        Escribir(d.filePath("ZRV_Languages/L.txt"), contenido);
+        Textos_idioma t;
+        t.Textos_por_defecto();
+        QVERIFY(Cargar_idioma(t, {d.filePath("ZRV_Languages")}, QStringLiteral("L.txt")));
+        QCOMPARE(t.texto(QLatin1String(clave.toLatin1())), valor);
+    }
+
+    void fichero_ausente_no_cambia_nada()
+    {
+        QTemporaryDir d;
+        Escribir(d.filePath("otra/ZRV_Lng_X.txt"), "SKIN=x");
+        Textos_idioma t, antes;
+        t.Textos_por_defecto();
+        antes.Textos_por_defecto();
+        const QStringList carpetas{d.filePath("ZRV_Languages")};
+        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("ZRV_Lng_X.txt")));
+        QVERIFY(!Cargar_idioma(t, carpetas, QString()));
+        // A name with folders in it reads only its last component in the languages folders.
+        QVERIFY(!Cargar_idioma(t, carpetas, d.filePath("otra/ZRV_Lng_X.txt")));
+        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
+        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("..")));
+        QVERIFY(t == antes);
+        Escribir(d.filePath("ZRV_Languages/ZRV_Lng_X.txt"), "SKIN=dentro");
+        QVERIFY(Cargar_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
+        QCOMPARE(t.texto(QLatin1String("SKIN")), QStringLiteral("dentro"));
+    }
+
+    void primera_carpeta_que_lo_tiene()
+    {
+        QTemporaryDir a, b;
+        Escribir(b.filePath("L.txt"), "SKIN=b");
+        QCOMPARE(Buscar_fichero_idioma({a.path(), b.path()}, QStringLiteral("L.txt")), b.filePath("L.txt"));
+        Escribir(a.filePath("L.txt"), "SKIN=a");
+        QCOMPARE(Buscar_fichero_idioma({a.path(), b.path()}, QStringLiteral("L.txt")), a.filePath("L.txt"));
+    }
+
+    void ficheros_incluidos()
+    {
+        const QStringList carpetas{Fuente_del_proyecto() + QStringLiteral("/data/ZRV_Languages")};
+        Textos_idioma incorporado, es, en, solo_nombre;
+        incorporado.Textos_por_defecto();
+        // Start ES from something else so every key must come from the file.
+        for (int i = 0; i < NUM_TEXTOS; ++i)
+            es.poner(i, QStringLiteral("?"));
+        QVERIFY(Cargar_idioma(es, carpetas, QStringLiteral("ZRV_Lng_ES.txt")));
+        for (int i = 0; i < NUM_TEXTOS; ++i)
+            QCOMPARE(es.texto(i), incorporado.texto(i));
+        QVERIFY(Cargar_idioma(en, carpetas, QStringLiteral("ZRV_Lng_EN.txt")));
+        for (int i = 0; i < NUM_TEXTOS; ++i) {
+            QVERIFY2(!en.texto(i).isEmpty(), Textos_idioma::claves()[i]);
+            QVERIFY2(en.texto(i) != incorporado.texto(i), Textos_idioma::claves()[i]);
+        }
+        // A file naming only LANGUAGE changes only that entry.
+        QTemporaryDir d;
+        Escribir(d.filePath("solo.txt"), "LANGUAGE=Solo");
+        solo_nombre = en;
+        QVERIFY(Cargar_idioma(solo_nombre, {d.path()}, QStringLiteral("solo.txt")));
+        for (int i = 1; i < NUM_TEXTOS; ++i)
+            QCOMPARE(solo_nombre.texto(i), en.texto(i));
+        QCOMPARE(solo_nombre.texto(0), QStringLiteral("Solo"));
+    }
+};
+
+QTEST_MAIN(Tst_opciones_idioma)
+#include "tst_opciones_idioma.moc"

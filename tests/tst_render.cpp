@@ -1,0 +1,224 @@
+// zarvel-render run as a process: output, layout, checks and exit codes, and
+// the same pixels as the window's own preview.
+#include "Form1.h"
+#include "Vista_previa.h"
+#include "ayuda.h"
+#include "dialogos_grabados.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Resultado {
+    int codigo = -1;
+    QByteArray salida, errores;
+};
+
+Resultado Ejecutar(const QStringList &args)
+{
+    QProcess p;
+    // A private runtime folder keeps Qt's start-up notices off stderr.
+    static QTemporaryDir tiempo;
+    QFile::setPermissions(tiempo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tiempo.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZARVEL_RENDER), args);
+    Resultado r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.salida = p.readAllStandardOutput();
+    r.errores = p.readAllStandardError();
+    return r;
+}
+
+QString Ejemplo(const char *nombre)
+{
+    return Fuente_del_proyecto() + QStringLiteral("/examples/skins/%1/%1.skin").arg(QLatin1String(nombre));
+}
+
+const QString a_las = QStringLiteral("2004-03-07T09:05");
+} // namespace
+
+class Tst_render : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+private slots:
+    void initTestCase() { Preparar_entorno(); }
+
+    void igual_que_la_ventana_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("full") << "full" << QStringList{};
+        QTest::newRow("solid, reloj estandar") << "solid" << QStringList{"--clock", "standard", "--time", "--date"};
+        QTest::newRow("strip, todo") << "strip" << QStringList{"--show", "notifications,custom1,custom2,battery,home"};
+        QTest::newRow("full, estados y orden") << "full" << QStringList{"--close-state", "2", "--volume-state", "1",
+                                                                     "--order", "10,9,8,7,6,5,4,3,2,1"};
+    }
+    void igual_que_la_ventana()
+    {
+        QFETCH(QString, skin);
+        QFETCH(QStringList, args);
+        const QString png = dir.filePath(skin + QString::number(QTest::currentDataTag()[0]) + ".png");
+        const Resultado r = Ejecutar(QStringList{Ejemplo(skin.toLatin1()), "-o", png, "--at", a_las} + args);
+        QCOMPARE(r.codigo, 0);
+        const QImage img = QImage(png).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(img.size(), QSize(240, 320));
+
+        // The same skin and options through the window's own controls.
+        Dialogos_grabados d;
+        QTemporaryDir programa;
+        QDir().mkpath(programa.filePath("ZRV_Languages"));
+        QFile::copy(Fuente_del_proyecto() + "/data/ZRV_Languages/ZRV_Lng_ES.txt", programa.filePath("ZRV_Languages/ZRV_Lng_ES.txt"));
+        Escribir(programa.filePath("ZRV.ini"), "LastSkin=" + Ejemplo(skin.toLatin1()).toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        Form1 f(programa.path(), &d, [] { return QDateTime(QDate(2004, 3, 7), QTime(9, 5)); });
+        if (args.contains("--clock")) {
+            f.opc_relojestandar->setChecked(true);
+            f.opc_mostrarhora->setChecked(true);
+            f.opc_mostrarfecha->setChecked(true);
+        }
+        if (args.contains("--show"))
+            for (QCheckBox *c : {f.opc_notify, f.opc_custom1, f.opc_custom2, f.opc_bateria, f.opc_home})
+                c->setChecked(true);
+        f.Form_Activate();
+        if (args.contains("--order")) {
+            for (int i = 0; i < 9; ++i)
+                for (int s = 9; s > i; --s) {  // bubble row s up to i: reverse order
+                    f.List1->setCurrentRow(s);
+                    f.UpDown1_UpClick();
+                }
+            f.pic_close_t_Click();
+            f.pic_close_t_Click();
+            f.pic_volumen_t_Click();
+        }
+        QVERIFY(d.errores.isEmpty());
+        const QImage ventana = f.vista()->imagen().copy(1, 1, 240, 320);
+        QCOMPARE(img, ventana);
+    }
+
+    void escala()
+    {
+        const QString png1 = dir.filePath("e1.png"), png3 = dir.filePath("e3.png");
+        QCOMPARE(Ejecutar({Ejemplo("full"), "-o", png1, "--at", a_las}).codigo, 0);
+        QCOMPARE(Ejecutar({Ejemplo("full"), "-o", png3, "--scale", "3", "--at", a_las}).codigo, 0);
+        const QImage a(png1), b(png3);
+        QCOMPARE(b.size(), QSize(720, 960));
+        for (QPoint q : {QPoint(0, 0), QPoint(120, 13), QPoint(239, 319), QPoint(230, 10)})
+            QCOMPARE(b.pixel(q.x() * 3 + 2, q.y() * 3 + 1), a.pixel(q));
+    }
+
+    void disposicion()
+    {
+        const Resultado r = Ejecutar({Ejemplo("full"), "--at", a_las});
+        QCOMPARE(r.codigo, 0);
+        QJsonParseError err;
+        const QJsonObject j = QJsonDocument::fromJson(r.salida, &err).object();
+        QCOMPARE(err.error, QJsonParseError::NoError);
+        QCOMPARE(j["caption"].toString(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QVERIFY(j["sin_skin"].isBool() && !j["sin_skin"].toBool());
+        QVERIFY(j["borde_derecho"].isDouble());
+        const QJsonArray piezas = j["pieces"].toArray();
+        QCOMPARE(piezas.size(), 19);
+        QCOMPARE(piezas[0].toObject()["name"].toString(), QStringLiteral("pantallappc"));
+        QCOMPARE(piezas[18].toObject()["name"].toString(), QStringLiteral("pic_close_t"));
+        for (const QJsonValue &v : piezas) {
+            const QJsonObject p = v.toObject();
+            for (const char *k : {"left", "top", "width", "height"})
+                QVERIFY(p[QLatin1String(k)].isDouble());
+            QVERIFY(p["visible"].isBool());
+            QCOMPARE(p.contains("caption"), p["name"].toString().startsWith(QLatin1String("lbl_")));
+        }
+        const QJsonObject cerrar = piezas[18].toObject();
+        QCOMPARE(cerrar["left"].toDouble() + cerrar["width"].toDouble(), 257.0);
+        QCOMPARE(j["slots"].toObject().size(), 17);
+        QCOMPARE(j["slots"].toObject()["TASKBAR"].toString(), QStringLiteral("~~~~#GRADIENT#~~~~"));
+        QVERIFY(j["slots"].toObject()["LOGO"].toString().endsWith(QLatin1String("/icons/start.bmp")));
+        QCOMPARE(j["options"].toObject().size(), 15);
+        QVERIFY(j["options"].toObject()["opc_relojpequeno"].toObject()["value"].toBool());
+        QCOMPARE(j["order"].toArray().size(), 10);
+        QCOMPARE(j["states"].toObject()["estado_cerrar"].toInt(), 0);
+        const QJsonObject titulo = j["fonts"].toObject()["fuente_titulo"].toObject();
+        QCOMPARE(titulo["nombre"].toString(), QStringLiteral("Tahoma"));
+        QCOMPARE(titulo["color"].toDouble(), 4043309055.0);
+        QVERIFY(titulo["negrita"].toBool() && titulo["sombra"].toBool());
+        QCOMPARE(j["colores_bateria"].toArray().size(), 11);
+        QCOMPARE(j["colores_memoria"].toArray().size(), 11);
+    }
+
+    void revision()
+    {
+        const QString s = dir.filePath("r.skin");
+        Escribir(s, "# ok\r\nSHADOWS=YES\r\nLOGO=missing.bmp\r\nBGMODE=SOLID\r\n");
+        const Resultado r = Ejecutar({s, "--check"});
+        QCOMPARE(r.codigo, 3);
+        const QStringList lineas = QString::fromUtf8(r.salida).trimmed().split(QLatin1Char('\n'));
+        QCOMPARE(lineas.size(), 2);
+        QVERIFY(lineas[0].startsWith(QLatin1String("LINE:2: ")));
+        QVERIFY(lineas[1].startsWith(QLatin1String("IMAGE LOGO: ") + dir.filePath("missing.bmp") + ": "));
+        QCOMPARE(Ejecutar({Ejemplo("full"), "--check"}).codigo, 0);
+        const QString png = dir.filePath("c.png");
+        QCOMPARE(Ejecutar({s, "--check", "-o", png}).codigo, 3);
+        QVERIFY(QFileInfo::exists(png));
+    }
+
+    void codigos_de_salida_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        const QString f = Ejemplo("full");
+        QTest::newRow("opcion desconocida") << QStringList{f, "--bogus"} << 2;
+        QTest::newRow("sin skin") << QStringList{"--layout"} << 2;
+        QTest::newRow("orden corto") << QStringList{f, "--order", "1,2,3"} << 2;
+        QTest::newRow("orden repetido") << QStringList{f, "--order", "1,1,3,4,5,6,7,8,9,10"} << 2;
+        QTest::newRow("orden no numerico") << QStringList{f, "--order", "a,2,3,4,5,6,7,8,9,10"} << 2;
+        QTest::newRow("elemento desconocido") << QStringList{f, "--show", "start,spoon"} << 2;
+        QTest::newRow("reloj desconocido") << QStringList{f, "--clock", "huge"} << 2;
+        QTest::newRow("fecha mala") << QStringList{f, "--at", "yesterday"} << 2;
+        QTest::newRow("estado fuera") << QStringList{f, "--close-state", "5"} << 2;
+        QTest::newRow("volumen fuera") << QStringList{f, "--volume-state", "-1"} << 2;
+        QTest::newRow("escala fuera") << QStringList{f, "-o", "/tmp/x.png", "--scale", "17"} << 2;
+        QTest::newRow("check con layout") << QStringList{f, "--check", "--layout"} << 2;
+        QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
+        QTest::newRow("bien") << QStringList{f, "--layout", "--order", "10,9,8,7,6,5,4,3,2,1", "--clock", "standard",
+                                             "--time", "--at", "2004-03-07T09:05:30", "--hide", "clock,title"} << 0;
+    }
+    void codigos_de_salida()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        const Resultado r = Ejecutar(args);
+        QCOMPARE(r.codigo, codigo);
+        if (codigo == 2) {
+            QCOMPARE(r.errores.count('\n'), 1);
+            QVERIFY(r.salida.isEmpty());
+        }
+        if (codigo == 1)
+            QCOMPARE(QString::fromUtf8(r.errores).trimmed(),
+                     QStringLiteral("No se puede hallar el archivo, o no se permite el acceso."));
+    }
+
+    void ninguna_skin_la_rompe()
+    {
+        // Hostile bytes in a skin next to real bitmaps: the command never crashes.
+        const QString s = dir.filePath("h.skin");
+        QByteArray b("TITLEFONT=,,,,,,,,\r\nCLOCKFONT=X,-99999999999,ZZZ\r\nSMALLCLOCKFONT=Tahoma,7.5e300\r\n"
+                     "BGMODE=GRADIENT\r\nLEFTGRAD=FFFFFFFFFFFFFFFF\r\nRIGHTGRAD=\t\n\r\nLOGO=\\\\..\\..\\\r\n");
+        b += QByteArray("CLOSE=", 6) + QByteArray(3000, '/') + "\r\n" + QByteArray(200, '\0') + "\r\n";
+        Escribir(s, b);
+        const Resultado r = Ejecutar({s, "-o", dir.filePath("h.png"), "--check"});
+        QVERIFY(r.codigo == 0 || r.codigo == 3);
+        QVERIFY(QFileInfo::exists(dir.filePath("h.png")));
+    }
+};
+
+QTEST_MAIN(Tst_render)
+#include "tst_render.moc"

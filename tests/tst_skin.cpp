@@ -1,0 +1,443 @@
+// The skin reader and the preparation of its images.
+#include "ayuda.h"
+#include "presentacion/Escena.h"
+#include "skin/lector_skin.h"
+#include "skin/preparacion.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct Carga {
+    Modelo_skin m;
+    Opciones o = Opciones_de_diseno();
+    Diagnostico_skin d;
+    bool abierto = false;
+};
+
+Carga Cargar(const QString &ruta)
+{
+    Carga c;
+    Escena e;
+    Limpiar_skin(c.m, c.o, e);
+    c.abierto = Cargar_skin(ruta, c.m, c.o, &c.d);
+    return c;
+}
+
+QString Nombre(const QString &ruta) { return QFileInfo(ruta).fileName(); }
+} // namespace
+
+class Tst_skin : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString skin(const QByteArray &texto)
+    {
+        const QString r = dir.filePath("s.skin");
+        Escribir(r, texto);
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Preparar_entorno();
+        Crear_bmp(dir.filePath("good.bmp"), 21, 18, Qt::red);
+        Crear_bmp(dir.filePath("sub/good.bmp"), 22, 18, Qt::red);
+        Crear_bmp(dir.filePath(" spaced.bmp"), 23, 18, Qt::red);
+        for (auto [n, w] : {std::pair{"c", 10}, {"tc", 11}, {"o", 12}, {"to", 13}})
+            Crear_bmp(dir.filePath(QLatin1String(n) + ".bmp"), w, 17, Qt::blue);
+    }
+
+    void entradas_de_imagen_data()
+    {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<bool>("cargada");
+        QTest::addColumn<bool>("marcada");
+        QTest::newRow("clave en minusculas") << QByteArray("logo=good.bmp") << true << true;
+        QTest::newRow("espacios junto al igual") << QByteArray("LOGO = good.bmp") << false << false;
+        QTest::newRow("espacio delante del valor") << QByteArray("LOGO= spaced.bmp") << true << true;
+        QTest::newRow("comentario con espacios") << QByteArray("   # LOGO=good.bmp") << false << false;
+        QTest::newRow("tab y almohadilla") << QByteArray("\t#LOGO=good.bmp") << false << false;
+        // A tick cleared by the failed entry stays cleared when the later one loads.
+        QTest::newRow("la ultima gana") << QByteArray("LOGO=missing.bmp\r\nLOGO=good.bmp") << true << false;
+        QTest::newRow("valor vacio") << QByteArray("LOGO=") << false << false;
+        QTest::newRow("almohadilla en el valor") << QByteArray("LOGO=good.bmp # note") << false << false;
+        QTest::newRow("barra invertida y mayusculas") << QByteArray("Logo=SUB\\Good.BMP") << true << true;
+    }
+    void entradas_de_imagen()
+    {
+        QFETCH(QByteArray, texto);
+        QFETCH(bool, cargada);
+        QFETCH(bool, marcada);
+        const Carga c = Cargar(skin(texto));
+        QVERIFY(c.abierto);
+        QCOMPARE(!c.m.slot(Clave_imagen::LOGO).isEmpty(), cargada);
+        QCOMPARE(c.o.activa(Op::opc_start), cargada);
+        QCOMPARE(c.o.marcada(Op::opc_start), marcada);
+    }
+
+    void valor_absoluto_no_carga()
+    {
+        const Carga c = Cargar(skin("LOGO=" + dir.filePath("good.bmp").toUtf8()));
+        QVERIFY(c.m.slot(Clave_imagen::LOGO).isEmpty());
+        QVERIFY(!c.o.activa(Op::opc_start));
+    }
+
+    void fallo_posterior_conserva_la_imagen()
+    {
+        const Carga c = Cargar(skin("LOGO=good.bmp\r\nLOGO=missing.bmp"));
+        QVERIFY(c.m.slot(Clave_imagen::LOGO).isEmpty());
+        QVERIFY(!c.o.activa(Op::opc_start));
+        QCOMPARE(c.m.imagen(Clave_imagen::LOGO).size(), QSize(21, 18));
+        QCOMPARE(c.d.imagenes.size(), 1);
+        QCOMPARE(c.d.imagenes[0].clave, QStringLiteral("LOGO"));
+    }
+
+    void fichero_vacio()
+    {
+        const Carga c = Cargar(skin(""));
+        QVERIFY(c.abierto);
+        QVERIFY(!c.m.sin_skin);
+        for (int i = 1; i < NUM_CLAVES_IMAGEN; ++i)
+            QVERIFY(c.m.ranuras[i].isEmpty());
+        QCOMPARE(c.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_NOVALIDO));
+        QCOMPARE(c.m.imagen(Clave_imagen::TASKBAR).pixel(120, 13), qRgb(255, 255, 255));
+        QVERIFY(c.o.activa(Op::opc_titulo) && c.o.activa(Op::opc_reloj));
+        QVERIFY(c.o.activa(Op::opc_relojpequeno) && !c.o.activa(Op::opc_mostrarhora));
+    }
+
+    void no_se_abre_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::newRow("no existe") << dir.filePath("missing.skin");
+        QTest::newRow("carpeta") << dir.path();
+        QTest::newRow("espacios") << "   ";
+        QTest::newRow("vacia") << "";
+    }
+    void no_se_abre()
+    {
+        QFETCH(QString, ruta);
+        const Carga c = Cargar(ruta);
+        QVERIFY(!c.abierto);
+        QVERIFY(c.m.sin_skin);
+        for (const QString &s : c.m.ranuras)
+            QVERIFY(s.isEmpty());
+        for (int i = 0; i < NUM_ELEMENTOS; ++i)
+            QVERIFY(!c.o.habilitado[i]);
+        // Ticks survive; only the enabled flags changed.
+        QVERIFY(c.o.marcada(Op::opc_start) && c.o.marcada(Op::opc_reloj));
+    }
+
+    void imagenes_rotas()
+    {
+        Escribir(dir.filePath("basura.bmp"), "BM this is no bitmap at all");
+        Escribir(dir.filePath("cero.bmp"), "");
+        QFile buena(dir.filePath("good.bmp"));
+        QVERIFY(buena.open(QIODevice::ReadOnly));
+        Escribir(dir.filePath("cortada.bmp"), buena.read(40));
+        // A header that declares a 60000 x 60000 picture.
+        QByteArray enorme = buena.read(0);
+        buena.seek(0);
+        enorme = buena.readAll();
+        qint32 lado = 60000;
+        memcpy(enorme.data() + 18, &lado, 4);
+        memcpy(enorme.data() + 22, &lado, 4);
+        Escribir(dir.filePath("enorme.bmp"), enorme);
+        QDir().mkpath(dir.filePath("carpeta.bmp"));
+        for (const char *n : {"basura.bmp", "cero.bmp", "cortada.bmp", "enorme.bmp", "carpeta.bmp"}) {
+            const Carga c = Cargar(skin(QByteArray("HOME=") + n));
+            QVERIFY2(c.m.slot(Clave_imagen::HOME).isEmpty(), n);
+            QVERIFY(!c.o.activa(Op::opc_home));
+            QCOMPARE(c.d.imagenes.size(), 1);
+        }
+    }
+
+    void diagnostico()
+    {
+        const Carga c = Cargar(skin("# fine\r\nSHADOWS=YES\r\nno equals\r\nTASKBAR = x.bmp\r\nMENU=missing.bmp\r\nBGMODE=SOLID"));
+        QCOMPARE(c.d.lineas.size(), 3);
+        QCOMPARE(c.d.lineas[0].numero, 2);
+        QCOMPARE(c.d.lineas[1].numero, 3);
+        QCOMPARE(c.d.lineas[2].numero, 4);
+        QCOMPARE(c.d.imagenes.size(), 1);
+        QCOMPARE(c.d.imagenes[0].clave, QStringLiteral("MENU"));
+        QCOMPARE(c.d.imagenes[0].motivo, QStringLiteral("file not found"));
+    }
+
+    void cierre_ok_data()
+    {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<QString>("esperado");  // CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK
+        QTest::newRow("solo close") << QByteArray("CLOSE=c.bmp") << "c c c c";
+        QTest::newRow("solo tapholdok") << QByteArray("TAPHOLDOK=to.bmp") << "to to to to";
+        QTest::newRow("close y tapholdok") << QByteArray("CLOSE=c.bmp\nTAPHOLDOK=to.bmp") << "c c to to";
+        QTest::newRow("solo tapholdclose") << QByteArray("TAPHOLDCLOSE=tc.bmp") << "tc tc tc tc";
+        QTest::newRow("ok y tapholdclose") << QByteArray("OK=o.bmp\nTAPHOLDCLOSE=tc.bmp") << "tc tc o o";
+        QTest::newRow("ninguna") << QByteArray("") << "- - - -";
+    }
+    void cierre_ok()
+    {
+        QFETCH(QByteArray, texto);
+        QFETCH(QString, esperado);
+        const Carga c = Cargar(skin(texto));
+        QStringList nombres;
+        for (Clave_imagen k : {Clave_imagen::CLOSE, Clave_imagen::TAPHOLDCLOSE, Clave_imagen::OK, Clave_imagen::TAPHOLDOK}) {
+            const QString s = c.m.slot(k);
+            nombres << (s.isEmpty() ? QStringLiteral("-") : QFileInfo(s).baseName());
+            if (!s.isEmpty())  // each picture holds the file its slot names
+                QCOMPARE(c.m.imagen(k).width(), QImage(s).width());
+        }
+        QCOMPARE(nombres.join(QLatin1Char(' ')), esperado);
+        const QImage &invisible = c.m.pic_close_invisible_n;
+        if (esperado.startsWith(QLatin1Char('-'))) {
+            QVERIFY(invisible.isNull());
+        } else {
+            QCOMPARE(invisible.size(), c.m.imagen(Clave_imagen::CLOSE).size());
+            QCOMPARE(invisible.pixel(invisible.width() - 1, 0), qRgb(0, 0, 0));
+        }
+    }
+
+    void conexion_y_volumen()
+    {
+        const Carga c = Cargar(skin("DISCONNECTED=o.bmp"));
+        QCOMPARE(Nombre(c.m.slot(Clave_imagen::CONNECTED)), QStringLiteral("o.bmp"));
+        QVERIFY(c.o.activa(Op::opc_conexion) && c.o.marcada(Op::opc_conexion));
+        QVERIFY(!c.o.activa(Op::opc_volumen) && !c.o.marcada(Op::opc_volumen));
+        QCOMPARE(c.m.estado_cerrar, 0);
+    }
+
+    void degradado_data()
+    {
+        QTest::addColumn<QString>("izquierdo");
+        QTest::addColumn<QString>("derecho");
+        QTest::addColumn<QList<int>>("columnas");
+        QTest::addColumn<QList<int>>("rojos");
+        QTest::newRow("negro a blanco") << "000000" << "FFFFFF" << QList<int>{0, 1, 47, 94, 95, 96, 239}
+                                        << QList<int>{0, 2, 126, 252, 254, 255, 255};
+        QTest::newRow("blanco a negro") << "FFFFFF" << "000000" << QList<int>{0, 1, 47, 94, 95}
+                                        << QList<int>{255, 252, 128, 2, 0};
+        QTest::newRow("por debajo de cero") << "030000" << "000000" << QList<int>{0, 95, 96} << QList<int>{3, 0, 0};
+        QTest::newRow("iguales") << "336699" << "336699" << QList<int>{0, 50, 95, 200} << QList<int>{0x33, 0x33, 0x33, 0x33};
+    }
+    void degradado()
+    {
+        QFETCH(QString, izquierdo);
+        QFETCH(QString, derecho);
+        QFETCH(QList<int>, columnas);
+        QFETCH(QList<int>, rojos);
+        const Carga c = Cargar(skin("BGMODE=gradient\nLEFTGRAD=" + izquierdo.toLatin1() + "\nRIGHTGRAD=" + derecho.toLatin1()));
+        QCOMPARE(c.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_DEGRADADO));
+        const QImage &tira = c.m.imagen(Clave_imagen::TASKBAR);
+        QCOMPARE(tira.size(), QSize(240, 26));
+        for (int i = 0; i < columnas.size(); ++i) {
+            QCOMPARE(qRed(tira.pixel(columnas[i], 0)), rojos[i]);
+            QCOMPARE(tira.pixel(columnas[i], 25), tira.pixel(columnas[i], 0));
+        }
+    }
+
+    void modos_de_fondo()
+    {
+        QCOMPARE(Cargar(skin("BGMODE=Solid")).m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(0, 0, 0));
+        QCOMPARE(Cargar(skin("BGMODE=SOLID\nSOLIDCOLOR=FF8000")).m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(255, 128, 0));
+        const Carga sin_modo = Cargar(skin("TASKBAR=good.bmp"));
+        QCOMPARE(sin_modo.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_NOVALIDO));
+        QCOMPARE(sin_modo.m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(255, 255, 255));
+        const Carga fichero = Cargar(skin("BGMODE=file\nTASKBAR=good.bmp"));
+        QCOMPARE(Nombre(fichero.m.slot(Clave_imagen::TASKBAR)), QStringLiteral("good.bmp"));
+        QCOMPARE(fichero.m.imagen(Clave_imagen::TASKBAR).size(), QSize(21, 18));
+        QVERIFY(Cargar(skin("BGMODE=FILE")).m.slot(Clave_imagen::TASKBAR).isEmpty());
+    }
+
+    void colores_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<uint>("valor");
+        QTest::newRow("blanco") << "FFFFFF" << 0xF0FFFFFFu;
+        QTest::newRow("naranja minusculas") << "ff8000" << 0xF0FF8000u;
+        QTest::newRow("por pares") << " FF 80\t00\n" << 0xF0FF8000u;
+        QTest::newRow("almohadilla") << "#FF8000" << 0xF0u;
+        QTest::newRow("un digito") << "A" << 0xF0Au;
+        QTest::newRow("tres") << "ABCx" << 0xF0ABCu;
+        QTest::newRow("cuatro") << "ABCD" << 0xF0ABCDu;
+        QTest::newRow("dos: fuera del formato") << "AB" << 0u;
+        QTest::newRow("cinco") << "ABCDE" << 0u;
+        QTest::newRow("siete") << "ABCDEF1" << 0u;
+        QTest::newRow("muchos") << "ABCDEF123456789" << 0u;
+    }
+    void colores()
+    {
+        QFETCH(QString, texto);
+        QFETCH(uint, valor);
+        QCOMPARE(static_cast<uint>(Leer_color(texto)), valor);
+    }
+
+    void componentes_data()
+    {
+        QTest::addColumn<uint>("valor");
+        QTest::addColumn<int>("r");
+        QTest::addColumn<int>("g");
+        QTest::addColumn<int>("b");
+        QTest::newRow("cero") << 0u << 0 << 0 << 0;
+        QTest::newRow("blanco") << 0xF0FFFFFFu << 255 << 255 << 255;
+        QTest::newRow("F0") << 0xF0u << 0 << 0 << 240;
+        QTest::newRow("naranja") << 0xF0FF8000u << 255 << 128 << 0;
+        QTest::newRow("bits 24..27") << 0x0F123456u << 0x12 << 0x34 << 0x56;
+        QTest::newRow("todo unos") << 0xFFFFFFFFu << 255 << 255 << 255;
+    }
+    void componentes()
+    {
+        QFETCH(uint, valor);
+        QFETCH(int, r);
+        QFETCH(int, g);
+        QFETCH(int, b);
+        const auto v = static_cast<Color_skin>(valor);
+        QCOMPARE(int(Componente_rojo(v)), r);
+        QCOMPARE(int(Componente_verde(v)), g);
+        QCOMPARE(int(Componente_azul(v)), b);
+    }
+
+    void fuentes_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<int>("tamano");
+        QTest::addColumn<uint>("color");
+        QTest::addColumn<QString>("banderas");  // bold, italic, shadow
+        QTest::newRow("completa") << "Tahoma,9,FFFFFF,T,F,T" << "Tahoma" << 9 << 0xF0FFFFFFu << "101";
+        QTest::newRow("nombre y tamano") << "Tahoma,9" << "Tahoma" << 9 << 0xF0u << "000";
+        QTest::newRow("bandera con espacio") << "Tahoma,9,FFFFFF, T,t,t" << "Tahoma" << 9 << 0xF0FFFFFFu << "011";
+        QTest::newRow("partes con espacio") << "Arial, 9, FFFFFF" << "Arial" << 9 << 0xF0FFFFFFu << "000";
+        QTest::newRow("medio par") << "A,8.5" << "A" << 8 << 0xF0u << "000";
+        QTest::newRow("medio impar") << "A,9.5" << "A" << 10 << 0xF0u << "000";
+        QTest::newRow("sin numero") << "A,x" << "A" << 0 << 0xF0u << "000";
+        QTest::newRow("fuera de rango") << "A,99999999" << "A" << 32767 << 0xF0u << "000";
+        QTest::newRow("sobran partes") << "A,1,2,T,T,T,T" << "A" << 1 << 0xF02u << "111";
+        QTest::newRow("vacia") << "" << "" << 0 << 0xF0u << "000";
+    }
+    void fuentes()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, nombre);
+        QFETCH(int, tamano);
+        QFETCH(uint, color);
+        QFETCH(QString, banderas);
+        const Fuente_skin f = Leer_fuente(texto);
+        QCOMPARE(f.nombre, nombre);
+        QCOMPARE(int(f.tamano), tamano);
+        QCOMPARE(static_cast<uint>(f.color), color);
+        QCOMPARE(QString("%1%2%3").arg(f.negrita).arg(f.cursiva).arg(f.sombra), banderas);
+    }
+
+    void bateria_con_colores_propios()
+    {
+        QImage b = Bmp(20, 16, QColor(10, 10, 10));
+        for (int i = 0; i <= 10; ++i) {
+            b.setPixel(19, 15 - i, qRgb(i, 100, 0));
+            b.setPixel(18, 15 - i, qRgb(0, 100, i));
+        }
+        b.setPixel(0, 0, qRgb(255, 247, 255));  // -> colores_bateria[0]
+        b.setPixel(1, 0, qRgb(255, 255, 241));  // -> colores_memoria[2]
+        b.setPixel(2, 0, qRgb(255, 240, 255));  // -> colores_bateria[1]
+        b.save(dir.filePath("bat.bmp"), "BMP");
+        const Carga c = Cargar(skin("BATTERY/MEMORY=bat.bmp\nCUSTOMBATTERYCOLOR=yes"));
+        for (int i = 0; i <= 10; ++i) {
+            QCOMPARE(c.m.colores_bateria[i], Color_de_qrgb(qRgb(i, 100, 0)));
+            QCOMPARE(c.m.colores_memoria[i], Color_de_qrgb(qRgb(0, 100, i)));
+        }
+        const QImage &r = c.m.imagen(Clave_imagen::BATTERY_MEMORY);
+        QCOMPARE(r.size(), QSize(18, 16));
+        QCOMPARE(r.pixel(0, 0), qRgb(0, 100, 0));
+        QCOMPARE(r.pixel(1, 0), qRgb(0, 100, 2));
+        QCOMPARE(r.pixel(2, 0), qRgb(1, 100, 0));
+        QCOMPARE(r.pixel(5, 5), qRgb(10, 10, 10));
+    }
+
+    void bateria_con_colores_de_fabrica()
+    {
+        QImage b = Bmp(8, 8, QColor(10, 10, 10));
+        b.setPixel(0, 0, qRgb(255, 249, 255));
+        b.setPixel(1, 0, qRgb(255, 244, 255));
+        b.setPixel(2, 0, qRgb(255, 255, 240));
+        // A replacement that equals another marker is not replaced again.
+        b.setPixel(3, 0, qRgb(255, 250, 255));
+        b.save(dir.filePath("bat2.bmp"), "BMP");
+        const Carga c = Cargar(skin("BATTERY/MEMORY=bat2.bmp"));
+        const QImage &r = c.m.imagen(Clave_imagen::BATTERY_MEMORY);
+        QCOMPARE(r.size(), QSize(8, 8));
+        QCOMPARE(r.pixel(0, 0), qRgb(255, 0, 0));
+        QCOMPARE(r.pixel(1, 0), qRgb(0, 255, 0));
+        QCOMPARE(r.pixel(2, 0), qRgb(255, 255, 0));
+        QCOMPARE(r.pixel(3, 0), qRgb(255, 250, 255));
+    }
+
+    void bateria_diminuta()
+    {
+        for (QSize s : {QSize(1, 1), QSize(2, 5), QSize(3, 10), QSize(1, 30)}) {
+            Crear_bmp(dir.filePath("tiny.bmp"), s.width(), s.height(), QColor(1, 2, 3));
+            const Carga c = Cargar(skin("BATTERY/MEMORY=tiny.bmp\nCUSTOMBATTERYCOLOR=YES"));
+            QCOMPARE(c.m.imagen(Clave_imagen::BATTERY_MEMORY).width(), std::max(0, s.width() - 2));
+            // Rows that exist were read; the rest keep the reset colours.
+            QCOMPARE(c.m.colores_bateria[0], Color_de_qrgb(qRgb(1, 2, 3)));
+            if (s.height() < 11)
+                QCOMPARE(c.m.colores_bateria[10], Color_plataforma(0x00FF00));
+        }
+    }
+
+    void sin_bateria_no_toca_las_tablas()
+    {
+        const Carga c = Cargar(skin("CUSTOMBATTERYCOLOR=YES"));
+        QCOMPARE(c.m.colores_bateria[0], Color_plataforma(0x0000FF));
+        QCOMPARE(c.m.colores_memoria[3], Color_plataforma(0x00FFFF));
+    }
+
+    void todaytheme_guarda_la_ruta()
+    {
+        const Carga c = Cargar(skin("TODAYTHEME=Sub\\x.tsk\nTITLEFONT=Tahoma,9"));
+        QCOMPARE(c.m.texto(Clave_texto::TODAYTHEME), dir.path() + QStringLiteral("/Sub/x.tsk"));
+        QCOMPARE(c.m.texto(Clave_texto::TITLEFONT), QStringLiteral("Tahoma,9"));
+    }
+
+    void bmpsuite()
+    {
+        const QString raiz = QStringLiteral(ZARVEL_BMPSUITE_DIR);
+        if (!QFileInfo(raiz + QStringLiteral("/g")).isDir())
+            QSKIP(qPrintable(QStringLiteral("BMP suite not found at %1 (set ZARVEL_BMPSUITE)").arg(raiz)));
+        int buenas = 0;
+        for (const QFileInfo &f : QDir(raiz + QStringLiteral("/g")).entryInfoList({QStringLiteral("*.bmp")})) {
+            QImage img;
+            QString motivo;
+            QVERIFY2(Cargar_bitmap(f.filePath(), img, &motivo), qPrintable(f.fileName() + QStringLiteral(": ") + motivo));
+            QCOMPARE(img.format(), QImage::Format_RGB32);
+            const QString png = raiz + QStringLiteral("/reference/") + f.completeBaseName() + QStringLiteral(".png");
+            if (!QFileInfo::exists(png))
+                continue;
+            const QImage ref = QImage(png).convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(img.size(), ref.size());
+            int peor = 0;
+            for (int y = 0; y < ref.height(); ++y)
+                for (int x = 0; x < ref.width(); ++x) {
+                    const QRgb a = img.pixel(x, y), b = ref.pixel(x, y);
+                    if (qAlpha(b) == 0)
+                        continue;  // a transparent reference pixel has no colour to compare
+                    peor = std::max({peor, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                     std::abs(qBlue(a) - qBlue(b))});
+                }
+            QVERIFY2(peor <= 7, qPrintable(f.fileName() + QStringLiteral(" differs by %1").arg(peor)));
+            ++buenas;
+        }
+        QVERIFY(buenas > 0);
+        // Questionable and broken files load or fail; none may crash.
+        for (const char *sub : {"/q", "/b"})
+            for (const QFileInfo &f : QDir(raiz + QLatin1String(sub)).entryInfoList(QDir::Files)) {
+                QImage img;
+                if (Cargar_bitmap(f.filePath(), img))
+                    QVERIFY(!img.isNull());
+            }
+    }
+};
+
+QTEST_MAIN(Tst_skin)
+#include "tst_skin.moc"

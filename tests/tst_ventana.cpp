@@ -1,0 +1,480 @@
+// The live window: layout, start-up, commands, options and the order list.
+#include "Form1.h"
+#include "Vista_previa.h"
+#include "ayuda.h"
+#include "dialogos_grabados.h"
+#include "presentacion/composicion.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+namespace {
+const QDateTime las_nueve(QDate(2004, 3, 7), QTime(9, 5));
+
+// A program folder of its own for each window, with the shipped languages.
+struct Programa {
+    QTemporaryDir dir;
+    Dialogos_grabados dialogos;
+    std::unique_ptr<Form1> ventana;
+
+    explicit Programa(const QByteArray &ini = QByteArray(), bool con_idiomas = true)
+    {
+        if (con_idiomas) {
+            QDir().mkpath(dir.filePath("ZRV_Languages"));
+            for (const char *n : {"ZRV_Lng_ES.txt", "ZRV_Lng_EN.txt"})
+                QFile::copy(Fuente_del_proyecto() + QStringLiteral("/data/ZRV_Languages/") + QLatin1String(n),
+                            dir.filePath(QStringLiteral("ZRV_Languages/") + QLatin1String(n)));
+        }
+        if (!ini.isNull())
+            Escribir(dir.filePath("ZRV.ini"), ini);
+        ventana = std::make_unique<Form1>(dir.path(), &dialogos, [] { return las_nueve; });
+    }
+    Form1 &f() { return *ventana; }
+    QByteArray ini() const
+    {
+        QFile x(ventana->ruta_ini());
+        return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
+    }
+};
+
+QString Ejemplo(const char *nombre)
+{
+    return Fuente_del_proyecto() + QStringLiteral("/examples/skins/%1/%1.skin").arg(QLatin1String(nombre));
+}
+
+// Whether a control's caption fits its designed size in the style in use.
+bool Cabe(QWidget *w, QString *porque)
+{
+    const QFontMetrics fm(w->font());
+    QStyle *s = w->style();
+    int necesario = 0, disponible = w->width();
+    QString texto;
+    if (auto *c = qobject_cast<QCheckBox *>(w)) {
+        texto = c->text();
+        necesario = fm.horizontalAdvance(texto) + s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
+                    + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+    } else if (auto *r = qobject_cast<QRadioButton *>(w)) {
+        texto = r->text();
+        necesario = fm.horizontalAdvance(texto) + s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w)
+                    + s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+    } else if (auto *b = qobject_cast<QPushButton *>(w)) {
+        texto = b->text();
+        necesario = fm.horizontalAdvance(texto) + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        texto = l->text();
+        necesario = fm.horizontalAdvance(texto);
+    } else if (auto *g = qobject_cast<QGroupBox *>(w)) {
+        texto = g->title();
+        necesario = fm.horizontalAdvance(texto) + 16;
+    } else {
+        return true;
+    }
+    *porque = QStringLiteral("%1 \"%2\" needs %3 of %4").arg(w->objectName(), texto).arg(necesario).arg(disponible);
+    return necesario <= disponible && fm.height() <= w->height() + 2;
+}
+
+void Todas_caben(Form1 &f)
+{
+    for (QWidget *w : f.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty() || w->objectName() == QLatin1String("Picture1"))
+            continue;
+        QString porque;
+        QVERIFY2(Cabe(w, &porque), qPrintable(porque));
+    }
+}
+} // namespace
+
+class Tst_ventana : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        Preparar_entorno();
+        QApplication::setStyle(QStringLiteral("Fusion"));
+    }
+    void init()
+    {
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
+    }
+
+    void geometria()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        QCOMPARE(f.size(), QSize(465, 537));
+        QCOMPARE(f.minimumSize(), f.maximumSize());
+        QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(f.vista()->geometry(), QRect(16, 200, 242, 322));
+        const QImage marco = f.vista()->imagen();
+        QCOMPARE(marco.size(), QSize(242, 322));
+        QCOMPARE(marco.pixel(0, 0), qRgb(0, 0, 0));     // the one-pixel frame line
+        QCOMPARE(marco.pixel(1, 1), qRgb(255, 255, 255)); // the blank inside from 17, 201
+        QCOMPARE(marco.pixel(240, 320), qRgb(255, 255, 255));
+        QCOMPARE(marco.pixel(241, 321), qRgb(0, 0, 0));
+        QCOMPARE(f.escena()[Pz::pic_fondo].left, 17.0);
+        QCOMPARE(f.escena()[Pz::pic_fondo].top, 227.0);
+        QCOMPARE(marco.pixel(1, 27), Imagen_de_hoy().pixel(0, 0));
+        QCOMPARE(f.UpDown1->geometry(), QRect(432, 384, 17, 137));
+
+        for (QGroupBox *g : {f.frm_elementos, f.frm_fechahora})
+            for (QWidget *c : g->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+                QVERIFY2(QRect(QPoint(0, 0), g->size()).contains(c->geometry()), qPrintable(c->objectName()));
+
+        // Top-level controls overlap only where the design stacks them by a pixel.
+        const QSet<QString> apilados = {"Label5+Label1", "lbl_skinfile+txt_ficheroskin",
+                                        "txt_ficheroskin+Command1", "lbl_orden+List1",
+                                        "Label5+lbl_skinfile", "lbl_skinfile+Command1"};
+        QList<QWidget *> visibles;
+        for (QWidget *w : f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (!w->isHidden() && !w->objectName().isEmpty())
+                visibles << w;
+        for (int i = 0; i < visibles.size(); ++i)
+            for (int j = i + 1; j < visibles.size(); ++j)
+                if (visibles[i]->geometry().intersects(visibles[j]->geometry())) {
+                    const QString a = visibles[i]->objectName(), b = visibles[j]->objectName();
+                    QVERIFY2(apilados.contains(a + "+" + b) || apilados.contains(b + "+" + a), qPrintable(a + " / " + b));
+                }
+    }
+
+    void orden_de_teclado()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QStringList esperado = {"txt_ficheroskin", "Command1", "btn_actualizar", "opc_start", "opc_titulo",
+                                      "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
+                                      "opc_volumen", "opc_menu", "opc_home", "opc_reloj", "opc_relojestandar",
+                                      "opc_mostrarhora", "opc_mostrarfecha", "opc_relojpequeno", "txt_formatohora",
+                                      "txt_formatofecha", "List1", "UpDown1", "btn_idioma"};
+        QStringList visto;
+        QWidget *w = f.txt_ficheroskin;
+        for (int i = 0; i < 200 && visto.size() < esperado.size(); ++i) {
+            if (w->focusPolicy() & Qt::TabFocus && esperado.contains(w->objectName()))
+                visto << w->objectName();
+            w = w->nextInFocusChain();
+        }
+        QCOMPARE(visto, esperado);
+        QCOMPARE(f.Picture1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.vista()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void captions_de_arranque()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QCOMPARE(f.btn_idioma->text().size(), 30);
+        QCOMPARE(f.btn_idioma->text().front(), QChar(0x00A0));
+        QCOMPARE(f.btn_idioma->text().back(), QLatin1Char('l'));
+        QCOMPARE(f.btn_actualizar->text().size(), 46);
+        QCOMPARE(f.opc_reloj->text(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(f.frm_fechahora->title(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(f.lbl_skinfile->text(), QStringLiteral("Fichero de Skin"));
+        QCOMPARE(f.List1->count(), 10);
+        QCOMPARE(f.List1->item(8)->text(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 10);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        QCOMPARE(f.timer()->interval(), 1000);
+        QVERIFY(f.timer()->isActive());
+        const QString antes = f.btn_idioma->text();
+        f.Aplicar_textos();
+        QCOMPARE(f.btn_idioma->text(), antes);
+        Todas_caben(f);
+    }
+
+    void captions_en_ingles_caben()
+    {
+        Programa p("LastSkin=\r\nLanguage=ZRV_Lng_EN.txt\r\n");
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QCOMPARE(p.f().opc_start->text(), QStringLiteral("Start Menu"));
+        Todas_caben(p.f());
+    }
+
+    void idioma_sin_nombre()
+    {
+        Programa p("LastSkin=\r\nLanguage=L.txt\r\n");
+        Escribir(p.dir.filePath("ZRV_Languages/L.txt"), "LANGUAGE=\r\nLANGUAGELABEL=\r\n");
+        Form1 f(p.dir.path(), &p.dialogos);
+        const QString nb(QChar(0x00A0));
+        QCOMPARE(f.btn_idioma->text(), nb + ":" + nb + " ");
+    }
+
+    void activacion_sin_skin()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.show();
+        QTRY_VERIFY(f.modelo().sin_skin);
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        for (QCheckBox *c : {f.opc_start, f.opc_titulo, f.opc_reloj, f.opc_home})
+            QVERIFY(!c->isEnabled());
+        QVERIFY(f.opc_start->isChecked());
+        QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.txt_formatohora->isEnabled());
+        for (int i = 0; i < NUM_PIEZAS; ++i)
+            if (i != int(Pz::pantallappc) && i != int(Pz::pic_fondo))
+                QVERIFY(!f.escena()[static_cast<Pz>(i)].visible);
+    }
+
+    void activacion_una_vez()
+    {
+        Programa p("LastSkin=/no/such/dir/gone.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        Form1 &f = p.f();
+        f.show();
+        QTRY_COMPARE(p.dialogos.errores.size(), 1);
+        QCOMPARE(p.dialogos.errores[0], QStringLiteral("No se puede hallar el archivo, o no se permite el acceso."));
+        f.hide();
+        f.show();
+        QTest::qWait(50);
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        QVERIFY(!f.escena()[Pz::pic_background].visible);
+    }
+
+    void ini_solo_con_lastskin()
+    {
+        Programa p("LastSkin=" + Ejemplo("full").toUtf8() + "\r\n");
+        QCOMPARE(p.dialogos.errores.size(), 1);  // the language name is empty
+        QCOMPARE(p.f().fichero_idioma(), QString());
+        QCOMPARE(p.f().opc_start->text(), QString::fromUtf8("Menú Inicio"));
+        p.f().Form_Activate();
+        QCOMPARE(p.f().windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+    }
+
+    void sin_ficheros_de_idioma()
+    {
+        Programa p(QByteArray(), false);
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QCOMPARE(p.f().fichero_idioma(), QStringLiteral("ZRV_Lng_ES.txt"));
+    }
+
+    void refresco_de_ejemplo()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.btn_actualizar->click();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QVERIFY(!f.modelo().sin_skin);
+        for (QCheckBox *c : {f.opc_start, f.opc_home, f.opc_bateria, f.opc_notify, f.opc_reloj})
+            QVERIFY(c->isEnabled());
+        QVERIFY(f.opc_start->isChecked() && !f.opc_home->isChecked());
+        QVERIFY(f.escena()[Pz::pic_close_t].visible);
+        QVERIFY(p.ini().isEmpty());  // the refresh button does not save
+        // Then a skin with fewer images: boxes follow it.
+        f.txt_ficheroskin->setText(Ejemplo("solid"));
+        f.btn_actualizar->click();
+        QVERIFY(!f.opc_volumen->isEnabled() && !f.opc_volumen->isChecked());
+        QVERIFY(!f.escena()[Pz::pic_volumen_t].visible);
+        // A box of spaces runs and reports; an empty one does nothing.
+        f.txt_ficheroskin->setText(QStringLiteral("  "));
+        f.btn_actualizar->click();
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        f.txt_ficheroskin->clear();
+        f.btn_actualizar->click();
+        QCOMPARE(p.dialogos.errores.size(), 1);
+    }
+
+    void dialogo_de_skin()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        // Cancel: nothing changes, nothing is written.
+        p.dialogos.respuesta.reset();
+        f.Command1->click();
+        QCOMPARE(p.dialogos.aperturas.size(), 1);
+        QCOMPARE(p.dialogos.aperturas[0].titulo, QStringLiteral("Seleccione el fichero de 'skin'"));
+        QCOMPARE(p.dialogos.aperturas[0].nombre, Ejemplo("full"));
+        QCOMPARE(p.dialogos.aperturas[0].filtros[0].descripcion, QStringLiteral("Archivos de 'skin' (*.skin)"));
+        QCOMPARE(p.dialogos.aperturas[0].filtros[0].patron, QStringLiteral("*.skin"));
+        QCOMPARE(p.dialogos.aperturas[0].filtros[1].descripcion, QStringLiteral("Todos los archivos"));
+        QCOMPARE(Filtro_para_qt(p.dialogos.aperturas[0].filtros[1]), QStringLiteral("Todos los archivos (*)"));
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        QVERIFY(p.ini().isEmpty());
+        // The same path: nothing.
+        p.dialogos.respuesta = Dialogos::Eleccion{Ejemplo("full"), QStringLiteral("full.skin")};
+        f.Command1->click();
+        QVERIFY(p.ini().isEmpty());
+        // A new path: refresh and save.
+        p.dialogos.respuesta = Dialogos::Eleccion{Ejemplo("strip"), QStringLiteral("strip.skin")};
+        f.Command1->click();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (strip)"));
+        QCOMPARE(p.ini(), "LastSkin=" + Ejemplo("strip").toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        // A path that differs in case only counts as new, even if it cannot be read.
+        const QString otra = Ejemplo("strip").replace(QStringLiteral("strip.skin"), QStringLiteral("STRIP.skin"));
+        p.dialogos.respuesta = Dialogos::Eleccion{otra, QStringLiteral("STRIP.skin")};
+        f.Command1->click();
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QCOMPARE(p.ini(), "LastSkin=" + otra.toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+    }
+
+    void dialogo_de_idioma()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QString antes = f.opc_start->text();
+        p.dialogos.respuesta.reset();
+        f.btn_idioma->click();
+        QCOMPARE(p.dialogos.aperturas[0].titulo, QStringLiteral("Seleccione el fichero de idioma"));
+        QCOMPARE(p.dialogos.aperturas[0].nombre, p.dir.filePath("ZRV_Languages/ZRV_Lng_ES.txt"));
+        QCOMPARE(p.dialogos.aperturas[0].filtros[0].descripcion, QStringLiteral("Archivos de texto (*.txt)"));
+        QCOMPARE(f.opc_start->text(), antes);
+        QVERIFY(p.ini().isEmpty());
+
+        // Only the name of the pick survives: it is read from the languages folder.
+        p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/ZRV_Lng_EN.txt"), QStringLiteral("ZRV_Lng_EN.txt")};
+        f.btn_idioma->click();
+        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
+        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("Notifications"));
+        QVERIFY(p.ini().endsWith("Language=ZRV_Lng_EN.txt\r\n"));
+        // The next skin dialog speaks the new language.
+        p.dialogos.respuesta.reset();
+        f.Command1->click();
+        QCOMPARE(p.dialogos.aperturas.last().titulo, QStringLiteral("Select the skin file"));
+        QCOMPARE(p.dialogos.aperturas.last().filtros[1].descripcion, QStringLiteral("All files"));
+        // A name that is not in the languages folder: one error, texts kept, name saved.
+        p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/Klingon.txt"), QStringLiteral("Klingon.txt")};
+        f.btn_idioma->click();
+        QCOMPARE(p.dialogos.errores, QStringList{QStringLiteral("The file cannot be found, or access to it is not allowed.")});
+        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
+        QVERIFY(p.ini().endsWith("Language=Klingon.txt\r\n"));
+    }
+
+    void cierre_guarda_y_arranque_recupera()
+    {
+        auto p = std::make_unique<Programa>();
+        p->f().txt_ficheroskin->setText(QStringLiteral("/typed/never/loaded.skin"));
+        p->f().close();
+        QCOMPARE(p->ini(), QByteArray("LastSkin=/typed/never/loaded.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n"));
+        Form1 otra(p->dir.path(), &p->dialogos);
+        QCOMPARE(otra.txt_ficheroskin->text(), QStringLiteral("/typed/never/loaded.skin"));
+    }
+
+    void ini_en_una_carpeta_que_no_se_puede_escribir()
+    {
+        Programa p;
+        const QString ruta = p.f().ruta_ini();
+        QDir().mkpath(ruta);  // a folder stands where the file should be
+        p.f().Guardar_ini();   // must neither crash nor show anything
+        QVERIFY(QFileInfo(ruta).isDir());
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QDir(ruta).removeRecursively();
+    }
+
+    void opciones_y_estados()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        const QImage cerrar = f.modelo().imagen(Clave_imagen::CLOSE);
+        const QImage mantener = f.modelo().imagen(Clave_imagen::TAPHOLDCLOSE);
+        QVERIFY(cerrar != mantener);
+        const Pieza &boton = f.escena()[Pz::pic_close_t];
+        auto muestra = [&] { return boton.imagen.pixel(boton.width / 2, boton.height / 2); };
+        const QRgb en_0 = muestra();
+        // Clicks on the preview reach the topmost piece under the pointer.
+        const QPoint centro(int(boton.left) - 16 + boton.width / 2, int(boton.top) - 200 + boton.height / 2);
+        QTest::mouseClick(f.vista(), Qt::LeftButton, {}, centro);
+        QCOMPARE(f.modelo().estado_cerrar, 1);
+        QCOMPARE(muestra(), mantener.pixel(mantener.width() / 2, mantener.height() / 2));
+        for (int i = 0; i < 4; ++i)
+            f.pic_close_t_Click();
+        QCOMPARE(f.modelo().estado_cerrar, 0);
+        QCOMPARE(muestra(), en_0);
+        f.pic_close_t_Click();
+        QCOMPARE(f.modelo().estado_cerrar, 1);
+        f.pic_volumen_t_Click();
+        f.pic_conexion_t_Click();
+        QCOMPARE(f.modelo().estado_volumen, 1);
+        f.btn_actualizar->click();  // a reload puts every state back to 0
+        QCOMPARE(f.modelo().estado_cerrar, 0);
+        QCOMPARE(f.modelo().estado_volumen, 0);
+        QCOMPARE(f.modelo().estado_conexion, 0);
+
+        // The clock box and the clock styles.
+        QVERIFY(f.opc_relojpequeno->isEnabled() && !f.opc_mostrarhora->isEnabled());
+        f.opc_reloj->click();
+        QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.opc_relojestandar->isEnabled() && !f.txt_formatofecha->isEnabled());
+        QVERIFY(!f.escena()[Pz::lbl_hora_n].visible);
+        f.opc_reloj->click();
+        QVERIFY(f.opc_relojestandar->isEnabled() && f.txt_formatofecha->isEnabled() && !f.opc_mostrarfecha->isEnabled());
+        f.opc_relojestandar->click();
+        QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarfecha->isEnabled());
+        f.opc_mostrarhora->click();
+        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("9:05"));
+        f.opc_relojpequeno->click();
+        QVERIFY(!f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
+        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("07/03/04\r9:05"));
+        f.opc_relojestandar->click();
+        QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
+
+        // Editing a pattern shows at the next tick, with no layout.
+        f.txt_formatohora->setText(QStringLiteral("HH:mm"));
+        const double izquierda = f.escena()[Pz::lbl_hora_n].left;
+        f.Timer1_Timer();
+        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("09:05"));
+        QCOMPARE(f.escena()[Pz::lbl_hora_n].left, izquierda);
+
+        // Unticking and ticking an element brings it back in its place.
+        f.Dibujar_pantalla();
+        const double home = f.escena()[Pz::pic_menu_t].left;
+        f.opc_menu->click();
+        QVERIFY(!f.escena()[Pz::pic_menu_t].visible);
+        f.opc_menu->click();
+        QCOMPARE(f.escena()[Pz::pic_menu_t].left, home);
+    }
+
+    void lista_de_orden()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        f.opc_notify->click();
+        const QImage antes = f.vista()->imagen();
+        // No selection: no move and no redraw.
+        f.UpDown1->abajo->click();
+        QCOMPARE(f.vista()->imagen(), antes);
+        f.List1->setCurrentRow(0);
+        f.UpDown1->abajo->click();
+        QCOMPARE(f.List1->item(0)->data(Qt::UserRole).toInt(), 2);
+        QCOMPARE(f.List1->item(1)->text(), QStringLiteral("Notificaciones"));
+        QCOMPARE(f.List1->currentRow(), 1);
+        // Notifications now stand right of the connection icon.
+        const Pieza &con = f.escena()[Pz::pic_conexion_t];
+        QCOMPARE(f.escena()[Pz::pic_notify_t].left, con.left + con.width);
+        for (int i = 0; i < 8; ++i)
+            f.UpDown1->abajo->click();
+        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 1);
+        const QImage abajo_del_todo = f.vista()->imagen();
+        f.UpDown1->abajo->click();
+        QCOMPARE(f.List1->currentRow(), 9);
+        QCOMPARE(f.vista()->imagen(), abajo_del_todo);
+        QCOMPARE(Derecha_de(f, Pz::pic_notify_t), 257);
+        f.UpDown1->arriba->click();
+        QCOMPARE(f.List1->currentRow(), 8);
+        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 10);
+    }
+
+private:
+    static int Derecha_de(Form1 &f, Pz p) { return int(f.escena()[p].left) + f.escena()[p].width; }
+};
+
+QTEST_MAIN(Tst_ventana)
+#include "tst_ventana.moc"
