@@ -120,6 +120,7 @@ void Form1::Crear_controles()
     }
     Label1 = Separador(this, "Label1", 16, 66, 241, 3);
     Label4 = Separador(this, "Label4", 264, 8, 3, 521);
+    Label5->raise();  // the credit line lies in front of the separator
 
     lbl_skinfile = Crear<QLabel>(this, "lbl_skinfile", 16, 72, 217, 17, QStringLiteral("Skin"));
     txt_ficheroskin = Crear<QLineEdit>(this, "txt_ficheroskin", 16, 88, 217, 25);
