@@ -6,15 +6,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 void Preparar_entorno()
 {
+    // Each test program gets a home of its own, so test programs run in
+    // parallel never share or remove each other's settings.
+    static QTemporaryDir casa;
+    qputenv("HOME", casa.path().toLocal8Bit());
     QCoreApplication::setApplicationName(QStringLiteral("zarvel-preview"));
     QStandardPaths::setTestModeEnabled(true);
     Iniciar_nucleo();
-    // Settings and data folders of earlier runs must not leak into this one.
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).removeRecursively();
 }
 
 QString Fuente_del_proyecto() { return QStringLiteral(ZARVEL_FUENTE); }

@@ -64,8 +64,8 @@ private slots:
         QStringList aplicadas, numeros;
         Leer_lineas(
             bytes,
-            [&](const QString &k, const QString &v, int) {
-                aplicadas << k + QLatin1Char('=') + v;
+            [&](QStringView k, QStringView v, int) {
+                aplicadas << k.toString() + QLatin1Char('=') + v.toString();
                 return true;
             },
             [&](const Linea_saltada &l) { numeros << QString::number(l.numero); });
@@ -76,7 +76,7 @@ private slots:
     void lector_desconocidas_informadas()
     {
         QVector<Linea_saltada> s;
-        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](const QString &k, const QString &, int) { return k == QLatin1String("GOOD"); },
+        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](QStringView k, QStringView, int) { return k == QLatin1String("GOOD"); },
                     [&](const Linea_saltada &l) { s << l; });
         QCOMPARE(s.size(), 2);
         QCOMPARE(s[0].numero, 2);
@@ -91,7 +91,7 @@ private slots:
         QByteArray b = "K=" + QByteArray(1 << 20, '\xFF');
         int n = 0;
         qsizetype largo = 0;
-        Leer_lineas(b, [&](const QString &, const QString &v, int) { ++n; largo = v.size(); return true; });
+        Leer_lineas(b, [&](QStringView, QStringView v, int) { ++n; largo = v.size(); return true; });
         QCOMPARE(n, 1);
         QCOMPARE(largo, qsizetype(1 << 20));
     }
@@ -163,6 +163,8 @@ private slots:
         QTemporaryDir d;
         // No file beside the program: the user's config folder.
         QVERIFY(!Ruta_ini(d.path()).startsWith(d.path()));
+        QVERIFY(Ruta_ini(d.path()).startsWith(QDir::homePath() + QStringLiteral("/.qttest/")));
+        QVERIFY(QDir::homePath() != QStringLiteral("/root"));
         Escribir(d.filePath("ZRV.ini"), "LastSkin=/x\r\n");
         QCOMPARE(Ruta_ini(d.path()), d.filePath("ZRV.ini"));
     }

@@ -393,6 +393,14 @@ private slots:
         QCOMPARE(c.m.colores_memoria[3], Color_plataforma(0x00FFFF));
     }
 
+    void clave_en_mayusculas_como_un_todo()
+    {
+        // A dotless i upper-cases to I, so the key matches once upper-cased.
+        const Carga c = Cargar(skin(QString::fromUtf8("t\u0131tlefont=Tahoma,9").toUtf8()));
+        QCOMPARE(c.m.fuente_titulo.nombre, QStringLiteral("Tahoma"));
+        QVERIFY(Cargar(skin("TITLEFONT\t=Tahoma,9")).m.fuente_titulo.nombre.isEmpty());
+    }
+
     void todaytheme_guarda_la_ruta()
     {
         const Carga c = Cargar(skin("TODAYTHEME=Sub\\x.tsk\nTITLEFONT=Tahoma,9"));

@@ -80,14 +80,28 @@ void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const In
                 saltada({numero, Acortar(linea.toString()), QStringLiteral("no \"=\"")});
             continue;
         }
-        const QString clave = linea.left(igual).toString();
-        const bool conocida = aplicar(clave, linea.mid(igual + 1).toString(), numero);
+        const QStringView clave = linea.left(igual);
+        const bool conocida = aplicar(clave, linea.mid(igual + 1), numero);
         if (!conocida && saltada) {
             const bool con_espacios = clave != clave.trimmed();
             saltada({numero, Acortar(linea.toString()),
                      con_espacios ? QStringLiteral("key with spaces") : QStringLiteral("unknown key")});
         }
     }
+}
+
+bool Clave_es(QStringView clave, QLatin1String nombre)
+{
+    if (clave.size() != nombre.size())
+        return false;
+    bool ascii = true;
+    for (QChar c : clave)
+        ascii = ascii && c.unicode() < 128;
+    // Only ASCII folds to ASCII the same way both ways; anything else (a dotless
+    // i, say) is upper-cased as a whole first.
+    if (ascii)
+        return clave.compare(nombre, Qt::CaseInsensitive) == 0;
+    return clave.toString().toUpper() == nombre;
 }
 
 bool Leer_fichero(const QString &ruta, QByteArray &bytes)

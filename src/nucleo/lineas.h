@@ -15,11 +15,14 @@ struct Linea_saltada {
 
 // Called for each line that yields a key and a value; returns whether the key
 // was one the caller knows (an unknown key is reported as a skipped line).
-using Aplicar_clave = std::function<bool(const QString &clave, const QString &valor, int numero)>;
+using Aplicar_clave = std::function<bool(QStringView clave, QStringView valor, int numero)>;
 using Informar_saltada = std::function<void(const Linea_saltada &)>;
 
 void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar,
                  const Informar_saltada &saltada = {});
+
+// The reader's key test: the key in upper case equals the name exactly.
+bool Clave_es(QStringView clave, QLatin1String nombre);
 
 // Reads a whole file in one call. False when it cannot be opened (missing,
 // a folder, no access).

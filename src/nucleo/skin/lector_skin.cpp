@@ -63,13 +63,12 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
     Habilitar_opciones_reloj(o);
 }
 
-QString Resolver_mayusculas(const QString &ruta)
+namespace {
+// Matches each component of a relative path in its folder, starting from base.
+QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas *listados)
 {
-    if (ruta.isEmpty() || QFileInfo::exists(ruta))
-        return ruta;
-    const QStringList partes = ruta.split(QLatin1Char('/'));
-    QString actual = ruta.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
-    for (const QString &parte : partes) {
+    QString actual = base;
+    for (const QString &parte : relativa.split(QLatin1Char('/'))) {
         if (parte.isEmpty())
             continue;
         const QString exacta = actual.isEmpty() ? parte : QDir(actual).filePath(parte);
@@ -77,29 +76,51 @@ QString Resolver_mayusculas(const QString &ruta)
             actual = exacta;
             continue;
         }
-        const QDir carpeta(actual.isEmpty() ? QStringLiteral(".") : actual);
-        const QStringList nombres = carpeta.entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                          | QDir::NoDotAndDotDot,
-                                                      QDir::Name);
+        const QString carpeta = actual.isEmpty() ? QStringLiteral(".") : actual;
+        Listados_de_carpetas sin_cache;
+        Listados_de_carpetas &cache = listados ? *listados : sin_cache;
+        auto it = cache.find(carpeta);
+        if (it == cache.end())
+            it = cache.insert(carpeta, QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                   | QDir::NoDotAndDotDot,
+                                                               QDir::Name));
         QString hallada;
-        for (const QString &n : nombres)
+        for (const QString &n : it.value())
             if (n.compare(parte, Qt::CaseInsensitive) == 0) {
                 hallada = n;
                 break;
             }
         if (hallada.isEmpty())
-            return ruta;
+            return QString();
         actual = actual.isEmpty() ? hallada : QDir(actual).filePath(hallada);
     }
-    return actual.isEmpty() ? ruta : actual;
+    return actual;
+}
+} // namespace
+
+QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
+{
+    if (ruta.isEmpty() || QFileInfo::exists(ruta))
+        return ruta;
+    const bool absoluta = ruta.startsWith(QLatin1Char('/'));
+    const QString r = Resolver_desde(absoluta ? QStringLiteral("/") : QString(), absoluta ? ruta.mid(1) : ruta, listados);
+    return r.isEmpty() ? ruta : r;
 }
 
-QString Resolver_ruta(const QString &carpeta, const QString &valor)
+QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados)
 {
     QString v = valor;
     v.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // The value is always appended to the skin's folder, even an absolute one.
-    return Resolver_mayusculas(carpeta + QLatin1Char('/') + v);
+    const QString completa = carpeta + QLatin1Char('/') + v;
+    if (QFileInfo::exists(completa))
+        return completa;
+    // The skin's folder is nearly always there as written: match only the value's parts.
+    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
+        const QString r = Resolver_desde(carpeta, v, listados);
+        return r.isEmpty() ? completa : r;
+    }
+    return Resolver_mayusculas(completa, listados);
 }
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
@@ -115,33 +136,33 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     if (fi.isDir())
         return fallo(QStringLiteral("is a folder"));
     QImageReader lector(ruta);
-    lector.setDecideFormatFromContent(true);
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return fallo(lector.errorString());
-    // Alpha is ignored: colour equality is on red, green and blue only.
-    leida = leida.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < leida.height(); ++y) {
-        auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
-        for (int x = 0; x < leida.width(); ++x)
-            fila[x] |= 0xFF000000u;
+    if (leida.format() != QImage::Format_RGB32) {
+        // Alpha is ignored: colour equality is on red, green and blue only.
+        leida = leida.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < leida.height(); ++y) {
+            auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
+            for (int x = 0; x < leida.width(); ++x)
+                fila[x] |= 0xFF000000u;
+        }
+        leida.reinterpretAsFormat(QImage::Format_RGB32);
     }
-    leida.reinterpretAsFormat(QImage::Format_RGB32);
     imagen = leida;
     return true;
 }
 
-bool Aplicar_clave_skin(const QString &ruta_skin, const QString &clave, const QString &valor,
-                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
+bool Aplicar_clave_skin(const QString &ruta_skin, QStringView clave, QStringView valor,
+                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Listados_de_carpetas *listados)
 {
     // Only image keys and TODAYTHEME use the resolved path; resolving the
     // other entries too would touch the disk for nothing.
-    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor); };
-    const QString k = clave.toUpper();
+    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor.toString(), listados); };
 
     for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
         const auto c = static_cast<Clave_imagen>(i);
-        if (k != QLatin1String(Nombre_clave_imagen(c)))
+        if (!Clave_es(clave, QLatin1String(Nombre_clave_imagen(c))))
             continue;
         const QString ruta = resuelta();
         m.slot(c) = ruta;
@@ -163,9 +184,9 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const QString &clave, const QS
     }
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i) {
         const auto c = static_cast<Clave_texto>(i);
-        if (k != QLatin1String(Nombre_clave_texto(c)))
+        if (!Clave_es(clave, QLatin1String(Nombre_clave_texto(c))))
             continue;
-        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor;
+        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor.toString();
         return true;
     }
     return false;
@@ -183,10 +204,11 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     o.habilitar(Op::opc_reloj, true);
     Habilitar_opciones_reloj(o);
 
+    Listados_de_carpetas listados;
     Leer_lineas(
         bytes,
-        [&](const QString &clave, const QString &valor, int) {
-            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag);
+        [&](QStringView clave, QStringView valor, int) {
+            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag, &listados);
         },
         [diag](const Linea_saltada &l) {
             if (diag)

@@ -2,9 +2,16 @@
 #include "lineas.h"
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
+#include <QHash>
+#include <QStringList>
 #include <QVector>
 
 class Escena;
+
+// Folder listings made while matching names without regard to case; one load
+// keeps one, so every refresh still sees the disk as it is now.
+using Listados_de_carpetas = QHash<QString, QStringList>;
+
 
 // What one load found wrong, for zarvel-render --check; the window keeps it
 // beside the model and does not show it.
@@ -26,13 +33,14 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e);
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
 
 // Applies one entry; false for a key that is not part of the format.
-bool Aplicar_clave_skin(const QString &ruta_skin, const QString &clave, const QString &valor,
-                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
+bool Aplicar_clave_skin(const QString &ruta_skin, QStringView clave, QStringView valor,
+                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
+                        Listados_de_carpetas *listados = nullptr);
 
 // Skins are written on Windows: "\" separates folders and names may differ in
 // case from the files. The exact name wins when it exists.
-QString Resolver_ruta(const QString &carpeta, const QString &valor);
-QString Resolver_mayusculas(const QString &ruta);
+QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados = nullptr);
+QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados = nullptr);
 
 // Loads a bitmap as RGB32. On failure the image is left as it was and motivo
 // says why.

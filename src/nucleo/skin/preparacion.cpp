@@ -157,16 +157,15 @@ QImage Dibujar_degradado(Color_skin izquierdo, Color_skin derecho)
             // A sum a hair below zero floors to -1; that is taken as 0.
             comp[k] = std::clamp(static_cast<int>(std::floor(acumulado[k])), 0, 255);
         }
-        const QRgb c = qRgb(comp[0], comp[1], comp[2]);
-        for (int y = 0; y < 26; ++y)
-            img.setPixel(x, y, c);
+        reinterpret_cast<QRgb *>(img.scanLine(0))[x] = qRgb(comp[0], comp[1], comp[2]);
         for (int k = 0; k < 3; ++k)
             acumulado[k] = static_cast<float>(acumulado[k] + paso[k]);
     }
-    const QRgb c = qRgb(de[0], de[1], de[2]);
-    for (int y = 0; y < 26; ++y)
-        for (int x = 96; x < 240; ++x)
-            img.setPixel(x, y, c);
+    auto *primera = reinterpret_cast<QRgb *>(img.scanLine(0));
+    std::fill(primera + 96, primera + 240, qRgb(de[0], de[1], de[2]));
+    // Every column is a vertical line: the other rows repeat the first.
+    for (int y = 1; y < 26; ++y)
+        std::copy(primera, primera + 240, reinterpret_cast<QRgb *>(img.scanLine(y)));
     return img;
 }
 

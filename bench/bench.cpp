@@ -1,0 +1,234 @@
+// Speed goals as ratios against baselines measured in the same run.
+// Prints "RATIO name value goal" lines after the usual benchmark table.
+#include "Trabajo_con_paths.h"
+#include "lineas.h"
+#include "presentacion/composicion.h"
+#include "presentacion/fuentes.h"
+#include "skin/lector_skin.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+QString raiz;  // the source tree
+QString skin_completa() { return raiz + QStringLiteral("/examples/skins/full/full.skin"); }
+QTemporaryDir *temporal = nullptr;
+const QDateTime momento(QDate(2004, 3, 7), QTime(9, 5));
+
+struct Refresco {
+    Modelo_skin m;
+    Opciones o = Opciones_de_diseno();
+    Escena e;
+    Refresco()
+    {
+        e[Pz::pic_fondo].imagen = Imagen_de_hoy();
+        Colocar_pic_fondo(e);
+    }
+    void Completo(const QString &ruta)
+    {
+        Limpiar_skin(m, o, e);
+        Diagnostico_skin d;
+        Cargar_skin(ruta, m, o, &d);
+        Dibujar_pantalla(e, m, o, momento);
+    }
+};
+
+// Every bitmap the refresh of a skin loads, as often as it loads it: each
+// image entry of the file once (the full skin gives every image, so the
+// preparation reloads nothing).
+QStringList Bitmaps_de(const QString &ruta)
+{
+    QStringList r;
+    QByteArray bytes;
+    Leer_fichero(ruta, bytes);
+    Leer_lineas(bytes, [&](QStringView clave, QStringView valor, int) {
+        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+            if (Clave_es(clave, QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i)))))
+                r << Resolver_ruta(Carpeta_de_path(ruta), valor.toString());
+        return true;
+    });
+    return r;
+}
+
+void BM_refresco_completo(benchmark::State &st)
+{
+    Refresco r;
+    for (auto _ : st)
+        r.Completo(skin_completa());
+}
+BENCHMARK(BM_refresco_completo);
+
+// The refresh without the composition, to tell the two apart.
+void BM_lectura_y_preparacion(benchmark::State &st)
+{
+    Refresco r;
+    for (auto _ : st) {
+        Limpiar_skin(r.m, r.o, r.e);
+        Diagnostico_skin d;
+        Cargar_skin(skin_completa(), r.m, r.o, &d);
+    }
+}
+BENCHMARK(BM_lectura_y_preparacion);
+
+void BM_decodificar_bmps(benchmark::State &st)
+{
+    const QStringList bmps = Bitmaps_de(skin_completa());
+    for (auto _ : st)
+        for (const QString &b : bmps) {
+            QImage img(b);
+            benchmark::DoNotOptimize(img.constBits());
+        }
+    st.counters["bitmaps"] = bmps.size();
+}
+BENCHMARK(BM_decodificar_bmps);
+
+void BM_recomposicion(benchmark::State &st)
+{
+    Refresco r;
+    r.Completo(skin_completa());
+    for (auto _ : st) {
+        r.o.marcar(Op::opc_home, !r.o.marcada(Op::opc_home));  // an option click
+        benchmark::DoNotOptimize(Dibujar_pantalla(r.e, r.m, r.o, momento));
+    }
+}
+BENCHMARK(BM_recomposicion);
+
+QString Skin_grande(int megas)
+{
+    const QString ruta = temporal->filePath(QStringLiteral("grande%1.skin").arg(megas));
+    if (QFile::exists(ruta))
+        return ruta;
+    const QByteArray trozo = "# a comment line of the kind authors leave everywhere\r\n"
+                             "no equals sign on this line at all\r\n"
+                             "SHADOWS=YES\r\n"
+                             "BGMODE=GRADIENT\r\n"
+                             "LEFTGRAD=1E3C78\r\n"
+                             "TITLEFONT=Tahoma,9,FFFFFF,T,F,T\r\n"
+                             "  CLOCKFONT=Tahoma,8,FFFFFF,T,F,T  \r\n";
+    QByteArray todo;
+    todo.reserve(megas * (1 << 20) + trozo.size());
+    while (todo.size() < megas * (1 << 20))
+        todo += trozo;
+    QFile f(ruta);
+    f.open(QIODevice::WriteOnly);
+    f.write(todo);
+    return ruta;
+}
+
+void BM_leer_skin(benchmark::State &st)
+{
+    const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
+    Refresco r;
+    for (auto _ : st) {
+        Limpiar_skin(r.m, r.o, r.e);
+        Diagnostico_skin d;
+        Cargar_skin(ruta, r.m, r.o, &d);
+        benchmark::DoNotOptimize(d.lineas.size());
+    }
+}
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_leer_bytes(benchmark::State &st)
+{
+    const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
+    for (auto _ : st) {
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray b = f.readAll();
+        benchmark::DoNotOptimize(b.constData());
+    }
+}
+BENCHMARK(BM_leer_bytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
+{
+    for (auto _ : st) {
+        QElapsedTimer t;
+        t.start();
+        QProcess p;
+        p.start(programa, args);
+        p.waitForFinished(60000);
+        st.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+}
+
+void BM_proceso_render(benchmark::State &st)
+{
+    Proceso(st, QStringLiteral(ZARVEL_RENDER),
+            {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
+             QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
+}
+BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_proceso_png_minimo(benchmark::State &st)
+{
+    Proceso(st, QStringLiteral(ZARVEL_PNG_MINIMO), {temporal->filePath(QStringLiteral("m.png"))});
+}
+BENCHMARK(BM_proceso_png_minimo)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every run while printing the usual table.
+class Registro : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> tiempos;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &r : runs)
+            if (r.iterations > 0)
+                tiempos[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void Ratio(const Registro &reg, const char *nombre, const std::string &a, const std::string &b, double meta)
+{
+    const auto ia = reg.tiempos.find(a), ib = reg.tiempos.find(b);
+    if (ia == reg.tiempos.end() || ib == reg.tiempos.end() || ib->second <= 0)
+        return;
+    std::printf("RATIO %s %.3f %.3g\n", nombre, ia->second / ib->second, meta);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Our own flag first; the rest goes to Google Benchmark.
+    std::vector<char *> resto;
+    for (int i = 0; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a.startsWith("--zarvel-root="))
+            raiz = QString::fromLocal8Bit(a.mid(14));
+        else
+            resto.push_back(argv[i]);
+    }
+    int n = static_cast<int>(resto.size());
+    QGuiApplication app(n, resto.data());
+    QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
+    if (raiz.isEmpty())
+        raiz = QDir::currentPath();
+    Iniciar_nucleo();
+    QTemporaryDir t;
+    temporal = &t;
+    benchmark::Initialize(&n, resto.data());
+    Registro reg;
+    benchmark::RunSpecifiedBenchmarks(&reg);
+    std::fflush(stdout);
+    Ratio(reg, "refresco_vs_decodificar", "BM_refresco_completo", "BM_decodificar_bmps", 1.5);
+    Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.2);
+    Ratio(reg, "leer_skin_10MB_vs_readAll", "BM_leer_skin/10", "BM_leer_bytes/10", 3);
+    Ratio(reg, "leer_skin_1MB_vs_readAll", "BM_leer_skin/1", "BM_leer_bytes/1", 3);
+    Ratio(reg, "render_vs_png_minimo", "BM_proceso_render/iterations:20/manual_time",
+          "BM_proceso_png_minimo/iterations:20/manual_time", 1.5);
+    benchmark::Shutdown();
+    return 0;
+}
