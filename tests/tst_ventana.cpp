@@ -212,6 +212,20 @@ private slots:
         QCOMPARE(f.btn_idioma->text(), nb + ":" + nb + " ");
     }
 
+    void instalado_encuentra_sus_idiomas()
+    {
+        // <prefix>/bin holds the program; the languages are in <prefix>/share.
+        QTemporaryDir prefijo;
+        QDir().mkpath(prefijo.filePath("bin"));
+        QDir().mkpath(prefijo.filePath("share/zarvel-preview/ZRV_Languages"));
+        QFile::copy(Fuente_del_proyecto() + "/data/ZRV_Languages/ZRV_Lng_EN.txt",
+                    prefijo.filePath("share/zarvel-preview/ZRV_Languages/ZRV_Lng_ES.txt"));
+        Dialogos_grabados d;
+        Form1 f(prefijo.filePath("bin"), &d);
+        QVERIFY(d.errores.isEmpty());
+        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
+    }
+
     void activacion_sin_skin()
     {
         Programa p;
