@@ -50,10 +50,10 @@ QStringList Bitmaps_de(const QString &ruta)
     QStringList r;
     QByteArray bytes;
     Leer_fichero(ruta, bytes);
-    Leer_lineas(bytes, [&](QStringView clave, QStringView valor, int) {
+    Leer_lineas(bytes, [&](const Campo &clave, const Campo &valor, int) {
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-            if (Clave_es(clave, QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i)))))
-                r << Resolver_ruta(Carpeta_de_path(ruta), valor.toString());
+            if (clave.es(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i)))))
+                r << Resolver_ruta(Carpeta_de_path(ruta), valor.texto());
         return true;
     });
     return r;

@@ -10,17 +10,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
     int ultima = 0;
     Leer_lineas(
         bytes,
-        [&](QStringView clave, QStringView valor, int numero) {
+        [&](const Campo &clave, const Campo &valor, int numero) {
             // Lines come in order, each split at its first "=".
-            if (numero <= ultima || clave.contains(u'=') || clave.startsWith(u' ') || valor.endsWith(u' '))
+            const QString k = clave.texto(), v = valor.texto();
+            if (numero <= ultima || k.contains(u'=') || k.startsWith(u' ') || v.endsWith(u' '))
                 __builtin_trap();
             ultima = numero;
-            total += clave.size() + valor.size();
-            return Clave_es(clave, QLatin1String("TASKBAR"));
+            total += k.size() + v.size();
+            return clave.es(QLatin1String("TASKBAR"));
         },
         [&](const Linea_saltada &l) {
-            if (l.numero < 1 || l.texto.size() > 201)
+            if (l.numero < 1 || l.texto().size() > 201 || l.linea.vacio())
                 __builtin_trap();
         });
+    // Splitting the bytes agrees with splitting the decoded text.
+    const QString entero = Decodificar_texto(bytes);
+    if (entero.size() < total)
+        __builtin_trap();
     return total < 0;
 }

@@ -64,8 +64,8 @@ private slots:
         QStringList aplicadas, numeros;
         Leer_lineas(
             bytes,
-            [&](QStringView k, QStringView v, int) {
-                aplicadas << k.toString() + QLatin1Char('=') + v.toString();
+            [&](const Campo &k, const Campo &v, int) {
+                aplicadas << k.texto() + QLatin1Char('=') + v.texto();
                 return true;
             },
             [&](const Linea_saltada &l) { numeros << QString::number(l.numero); });
@@ -76,13 +76,13 @@ private slots:
     void lector_desconocidas_informadas()
     {
         QVector<Linea_saltada> s;
-        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](QStringView k, QStringView, int) { return k == QLatin1String("GOOD"); },
+        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](const Campo &k, const Campo &, int) { return k.es(QLatin1String("GOOD")); },
                     [&](const Linea_saltada &l) { s << l; });
         QCOMPARE(s.size(), 2);
         QCOMPARE(s[0].numero, 2);
-        QCOMPARE(s[0].motivo, QStringLiteral("unknown key"));
+        QCOMPARE(s[0].motivo_texto(), QStringLiteral("unknown key"));
         QCOMPARE(s[1].numero, 3);
-        QCOMPARE(s[1].motivo, QStringLiteral("key with spaces"));
+        QCOMPARE(s[1].motivo_texto(), QStringLiteral("key with spaces"));
     }
 
     void lector_linea_enorme()
@@ -91,7 +91,7 @@ private slots:
         QByteArray b = "K=" + QByteArray(1 << 20, '\xFF');
         int n = 0;
         qsizetype largo = 0;
-        Leer_lineas(b, [&](QStringView, QStringView v, int) { ++n; largo = v.size(); return true; });
+        Leer_lineas(b, [&](const Campo &, const Campo &v, int) { ++n; largo = v.texto().size(); return true; });
         QCOMPARE(n, 1);
         QCOMPARE(largo, qsizetype(1 << 20));
     }

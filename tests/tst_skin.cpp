@@ -162,6 +162,9 @@ private slots:
         QCOMPARE(c.d.lineas[0].numero, 2);
         QCOMPARE(c.d.lineas[1].numero, 3);
         QCOMPARE(c.d.lineas[2].numero, 4);
+        QCOMPARE(c.d.lineas[0].texto(), QStringLiteral("SHADOWS=YES"));
+        QCOMPARE(c.d.lineas[1].motivo_texto(), QStringLiteral("no \"=\""));
+        QCOMPARE(c.d.lineas[2].motivo_texto(), QStringLiteral("key with spaces"));
         QCOMPARE(c.d.imagenes.size(), 1);
         QCOMPARE(c.d.imagenes[0].clave, QStringLiteral("MENU"));
         QCOMPARE(c.d.imagenes[0].motivo, QStringLiteral("file not found"));

@@ -13,8 +13,8 @@ Ajustes Cargar_ini(const QString &ruta)
         a.fichero_idioma = QStringLiteral("ZRV_Lng_ES.txt");
         return a;
     }
-    Leer_lineas(bytes, [&a](QStringView clave, QStringView valor, int) {
-        return Aplicar_clave_ini(a, clave.toString(), valor.toString());
+    Leer_lineas(bytes, [&a](const Campo &clave, const Campo &valor, int) {
+        return Aplicar_clave_ini(a, clave.texto(), valor.texto());
     });
     return a;
 }

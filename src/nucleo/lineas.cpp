@@ -2,7 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -26,82 +29,190 @@ QString Desde_1252(QByteArrayView bytes)
     return s;
 }
 
-QString Acortar(const QString &s)
+QByteArrayView Sin_bom(QByteArrayView datos)
 {
-    constexpr qsizetype maximo = 200;
-    return s.size() <= maximo ? s : s.left(maximo) + QStringLiteral("…");
+    return datos.startsWith("\xEF\xBB\xBF") ? datos.sliced(3) : datos;
+}
+
+// The first CR or LF at or after p, or fin.
+const char *Fin_de_linea(const char *p, const char *fin)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+    while (fin - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+        if (m)
+            return p + __builtin_ctz(static_cast<unsigned>(m));
+        p += 16;
+    }
+#endif
+    while (p < fin && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
+}
+
+bool Es_ascii(QByteArrayView b)
+{
+    for (char c : b)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
 }
 
 } // namespace
 
+bool Es_utf8_valido(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *fin = p + bytes.size();
+    while (p < fin) {
+        // Eight ASCII bytes at a time: the common case.
+        if (fin - p >= 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (!(w & 0x8080808080808080ull)) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int n;
+        unsigned minimo;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; minimo = 0x80; }
+        else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; minimo = 0x800; }
+        else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; minimo = 0x10000; }
+        else return false;
+        if (fin - p <= n)
+            return false;
+        for (int k = 1; k <= n; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        // No overlong forms, no surrogates, nothing past U+10FFFF.
+        if (cp < minimo || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        p += n + 1;
+    }
+    return true;
+}
+
 QString Decodificar_texto(const QByteArray &bytes)
 {
-    QByteArrayView datos(bytes);
-    if (datos.startsWith("\xEF\xBB\xBF"))
-        datos = datos.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texto = utf8.decode(datos);
-    if (!utf8.hasError())
-        return texto;
+    const QByteArrayView datos = Sin_bom(bytes);
+    return Campo(datos, Es_utf8_valido(datos)).texto();
+}
+
+QString Campo::texto() const
+{
     // Files written on the handheld's desktop are 8-bit Windows text.
-    return Desde_1252(datos);
+    return utf8_ ? QString::fromUtf8(bytes_) : Desde_1252(bytes_);
+}
+
+int Campo::indice_en(const QByteArrayView *nombres, int cuantos) const
+{
+    if (Es_ascii(bytes_)) {
+        char mayus[32];
+        if (bytes_.size() > qsizetype(sizeof mayus))
+            return -1;  // longer than any key
+        for (qsizetype i = 0; i < bytes_.size(); ++i) {
+            const char c = bytes_[i];
+            mayus[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        for (int k = 0; k < cuantos; ++k)
+            if (nombres[k].size() == bytes_.size() && std::memcmp(nombres[k].data(), mayus, size_t(bytes_.size())) == 0)
+                return k;
+        return -1;
+    }
+    const QString t = texto().toUpper();
+    for (int k = 0; k < cuantos; ++k)
+        if (t == QLatin1String(nombres[k]))
+            return k;
+    return -1;
+}
+
+bool Campo::es(QLatin1String nombre) const
+{
+    // Only ASCII folds to ASCII the same way both ways; anything else (a
+    // dotless i, say) is upper-cased as a whole first.
+    if (Es_ascii(bytes_)) {
+        if (bytes_.size() != nombre.size())
+            return false;
+        for (qsizetype i = 0; i < nombre.size(); ++i) {
+            char c = bytes_[i];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c != nombre[i].toLatin1())
+                return false;
+        }
+        return true;
+    }
+    return texto().toUpper() == nombre;
+}
+
+QString Linea_saltada::texto() const
+{
+    constexpr qsizetype maximo = 200;
+    const QString t = linea.texto();
+    return t.size() <= maximo ? t : t.left(maximo) + QStringLiteral("…");
+}
+
+QString Linea_saltada::motivo_texto() const
+{
+    switch (motivo) {
+    case Motivo_saltada::sin_igual: return QStringLiteral("no \"=\"");
+    case Motivo_saltada::clave_con_espacios: return QStringLiteral("key with spaces");
+    case Motivo_saltada::clave_desconocida: break;
+    }
+    return QStringLiteral("unknown key");
 }
 
 void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const Informar_saltada &saltada)
 {
-    const QString texto = Decodificar_texto(bytes);
-    const QChar *c = texto.constData();
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
+    const QByteArrayView datos = Sin_bom(bytes);
+    const bool utf8 = Es_utf8_valido(datos);
+    const char *p = datos.data();
+    const char *const fin = p + datos.size();
     int numero = 0;
-    while (i < n) {
+    while (p < fin) {
         // A line ends at CR LF, a lone CR or a lone LF.
-        qsizetype fin = i;
-        while (fin < n && c[fin] != u'\r' && c[fin] != u'\n')
-            ++fin;
+        const char *fin_linea = Fin_de_linea(p, fin);
         ++numero;
-        qsizetype a = i, b = fin;
-        if (fin < n && c[fin] == u'\r' && fin + 1 < n && c[fin + 1] == u'\n')
-            i = fin + 2;
+        const char *a = p, *b = fin_linea;
+        if (fin_linea < fin && *fin_linea == '\r' && fin_linea + 1 < fin && fin_linea[1] == '\n')
+            p = fin_linea + 2;
         else
-            i = fin + 1;
+            p = fin_linea + 1;
 
         // Only the space character is stripped; a tab is part of the line.
-        while (a < b && c[a] == u' ')
+        while (a < b && *a == ' ')
             ++a;
-        while (b > a && c[b - 1] == u' ')
+        while (b > a && b[-1] == ' ')
             --b;
-        if (a == b || c[a] == u'#')
+        if (a == b || *a == '#')
             continue;
-        const QStringView linea(c + a, b - a);
-        const qsizetype igual = linea.indexOf(u'=');
-        if (igual < 0) {
+        const auto *igual = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
+        const Campo linea(QByteArrayView(a, b - a), utf8);
+        if (!igual) {
             if (saltada)
-                saltada({numero, Acortar(linea.toString()), QStringLiteral("no \"=\"")});
+                saltada({numero, Motivo_saltada::sin_igual, linea});
             continue;
         }
-        const QStringView clave = linea.left(igual);
-        const bool conocida = aplicar(clave, linea.mid(igual + 1), numero);
+        const Campo clave(QByteArrayView(a, igual - a), utf8);
+        const bool conocida = aplicar(clave, Campo(QByteArrayView(igual + 1, b - igual - 1), utf8), numero);
         if (!conocida && saltada) {
-            const bool con_espacios = clave != clave.trimmed();
-            saltada({numero, Acortar(linea.toString()),
-                     con_espacios ? QStringLiteral("key with spaces") : QStringLiteral("unknown key")});
+            // Spaces or tabs at the key's ends: a near miss worth naming.
+            const char primero = *a, ultimo = igual > a ? igual[-1] : 'x';
+            const bool con_espacios = primero == '\t' || ultimo == ' ' || ultimo == '\t';
+            saltada({numero, con_espacios ? Motivo_saltada::clave_con_espacios : Motivo_saltada::clave_desconocida, linea});
         }
     }
-}
-
-bool Clave_es(QStringView clave, QLatin1String nombre)
-{
-    if (clave.size() != nombre.size())
-        return false;
-    bool ascii = true;
-    for (QChar c : clave)
-        ascii = ascii && c.unicode() < 128;
-    // Only ASCII folds to ASCII the same way both ways; anything else (a dotless
-    // i, say) is upper-cased as a whole first.
-    if (ascii)
-        return clave.compare(nombre, Qt::CaseInsensitive) == 0;
-    return clave.toString().toUpper() == nombre;
 }
 
 bool Leer_fichero(const QString &ruta, QByteArray &bytes)

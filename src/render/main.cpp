@@ -248,7 +248,7 @@ int Ejecutar(const QStringList &argumentos)
     }
     if (p.isSet(revisar)) {
         for (const Linea_saltada &l : diag.lineas)
-            Decir(stdout, QStringLiteral("LINE:%1: %2: %3").arg(l.numero).arg(l.motivo, l.texto));
+            Decir(stdout, QStringLiteral("LINE:%1: %2: %3").arg(l.numero).arg(l.motivo_texto(), l.texto()));
         for (const Imagen_fallida &i : diag.imagenes)
             Decir(stdout, QStringLiteral("IMAGE %1: %2: %3").arg(i.clave, i.ruta, i.motivo));
         if (!diag.vacio())

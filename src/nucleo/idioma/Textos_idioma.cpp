@@ -78,8 +78,8 @@ bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString 
     QByteArray bytes;
     if (!Leer_fichero(Buscar_fichero_idioma(carpetas, fichero_idioma), bytes))
         return false;
-    Leer_lineas(bytes, [&t](QStringView clave, QStringView valor, int) {
-        return t.Aplicar_clave_idioma(clave.toString(), valor.toString());
+    Leer_lineas(bytes, [&t](const Campo &clave, const Campo &valor, int) {
+        return t.Aplicar_clave_idioma(clave.texto(), valor.texto());
     });
     return true;
 }

@@ -28,6 +28,8 @@ int Fila(double v) { return static_cast<int>(std::floor(v)); }
 QSize Medir_texto(const QFont &fuente, const QString &texto)
 {
     const QFontMetrics fm(fuente);
+    if (!texto.contains(QLatin1Char('\r')) && !texto.contains(QLatin1Char('\n')))
+        return QSize(fm.horizontalAdvance(texto), fm.height());
     const QStringList lineas = Lineas_de(texto);
     int ancho = 0;
     for (const QString &l : lineas)
@@ -157,6 +159,8 @@ QImage Escena::Renderizar_zona(const QRect &zona, int excluir) const
         const Pieza &p = piezas_[i];
         if (i == excluir || !p.visible)
             continue;
+        if (p.tipo != Tipo_pieza::Marco && !p.rect().intersects(QRectF(zona).adjusted(-1, -1, 1, 1)))
+            continue;  // nothing of it falls in the zone
         g.setClipping(false);
         // Nothing of a piece may paint past the handheld screen's inside.
         if (p.tipo != Tipo_pieza::Marco)

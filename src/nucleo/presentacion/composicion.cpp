@@ -133,6 +133,17 @@ void Copiar_transparente(Escena &e, const QImage &origen, Pz destino, int x_offs
         return;
     }
     const QRgb clave = origen.pixel(0, origen.height() - 1) & 0xFFFFFF;
+    bool hay_clave = false;
+    for (int y = 0; y < alto && !hay_clave; ++y) {
+        const auto *fuente = reinterpret_cast<const QRgb *>(origen.constScanLine(y + y_offset)) + x_offset;
+        for (int x = 0; x < ancho && !hay_clave; ++x)
+            hay_clave = (fuente[x] & 0xFFFFFF) == clave;
+    }
+    if (!hay_clave) {
+        // The copied part may hold no key colour at all (a tall icon's middle rows).
+        d.imagen = origen.copy(x_offset, y_offset, ancho, alto);
+        return;
+    }
     // What the preview shows at the destination's place, the destination absent.
     const QImage debajo = e.Renderizar_zona(QRect(static_cast<int>(d.left), static_cast<int>(d.top), ancho, alto),
                                             static_cast<int>(destino));

@@ -153,17 +153,29 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     return true;
 }
 
-bool Aplicar_clave_skin(const QString &ruta_skin, QStringView clave, QStringView valor,
-                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Listados_de_carpetas *listados)
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor,
+                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Listados_de_carpetas *listados,
+                        Textos_pendientes *pendientes)
 {
     // Only image keys and TODAYTHEME use the resolved path; resolving the
     // other entries too would touch the disk for nothing.
-    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor.toString(), listados); };
+    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), listados); };
 
-    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
-        const auto c = static_cast<Clave_imagen>(i);
-        if (!Clave_es(clave, QLatin1String(Nombre_clave_imagen(c))))
-            continue;
+    // The key is upper-cased once and looked up among the format's names:
+    // the seventeen image keys, then the nine text keys.
+    static const auto nombres = [] {
+        std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
+        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+            n[i] = QByteArrayView(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
+        for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
+            n[NUM_CLAVES_IMAGEN + i] = QByteArrayView(Nombre_clave_texto(static_cast<Clave_texto>(i)));
+        return n;
+    }();
+    const int indice = clave.indice_en(nombres.data(), static_cast<int>(nombres.size()));
+    if (indice < 0)
+        return false;
+    if (indice < NUM_CLAVES_IMAGEN) {
+        const auto c = static_cast<Clave_imagen>(indice);
         const QString ruta = resuelta();
         m.slot(c) = ruta;
         QString motivo;
@@ -182,14 +194,13 @@ bool Aplicar_clave_skin(const QString &ruta_skin, QStringView clave, QStringView
         }
         return true;
     }
-    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i) {
-        const auto c = static_cast<Clave_texto>(i);
-        if (!Clave_es(clave, QLatin1String(Nombre_clave_texto(c))))
-            continue;
-        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor.toString();
-        return true;
-    }
-    return false;
+    const int i = indice - NUM_CLAVES_IMAGEN;
+    const auto c = static_cast<Clave_texto>(i);
+    if (pendientes)
+        (*pendientes)[i] = valor;
+    else
+        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor.texto();
+    return true;
 }
 
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
@@ -205,15 +216,25 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     Habilitar_opciones_reloj(o);
 
     Listados_de_carpetas listados;
+    Textos_pendientes pendientes;
+    if (diag)
+        diag->bytes = bytes;
     Leer_lineas(
         bytes,
-        [&](QStringView clave, QStringView valor, int) {
-            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag, &listados);
+        [&](const Campo &clave, const Campo &valor, int) {
+            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag, &listados, &pendientes);
         },
         [diag](const Linea_saltada &l) {
             if (diag)
                 diag->lineas.append(l);
         });
+    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
+        if (pendientes[i]) {
+            const auto c = static_cast<Clave_texto>(i);
+            m.texto(c) = c == Clave_texto::TODAYTHEME
+                             ? Resolver_ruta(Carpeta_de_path(ruta), pendientes[i]->texto(), &listados)
+                             : pendientes[i]->texto();
+        }
     Preparar_skin(m, o);
     return true;
 }

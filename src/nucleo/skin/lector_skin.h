@@ -3,6 +3,7 @@
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
 #include <QHash>
+#include <optional>
 #include <QStringList>
 #include <QVector>
 
@@ -19,6 +20,7 @@ struct Imagen_fallida {
     QString clave, ruta, motivo;
 };
 struct Diagnostico_skin {
+    QByteArray bytes;  // the file as read: the skipped lines point into it
     QVector<Linea_saltada> lineas;
     QVector<Imagen_fallida> imagenes;
     bool vacio() const { return lineas.isEmpty() && imagenes.isEmpty(); }
@@ -33,9 +35,12 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e);
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
 
 // Applies one entry; false for a key that is not part of the format.
-bool Aplicar_clave_skin(const QString &ruta_skin, QStringView clave, QStringView valor,
+// Raw texts kept as bytes until the whole file is read: only the last entry
+// of each key is ever decoded.
+using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor,
                         Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
-                        Listados_de_carpetas *listados = nullptr);
+                        Listados_de_carpetas *listados = nullptr, Textos_pendientes *pendientes = nullptr);
 
 // Skins are written on Windows: "\" separates folders and names may differ in
 // case from the files. The exact name wins when it exists.
