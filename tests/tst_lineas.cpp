@@ -54,6 +54,9 @@ private slots:
         QTest::newRow("cp1252") << QByteArray("A=Espa\xF1ol \x80") << QString::fromUtf8("A=Español €") << "";
         QTest::newRow("utf8") << QByteArray("A=Espa\xC3\xB1ol") << QString::fromUtf8("A=Español") << "";
         QTest::newRow("nul") << QByteArray("A=x\0y\nB", 7) << QString::fromUtf8("A=x\0y", 5) << "2";
+        QTest::newRow("bom dentro")
+            << QByteArray("A=1\r\n\xEF\xBB\xBF B=2\r\nC=\xEF\xBB\xBFx")
+            << QString::fromUtf8("A=1|\xEF\xBB\xBF B=2|C=\xEF\xBB\xBFx") << "";
         QTest::newRow("cr cr lf") << QByteArray("A=1\r\r\nB=2") << "A=1|B=2" << "";
     }
     void lector()

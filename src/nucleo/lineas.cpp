@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -112,7 +113,13 @@ QString Decodificar_texto(const QByteArray &bytes)
 QString Campo::texto() const
 {
     // Files written on the handheld's desktop are 8-bit Windows text.
-    return utf8_ ? QString::fromUtf8(bytes_) : Desde_1252(bytes_);
+    if (!utf8_)
+        return Desde_1252(bytes_);
+    // Only the file's own byte-order mark is dropped (before splitting); one at
+    // the start of a later key or value is a character like any other.
+    thread_local QStringDecoder utf8(QStringDecoder::Utf8,
+                                     QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes_);
 }
 
 int Campo::indice_en(const QByteArrayView *nombres, int cuantos) const
