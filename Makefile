@@ -27,7 +27,7 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 bench: build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR)
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_color=false
 
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF"

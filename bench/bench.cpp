@@ -65,7 +65,7 @@ void BM_refresco_completo(benchmark::State &st)
     for (auto _ : st)
         r.Completo(skin_completa());
 }
-BENCHMARK(BM_refresco_completo);
+BENCHMARK(BM_refresco_completo)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The refresh without the composition, to tell the two apart.
 void BM_lectura_y_preparacion(benchmark::State &st)
@@ -77,7 +77,7 @@ void BM_lectura_y_preparacion(benchmark::State &st)
         Cargar_skin(skin_completa(), r.m, r.o, &d);
     }
 }
-BENCHMARK(BM_lectura_y_preparacion);
+BENCHMARK(BM_lectura_y_preparacion)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_decodificar_bmps(benchmark::State &st)
 {
@@ -89,7 +89,7 @@ void BM_decodificar_bmps(benchmark::State &st)
         }
     st.counters["bitmaps"] = bmps.size();
 }
-BENCHMARK(BM_decodificar_bmps);
+BENCHMARK(BM_decodificar_bmps)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_recomposicion(benchmark::State &st)
 {
@@ -100,7 +100,7 @@ void BM_recomposicion(benchmark::State &st)
         benchmark::DoNotOptimize(Dibujar_pantalla(r.e, r.m, r.o, momento));
     }
 }
-BENCHMARK(BM_recomposicion);
+BENCHMARK(BM_recomposicion)->Repetitions(5)->ReportAggregatesOnly(true);
 
 QString Skin_grande(int megas)
 {
@@ -135,7 +135,7 @@ void BM_leer_skin(benchmark::State &st)
         benchmark::DoNotOptimize(d.lineas.size());
     }
 }
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_leer_bytes(benchmark::State &st)
 {
@@ -147,7 +147,7 @@ void BM_leer_bytes(benchmark::State &st)
         benchmark::DoNotOptimize(b.constData());
     }
 }
-BENCHMARK(BM_leer_bytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_leer_bytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
 {
@@ -175,15 +175,24 @@ void BM_proceso_png_minimo(benchmark::State &st)
 }
 BENCHMARK(BM_proceso_png_minimo)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run while printing the usual table.
+// Keeps the time per iteration of every run (the median of the repetitions
+// where there are several: this machine's timings wander) while printing the
+// usual table.
 class Registro : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> tiempos;
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &r : runs)
-            if (r.iterations > 0)
-                tiempos[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        for (const Run &r : runs) {
+            if (r.iterations <= 0)
+                continue;
+            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
+            const std::string nombre = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                tiempos[nombre] = t;
+            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
+                tiempos[nombre] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -227,8 +236,7 @@ int main(int argc, char **argv)
     Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.2);
     Ratio(reg, "leer_skin_10MB_vs_readAll", "BM_leer_skin/10", "BM_leer_bytes/10", 3);
     Ratio(reg, "leer_skin_1MB_vs_readAll", "BM_leer_skin/1", "BM_leer_bytes/1", 3);
-    Ratio(reg, "render_vs_png_minimo", "BM_proceso_render/iterations:20/manual_time",
-          "BM_proceso_png_minimo/iterations:20/manual_time", 1.5);
+    Ratio(reg, "render_vs_png_minimo", "BM_proceso_render", "BM_proceso_png_minimo", 1.5);
     benchmark::Shutdown();
     return 0;
 }

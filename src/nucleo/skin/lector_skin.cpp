@@ -4,6 +4,8 @@
 #include "skin/preparacion.h"
 
 #include <QDir>
+#include <QFile>
+#include <dirent.h>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -64,35 +66,56 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
 }
 
 namespace {
-// Matches each component of a relative path in its folder, starting from base.
+const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
+{
+    auto it = cache.find(carpeta);
+    if (it != cache.end())
+        return it.value();
+    Listado l;
+    // Names only, straight from the folder: QDir's listing asks for each
+    // entry's details and costs more than loading a small bitmap.
+    QStringList nombres;
+    if (DIR *d = opendir(QFile::encodeName(carpeta).constData())) {
+        l.abierta = true;
+        while (const dirent *e = readdir(d)) {
+            const QString n = QFile::decodeName(e->d_name);
+            if (n != QLatin1String(".") && n != QLatin1String(".."))
+                nombres << n;
+        }
+        closedir(d);
+    }
+    nombres.sort();  // the first match in name order, whatever the disk's order
+    for (const QString &n : nombres) {
+        l.nombres.insert(n);
+        const QString plegado = n.toCaseFolded();
+        if (!l.sin_mayusculas.contains(plegado))
+            l.sin_mayusculas.insert(plegado, n);
+    }
+    return cache.insert(carpeta, l).value();
+}
+
+// Matches each component of a relative path in its folder, starting from base:
+// the exact name when the folder has it, else the first name equal to it
+// without regard to case.
 QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas *listados)
 {
+    Listados_de_carpetas sin_cache;
+    Listados_de_carpetas &cache = listados ? *listados : sin_cache;
     QString actual = base;
     for (const QString &parte : relativa.split(QLatin1Char('/'))) {
         if (parte.isEmpty())
             continue;
-        const QString exacta = actual.isEmpty() ? parte : QDir(actual).filePath(parte);
-        if (QFileInfo::exists(exacta)) {
-            actual = exacta;
-            continue;
-        }
-        const QString carpeta = actual.isEmpty() ? QStringLiteral(".") : actual;
-        Listados_de_carpetas sin_cache;
-        Listados_de_carpetas &cache = listados ? *listados : sin_cache;
-        auto it = cache.find(carpeta);
-        if (it == cache.end())
-            it = cache.insert(carpeta, QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                                   | QDir::NoDotAndDotDot,
-                                                               QDir::Name));
+        const Listado &l = Listar(actual.isEmpty() ? QStringLiteral(".") : actual, cache);
         QString hallada;
-        for (const QString &n : it.value())
-            if (n.compare(parte, Qt::CaseInsensitive) == 0) {
-                hallada = n;
-                break;
-            }
+        if (l.nombres.contains(parte) || parte == QLatin1String(".") || parte == QLatin1String(".."))
+            hallada = parte;
+        else
+            hallada = l.sin_mayusculas.value(parte.toCaseFolded());
         if (hallada.isEmpty())
             return QString();
-        actual = actual.isEmpty() ? hallada : QDir(actual).filePath(hallada);
+        actual = actual.isEmpty() ? hallada
+                 : actual.endsWith(QLatin1Char('/')) ? actual + hallada
+                                                     : actual + QLatin1Char('/') + hallada;
     }
     return actual;
 }
@@ -116,7 +139,8 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
     if (QFileInfo::exists(completa))
         return completa;
     // The skin's folder is nearly always there as written: match only the value's parts.
-    if (!carpeta.isEmpty() && QFileInfo(carpeta).isDir()) {
+    Listados_de_carpetas sin_cache;
+    if (!carpeta.isEmpty() && Listar(carpeta, listados ? *listados : sin_cache).abierta) {
         const QString r = Resolver_desde(carpeta, v, listados);
         return r.isEmpty() ? completa : r;
     }
@@ -125,20 +149,18 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    const QFileInfo fi(ruta);
-    auto fallo = [motivo](const QString &m) {
-        if (motivo)
-            *motivo = m;
-        return false;
-    };
-    if (!fi.exists())
-        return fallo(QStringLiteral("file not found"));
-    if (fi.isDir())
-        return fallo(QStringLiteral("is a folder"));
     QImageReader lector(ruta);
     QImage leida;
-    if (!lector.read(&leida) || leida.isNull())
-        return fallo(lector.errorString());
+    if (!lector.read(&leida) || leida.isNull()) {
+        // Why, for the diagnostics; asked only when the read failed.
+        if (motivo) {
+            const QFileInfo fi(ruta);
+            *motivo = !fi.exists() ? QStringLiteral("file not found")
+                      : fi.isDir() ? QStringLiteral("is a folder")
+                                   : lector.errorString();
+        }
+        return false;
+    }
     if (leida.format() != QImage::Format_RGB32) {
         // Alpha is ignored: colour equality is on red, green and blue only.
         leida = leida.convertToFormat(QImage::Format_ARGB32);

@@ -3,6 +3,7 @@
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
 #include <QHash>
+#include <QSet>
 #include <optional>
 #include <QStringList>
 #include <QVector>
@@ -11,7 +12,12 @@ class Escena;
 
 // Folder listings made while matching names without regard to case; one load
 // keeps one, so every refresh still sees the disk as it is now.
-using Listados_de_carpetas = QHash<QString, QStringList>;
+struct Listado {
+    bool abierta = false;                  // the folder could be read
+    QSet<QString> nombres;                 // as they are on disk
+    QHash<QString, QString> sin_mayusculas; // folded name -> first name on disk that folds so
+};
+using Listados_de_carpetas = QHash<QString, Listado>;
 
 
 // What one load found wrong, for zarvel-render --check; the window keeps it
