@@ -221,20 +221,20 @@ void Iconos_comunes(const QString &c, int alto, bool bmp_mayusculas)
                 g.setPen(QColor(30, 30, 30));
                 g.drawText(QRect(2, y0 + 2, 13, 13), Qt::AlignCenter, QStringLiteral("2"));
             }), n("icons/custom2.bmp"));
+    auto altavoz = [&](QPainter &g) {
+        g.fillRect(2, y0 + 6, 4, 5, QColor(240, 240, 240));
+        g.setBrush(QColor(240, 240, 240));
+        g.setPen(Qt::NoPen);
+        g.drawPolygon(QPolygon({QPoint(5, y0 + 6), QPoint(10, y0 + 2), QPoint(10, y0 + 15), QPoint(5, y0 + 11)}));
+    };
     Guardar(Icono(16, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 6, 4, 5, QColor(240, 240, 240));
-                g.setBrush(QColor(240, 240, 240));
-                g.setPen(Qt::NoPen);
-                g.drawPolygon(QPolygon({QPoint(5, y0 + 6), QPoint(10, y0 + 2), QPoint(10, y0 + 15), QPoint(5, y0 + 11)}));
+                altavoz(g);
                 g.setPen(QColor(240, 240, 240));
                 g.drawLine(12, y0 + 5, 14, y0 + 3);
                 g.drawLine(12, y0 + 12, 14, y0 + 14);
             }), n("status/volumeon.bmp"));
     Guardar(Icono(16, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 6, 4, 5, QColor(240, 240, 240));
-                g.setBrush(QColor(240, 240, 240));
-                g.setPen(Qt::NoPen);
-                g.drawPolygon(QPolygon({QPoint(5, y0 + 6), QPoint(10, y0 + 2), QPoint(10, y0 + 15), QPoint(5, y0 + 11)}));
+                altavoz(g);
                 g.setPen(QColor(230, 50, 40));
                 g.drawLine(11, y0 + 6, 15, y0 + 10);
                 g.drawLine(15, y0 + 6, 11, y0 + 10);

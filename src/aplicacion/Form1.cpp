@@ -487,23 +487,17 @@ void Form1::Llenar_orden()
     Escribir_lista(l);
 }
 
-void Form1::UpDown1_UpClick()
+void Form1::Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &))
 {
     Lista_orden l = Leer_lista();
-    if (!::UpDown1_UpClick(l, List2))
-        return;
+    if (!mover(l, List2))
+        return;  // nothing moved: nothing is drawn
     Escribir_lista(l);
     Dibujar_pantalla();
 }
 
-void Form1::UpDown1_DownClick()
-{
-    Lista_orden l = Leer_lista();
-    if (!::UpDown1_DownClick(l, List2))
-        return;
-    Escribir_lista(l);
-    Dibujar_pantalla();
-}
+void Form1::UpDown1_UpClick() { Mover_fila(::UpDown1_UpClick); }
+void Form1::UpDown1_DownClick() { Mover_fila(::UpDown1_DownClick); }
 
 void Form1::Dibujar_pantalla()
 {

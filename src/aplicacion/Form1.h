@@ -99,6 +99,7 @@ private:
     void Aplicar_opciones(const Opciones &o);
     Lista_orden Leer_lista() const;
     void Escribir_lista(const Lista_orden &l);
+    void Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &));
     void Pintar_vista();
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();

@@ -91,6 +91,19 @@ void Preparar_etiqueta(Escena &e, Pz p, const QFont &fuente, QRgb color)
     x.color = color;
 }
 
+// A 240 x 26 band across the inside, shown when the skin gives its image.
+void Mostrar_banda(Pieza &banda, const Modelo_skin &m, Clave_imagen clave, int top)
+{
+    banda.visible = !m.slot(clave).isEmpty();
+    if (!banda.visible)
+        return;
+    banda.left = L + 1;
+    banda.top = top;
+    banda.width = 240;
+    banda.height = 26;
+    banda.imagen = m.imagen(clave);
+}
+
 } // namespace
 
 QImage Imagen_de_hoy()
@@ -227,31 +240,9 @@ int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, con
                  Pz::lbl_titulo_n, Pz::lbl_titulo_s, Pz::lbl_hora_n, Pz::lbl_hora_s})
         e[p].visible = false;
 
-    // 3. Taskbar strip.
-    Pieza &fondo = e[Pz::pic_background];
-    if (!m.slot(C::TASKBAR).isEmpty()) {
-        fondo.left = L + 1;
-        fondo.top = T + 1;
-        fondo.width = 240;
-        fondo.height = 26;
-        fondo.imagen = m.imagen(C::TASKBAR);
-        fondo.visible = true;
-    } else {
-        fondo.visible = false;
-    }
-
-    // 4. Menu bar.
-    Pieza &menu = e[Pz::pic_menubar];
-    if (!m.slot(C::MENUBAR).isEmpty()) {
-        menu.width = 240;
-        menu.height = 26;
-        menu.left = L + 1;
-        menu.top = T + H - 27;
-        menu.imagen = m.imagen(C::MENUBAR);
-        menu.visible = true;
-    } else {
-        menu.visible = false;
-    }
+    // 3, 4. Taskbar strip at the top, menu bar at the bottom of the inside.
+    Mostrar_banda(e[Pz::pic_background], m, C::TASKBAR, T + 1);
+    Mostrar_banda(e[Pz::pic_menubar], m, C::MENUBAR, T + H - 27);
 
     // 5. Start button.
     Pieza &inicio = e[Pz::pic_start_t];
