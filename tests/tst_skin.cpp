@@ -79,6 +79,20 @@ private slots:
         QCOMPARE(c.o.marcada(Op::opc_start), marcada);
     }
 
+    void el_nombre_exacto_gana()
+    {
+        Crear_bmp(dir.filePath("Dup/Logo.bmp"), 30, 10, Qt::red);
+        Crear_bmp(dir.filePath("Dup/logo.bmp"), 31, 10, Qt::red);
+        QCOMPARE(Nombre(Cargar(skin("LOGO=Dup\\logo.bmp")).m.slot(Clave_imagen::LOGO)), QStringLiteral("logo.bmp"));
+        QCOMPARE(Nombre(Cargar(skin("LOGO=Dup\\Logo.bmp")).m.slot(Clave_imagen::LOGO)), QStringLiteral("Logo.bmp"));
+        // Neither spelled so: the first name in order that matches.
+        const Carga c = Cargar(skin("LOGO=dup\\LOGO.BMP"));
+        QCOMPARE(c.m.slot(Clave_imagen::LOGO), dir.filePath("Dup/Logo.bmp"));
+        QCOMPARE(c.m.imagen(Clave_imagen::LOGO).width(), 30);
+        // A skin path without a folder part resolves image names from the root.
+        QCOMPARE(Resolver_ruta(QString(), QStringLiteral("tmp")), QStringLiteral("/tmp"));
+    }
+
     void valor_absoluto_no_carga()
     {
         const Carga c = Cargar(skin("LOGO=" + dir.filePath("good.bmp").toUtf8()));
