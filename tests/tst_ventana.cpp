@@ -288,6 +288,13 @@ private slots:
         QVERIFY(f.opc_start->isChecked() && !f.opc_home->isChecked());
         QVERIFY(f.escena()[Pz::pic_close_t].visible);
         QVERIFY(p.ini().isEmpty());  // the refresh button does not save
+        QVERIFY(f.diagnostico().vacio());
+        Escribir(p.dir.filePath("mala.skin"), "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
+        f.txt_ficheroskin->setText(p.dir.filePath("mala.skin"));
+        f.btn_actualizar->click();
+        QCOMPARE(f.diagnostico().lineas.size(), 1);
+        QCOMPARE(f.diagnostico().imagenes.size(), 1);
+        QVERIFY(p.dialogos.errores.isEmpty());  // kept beside the model, never shown
         // Then a skin with fewer images: boxes follow it.
         f.txt_ficheroskin->setText(Ejemplo("solid"));
         f.btn_actualizar->click();

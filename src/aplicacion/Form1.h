@@ -77,11 +77,9 @@ public:
     // State the tests and zarvel-render look at.
     const Modelo_skin &modelo() const { return modelo_; }
     const Escena &escena() const { return escena_; }
-    const Textos_idioma &textos() const { return textos_; }
+    // What the last load found wrong: kept, not shown.
     const Diagnostico_skin &diagnostico() const { return diagnostico_; }
     const QString &fichero_idioma() const { return fichero_idioma_; }
-    QString titulo_inicial() const { return titulo_inicial_; }
-    int16_t borde_derecho() const { return borde_derecho_; }
     Opciones Leer_opciones() const;
     Vista_previa *vista() const { return vista_; }
     QString ruta_ini() const { return ruta_ini_; }

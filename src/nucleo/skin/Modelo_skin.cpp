@@ -5,11 +5,6 @@ const char *const nombres_imagen[NUM_CLAVES_IMAGEN] = {
     "TASKBAR", "LOGO", "CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK", "HOME", "VOLUMEON", "VOLUMEOFF",
     "NOTIFICATION", "CONNECTED", "DISCONNECTED", "BATTERY/MEMORY", "MENU", "CUSTOM1", "CUSTOM2", "MENUBAR",
 };
-const char *const nombres_oculta[NUM_CLAVES_IMAGEN] = {
-    "pic_background", "pic_start_n", "pic_close_n", "pic_tapholdclose_n", "pic_ok_n", "pic_tapholdok_n",
-    "pic_home_n", "pic_volumeon_n", "pic_volumeoff_n", "pic_notify_n", "pic_conexionon_n",
-    "pic_conexionoff_n", "pic_bateria_n", "pic_menu_n", "pic_custom1_n", "pic_custom2_n", "pic_menubar",
-};
 const char *const nombres_texto[NUM_CLAVES_TEXTO] = {
     "BGMODE", "LEFTGRAD", "RIGHTGRAD", "SOLIDCOLOR", "TODAYTHEME", "TITLEFONT", "CLOCKFONT",
     "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR",
@@ -17,7 +12,6 @@ const char *const nombres_texto[NUM_CLAVES_TEXTO] = {
 } // namespace
 
 const char *Nombre_clave_imagen(Clave_imagen c) { return nombres_imagen[static_cast<int>(c)]; }
-const char *Nombre_imagen_oculta(Clave_imagen c) { return nombres_oculta[static_cast<int>(c)]; }
 const char *Nombre_clave_texto(Clave_texto c) { return nombres_texto[static_cast<int>(c)]; }
 
 // For every value whose bits 24..27 are zero these equal the masked forms

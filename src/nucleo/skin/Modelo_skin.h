@@ -11,7 +11,6 @@ enum class Clave_imagen : int {
 };
 constexpr int NUM_CLAVES_IMAGEN = 17;
 const char *Nombre_clave_imagen(Clave_imagen c);   // as written in a skin file ("BATTERY/MEMORY")
-const char *Nombre_imagen_oculta(Clave_imagen c);  // the picture that holds it ("pic_start_n")
 
 // Raw value texts, kept as the file gave them until the preparation reads them.
 enum class Clave_texto : int {
