@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 struct Carga {
@@ -130,6 +131,7 @@ private slots:
         QTest::newRow("carpeta") << dir.path();
         QTest::newRow("espacios") << "   ";
         QTest::newRow("vacia") << "";
+        QTest::newRow("dispositivo sin fin") << "/dev/zero";
     }
     void no_se_abre()
     {
@@ -161,7 +163,9 @@ private slots:
         memcpy(enorme.data() + 22, &lado, 4);
         Escribir(dir.filePath("enorme.bmp"), enorme);
         QDir().mkpath(dir.filePath("carpeta.bmp"));
-        for (const char *n : {"basura.bmp", "cero.bmp", "cortada.bmp", "enorme.bmp", "carpeta.bmp"}) {
+        // A named pipe would block a read for ever.
+        QVERIFY(mkfifo(QFile::encodeName(dir.filePath("tubo.bmp")).constData(), 0600) == 0);
+        for (const char *n : {"basura.bmp", "cero.bmp", "cortada.bmp", "enorme.bmp", "carpeta.bmp", "tubo.bmp"}) {
             const Carga c = Cargar(skin(QByteArray("HOME=") + n));
             QVERIFY2(c.m.slot(Clave_imagen::HOME).isEmpty(), n);
             QVERIFY(!c.o.activa(Op::opc_home));

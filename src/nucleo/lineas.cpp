@@ -225,7 +225,9 @@ void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const In
 bool Leer_fichero(const QString &ruta, QByteArray &bytes)
 {
     bytes.clear();
-    if (ruta.isEmpty() || QFileInfo(ruta).isDir())
+    // Regular files only: a pipe would block the read for ever and a device
+    // such as /dev/zero never ends.
+    if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
         return false;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly))

@@ -149,18 +149,21 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
+    const QFileInfo fi(ruta);
+    auto fallo = [motivo](const QString &m) {
+        if (motivo)
+            *motivo = m;
+        return false;
+    };
+    // Regular files only: a pipe would block the read for ever.
+    if (!fi.isFile())
+        return fallo(!fi.exists() ? QStringLiteral("file not found")
+                     : fi.isDir() ? QStringLiteral("is a folder")
+                                  : QStringLiteral("not a regular file"));
     QImageReader lector(ruta);
     QImage leida;
-    if (!lector.read(&leida) || leida.isNull()) {
-        // Why, for the diagnostics; asked only when the read failed.
-        if (motivo) {
-            const QFileInfo fi(ruta);
-            *motivo = !fi.exists() ? QStringLiteral("file not found")
-                      : fi.isDir() ? QStringLiteral("is a folder")
-                                   : lector.errorString();
-        }
-        return false;
-    }
+    if (!lector.read(&leida) || leida.isNull())
+        return fallo(lector.errorString());
     if (leida.format() != QImage::Format_RGB32) {
         // Alpha is ignored: colour equality is on red, green and blue only.
         leida = leida.convertToFormat(QImage::Format_ARGB32);
