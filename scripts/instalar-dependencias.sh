@@ -5,7 +5,7 @@ set -euo pipefail
 
 paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
           fonts-liberation fonts-dejavu-core fonts-wine
-          libbenchmark-dev xvfb xauth imagemagick)
+          libbenchmark-dev xvfb xauth)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-14-dev)
 fi
