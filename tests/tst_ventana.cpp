@@ -461,6 +461,26 @@ private slots:
         QCOMPARE(f.escena()[Pz::pic_menu_t].left, home);
     }
 
+    void sin_skin_nada_se_compone()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        QVERIFY(f.escena()[Pz::pic_conexion_t].visible);
+        f.txt_ficheroskin->setText(QStringLiteral("/no/such.skin"));
+        f.Actualizar_presentacion();
+        const QImage vacia = f.vista()->imagen();
+        // The arrows still move rows, but nothing of the old skin comes back.
+        f.List1->setCurrentRow(0);
+        f.UpDown1->abajo->click();
+        QCOMPARE(f.List1->item(1)->data(Qt::UserRole).toInt(), 1);
+        QCOMPARE(f.vista()->imagen(), vacia);
+        for (int i = 0; i < NUM_PIEZAS; ++i)
+            if (i != int(Pz::pantallappc) && i != int(Pz::pic_fondo))
+                QVERIFY(!f.escena()[static_cast<Pz>(i)].visible);
+    }
+
     void lista_de_orden()
     {
         Programa p;

@@ -501,6 +501,11 @@ void Form1::UpDown1_DownClick() { Mover_fila(::UpDown1_DownClick); }
 
 void Form1::Dibujar_pantalla()
 {
+    // Without a skin the preview stays as the reset left it. The order arrows
+    // stay enabled, and composing then would show "New" and, after a failed
+    // load, icons of the previous skin that the hidden pictures still hold.
+    if (modelo_.sin_skin)
+        return;
     borde_derecho_ = ::Dibujar_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
     Pintar_vista();
 }
