@@ -124,6 +124,8 @@ QString Campo::texto() const
 
 int Campo::indice_en(const QByteArrayView *nombres, int cuantos) const
 {
+    // Only ASCII folds to ASCII the same way both ways; anything else (a
+    // dotless i, say) is upper-cased as a whole first.
     if (Es_ascii(bytes_)) {
         char mayus[32];
         if (bytes_.size() > qsizetype(sizeof mayus))
@@ -146,21 +148,8 @@ int Campo::indice_en(const QByteArrayView *nombres, int cuantos) const
 
 bool Campo::es(QLatin1String nombre) const
 {
-    // Only ASCII folds to ASCII the same way both ways; anything else (a
-    // dotless i, say) is upper-cased as a whole first.
-    if (Es_ascii(bytes_)) {
-        if (bytes_.size() != nombre.size())
-            return false;
-        for (qsizetype i = 0; i < nombre.size(); ++i) {
-            char c = bytes_[i];
-            if (c >= 'a' && c <= 'z')
-                c = static_cast<char>(c - 'a' + 'A');
-            if (c != nombre[i].toLatin1())
-                return false;
-        }
-        return true;
-    }
-    return texto().toUpper() == nombre;
+    const QByteArrayView n(nombre.data(), nombre.size());
+    return indice_en(&n, 1) == 0;
 }
 
 QString Linea_saltada::texto() const

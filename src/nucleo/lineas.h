@@ -1,7 +1,6 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
-#include <QVector>
 #include <functional>
 
 // The one key=value line discipline shared by skin files, the settings file
@@ -23,7 +22,6 @@ public:
     // Which of the names the text equals once upper-cased, or -1.
     int indice_en(const QByteArrayView *nombres, int cuantos) const;
     bool vacio() const { return bytes_.isEmpty(); }
-    QByteArrayView bytes() const { return bytes_; }
 
 private:
     QByteArrayView bytes_;

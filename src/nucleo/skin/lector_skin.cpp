@@ -178,6 +178,15 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     return true;
 }
 
+namespace {
+// A raw text as the model keeps it: TODAYTHEME holds its resolved path.
+QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor, Listados_de_carpetas *listados)
+{
+    return c == Clave_texto::TODAYTHEME ? Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), listados)
+                                        : valor.texto();
+}
+} // namespace
+
 bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor,
                         Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Listados_de_carpetas *listados,
                         Textos_pendientes *pendientes)
@@ -224,7 +233,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     if (pendientes)
         (*pendientes)[i] = valor;
     else
-        m.texto(c) = c == Clave_texto::TODAYTHEME ? resuelta() : valor.texto();
+        m.texto(c) = Texto_crudo(c, ruta_skin, valor, listados);
     return true;
 }
 
@@ -254,12 +263,8 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
                 diag->lineas.append(l);
         });
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-        if (pendientes[i]) {
-            const auto c = static_cast<Clave_texto>(i);
-            m.texto(c) = c == Clave_texto::TODAYTHEME
-                             ? Resolver_ruta(Carpeta_de_path(ruta), pendientes[i]->texto(), &listados)
-                             : pendientes[i]->texto();
-        }
+        if (pendientes[i])
+            m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta, *pendientes[i], &listados);
     Preparar_skin(m, o);
     return true;
 }
