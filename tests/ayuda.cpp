@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void Preparar_entorno()
 {
@@ -44,4 +48,28 @@ QString Crear_bmp(const QString &ruta, int w, int h, QColor color, QColor clave)
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     img.save(ruta, "BMP");
     return ruta;
+}
+
+int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib)
+{
+    std::fflush(nullptr);
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        trabajo();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    int estado = 0;
+    rusage uso{};
+    if (hijo < 0 || wait4(hijo, &estado, 0, &uso) != hijo)
+        return -2;
+    if (pico_kib)
+        *pico_kib = uso.ru_maxrss;
+    return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+}
+
+QByteArray Leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

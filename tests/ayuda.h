@@ -11,3 +11,12 @@ void Escribir(const QString &ruta, const QByteArray &bytes);
 // A BMP of one colour, with an optional key-coloured bottom-left pixel.
 QString Crear_bmp(const QString &ruta, int w, int h, QColor color, QColor clave = QColor());
 QImage Bmp(int w, int h, QColor color);
+#include <functional>
+
+// Runs trabajo in a forked child and waits for it: the child's exit status
+// (-1 when it died of a signal) and, when asked, its peak resident size in KiB.
+// For limits that must not touch the test process (RLIMIT_FSIZE) and for
+// memory measured on one piece of work.
+int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib = nullptr);
+// The bytes of a file, empty when it cannot be read.
+QByteArray Leer(const QString &ruta);

@@ -7,8 +7,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <QtTest>
+
+namespace {
+// Longer than a page, so no write of it can fit in a partly full block.
+QString Skin_larga() { return QStringLiteral("/skins/") + QString(5000, QLatin1Char('n')) + QStringLiteral(".skin"); }
+QByteArray Ini_nuevo()
+{
+    return "LastSkin=" + Skin_larga().toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n";
+}
+} // namespace
 
 class Tst_lineas : public QObject {
     Q_OBJECT
@@ -159,6 +171,56 @@ private slots:
         QDir().mkpath(d.filePath("ZRV.ini"));  // a folder where the file should be
         QVERIFY(!Guardar_ini(d.filePath("ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(QFileInfo(d.filePath("ZRV.ini")).isDir());
+    }
+
+    void disco_lleno_conserva_el_viejo_data()
+    {
+        // How many bytes the file system still takes before the write fails.
+        QTest::addColumn<int>("limite");
+        QTest::newRow("nada") << 0;
+        QTest::newRow("unos pocos") << 10;
+        QTest::newRow("todo menos uno") << int(Ini_nuevo().size()) - 1;
+    }
+    void disco_lleno_conserva_el_viejo()
+    {
+        // A real failing write(2): RLIMIT_FSIZE makes it fail with EFBIG, as a
+        // full disk fails with ENOSPC. The child takes the limit, not us.
+        QFETCH(int, limite);
+        QTemporaryDir d;
+        const QString ruta = d.filePath("ZRV.ini");
+        const QByteArray viejo("LastSkin=/skins/old/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
+        Escribir(ruta, viejo);
+        const int estado = En_proceso_hijo([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{rlim_t(limite), rlim_t(limite)};
+            setrlimit(RLIMIT_FSIZE, &r);
+            Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
+        });
+        QCOMPARE(estado, 0);
+        QCOMPARE(Leer(ruta), viejo);
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ZRV.ini"});
+    }
+
+    void tmpfs_lleno_conserva_el_viejo()
+    {
+        QTemporaryDir d;
+        const QString punto = d.filePath("lleno");
+        QDir().mkpath(punto);
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) != 0)
+            QSKIP("mounting a small tmpfs is not allowed here (needs root outside a locked-down container)");
+        const QString ruta = punto + "/ZRV.ini";
+        const QByteArray viejo("LastSkin=/skins/old/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
+        Escribir(ruta, viejo);
+        // Fill what is left; dd stops at the first refused write.
+        QProcess dd;
+        dd.setStandardErrorFile(QProcess::nullDevice());
+        dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
+        dd.waitForFinished();
+        const bool guardado = Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
+        const QByteArray despues = Leer(ruta);
+        QProcess::execute("umount", {punto});
+        QVERIFY(!guardado);
+        QCOMPARE(despues, viejo);
     }
 
     void ubicacion_del_ini()

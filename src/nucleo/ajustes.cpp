@@ -38,11 +38,14 @@ bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &f
 {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
     QSaveFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered, so a write that the disk refuses (full, over quota) fails
+    // here: a buffered write "succeeds" and commit() would then rename an
+    // empty temporary file over the old settings.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray datos = "LastSkin=" + last_skin.toUtf8() + "\r\n"
                              + "Language=" + fichero_idioma.toUtf8() + "\r\n";
-    if (f.write(datos) != datos.size()) {
+    if (f.write(datos) != datos.size() || !f.flush()) {
         f.cancelWriting();
         return false;
     }
