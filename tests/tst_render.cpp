@@ -14,6 +14,10 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 struct Resultado {
@@ -38,6 +42,29 @@ Resultado Ejecutar(const QStringList &args)
     r.salida = p.readAllStandardOutput();
     r.errores = p.readAllStandardError();
     return r;
+}
+
+// zarvel-render with arguments as raw bytes (QProcess can only pass UTF-8),
+// stdout to a file; the exit code and, when asked, the peak memory in KiB.
+int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr)
+{
+    static QTemporaryDir tiempo;
+    const QByteArray programa(ZARVEL_RENDER), fichero = QFile::encodeName(salida),
+        runtime = QFile::encodeName(tiempo.path());
+    return En_proceso_hijo(
+        [&] {
+            std::vector<char *> argv{const_cast<char *>(programa.constData())};
+            for (const QByteArray &a : args)
+                argv.push_back(const_cast<char *>(a.constData()));
+            argv.push_back(nullptr);
+            const int fd = ::open(fichero.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+            chmod(runtime.constData(), 0700);
+            execv(argv[0], argv.data());
+            _exit(127);
+        },
+        pico_kib);
 }
 
 QString Ejemplo(const char *nombre)
@@ -204,6 +231,74 @@ private slots:
         if (codigo == 1)
             QCOMPARE(QString::fromUtf8(r.errores).trimmed(),
                      QStringLiteral("No se puede hallar el archivo, o no se permite el acceso."));
+    }
+
+    void skin_con_nombre_de_windows()
+    {
+        // SKIN named in Windows-1252 bytes, as unpacked from a Windows archive.
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("logo.bmp"), 20, 20, Qt::red);
+        const QByteArray skin = QFile::encodeName(d.path()) + "/az\xfal.skin";
+        const int fd = ::open(skin.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "LOGO=logo.bmp\r\n", 15), ssize_t(15));
+        ::close(fd);
+        const QString json = d.filePath("layout.json");
+        QCOMPARE(Ejecutar_crudo({skin, "--layout"}, json), 0);
+        const QJsonObject j = QJsonDocument::fromJson(Leer(json)).object();
+        QCOMPARE(j["sin_skin"].toBool(), false);
+        QCOMPARE(j["caption"].toString(), QString::fromUtf8("Zarvel Preview - v0.3beta (az\xc3\xbal)"));
+        QCOMPARE(j["slots"].toObject()["LOGO"].toString(), d.filePath("logo.bmp"));
+        // Given relative to the current folder too.
+        QVERIFY(QDir::setCurrent(d.path()));
+        QCOMPARE(Ejecutar_crudo({"az\xfal.skin", "--check"}, json), 0);
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+        ::unlink(skin.constData());  // QTemporaryDir cannot name it
+    }
+
+    void linea_enorme_en_check()
+    {
+        // One 64 MB line with no "=": the report cuts it, and the command's
+        // peak memory stays near the file's size, not a multiple of it.
+        QTemporaryDir d;
+        const QString pequena = d.filePath("p.skin"), grande = d.filePath("g.skin");
+        Escribir(pequena, "x");
+        Escribir(grande, QByteArray(64 << 20, 'x'));
+        long base = 0, pico = 0;
+        QCOMPARE(Ejecutar_crudo({QFile::encodeName(pequena), "--check"}, d.filePath("p.txt"), &base), 3);
+        QCOMPARE(Ejecutar_crudo({QFile::encodeName(grande), "--check"}, d.filePath("g.txt"), &pico), 3);
+        const QByteArray informe = Leer(d.filePath("g.txt"));
+        QVERIFY(informe.contains(QByteArray(200, 'x') + "\xe2\x80\xa6"));
+        QVERIFY(informe.size() < 400);
+        QVERIFY2(pico - base <= (64 << 10) + 16 * 1024, qPrintable(QStringLiteral("%1 KiB over").arg(pico - base)));
+    }
+
+    void imagen_sin_permiso()
+    {
+        // A bitmap that exists but cannot be read: the system's reason, not
+        // "file not found". Root reads everything, so then the command runs
+        // as nobody.
+        QTemporaryDir d;
+        QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        Crear_bmp(d.filePath("secreto.bmp"), 20, 20, Qt::red);
+        QFile::setPermissions(d.filePath("secreto.bmp"), QFileDevice::WriteOwner);
+        const QString s = d.filePath("s.skin");
+        Escribir(s, "LOGO=secreto.bmp\r\n");
+        QFile::setPermissions(s, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        QStringList orden{QStringLiteral(ZARVEL_RENDER), s, "--check"};
+        if (geteuid() == 0) {
+            if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("running as root without setpriv: cannot drop privileges to test an unreadable file");
+            orden = QStringList{"--reuid=nobody", "--regid=nogroup", "--clear-groups"} + orden;
+            orden.prepend(QStringLiteral("setpriv"));
+        }
+        QProcess p;
+        p.start(orden.takeFirst(), orden);
+        QVERIFY(p.waitForFinished(60000));
+        const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(p.exitCode(), 3);
+        QVERIFY2(salida.contains(QLatin1String("secreto.bmp: permission denied")), qPrintable(salida));
     }
 
     void ninguna_skin_la_rompe()

@@ -9,7 +9,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QBuffer>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Carga {
@@ -427,6 +430,78 @@ private slots:
         const Carga c = Cargar(skin("TODAYTHEME=Sub\\x.tsk\nTITLEFONT=Tahoma,9"));
         QCOMPARE(c.m.texto(Clave_texto::TODAYTHEME), dir.path() + QStringLiteral("/Sub/x.tsk"));
         QCOMPARE(c.m.texto(Clave_texto::TITLEFONT), QStringLiteral("Tahoma,9"));
+    }
+
+    void cadena_de_puntos_data()
+    {
+        QTest::addColumn<int>("repeticiones");
+        QTest::newRow("2 000") << 2000;
+        QTest::newRow("20 000") << 20000;
+        QTest::newRow("100 000") << 100000;
+    }
+    void cadena_de_puntos()
+    {
+        // LOGO=..\..\ ... \good.bmp: a path far past what the system opens.
+        QFETCH(int, repeticiones);
+        QByteArray valor;
+        for (int i = 0; i < repeticiones; ++i)
+            valor += "..\\";
+        valor += "Good.BMP";
+        Listados_de_carpetas listados;
+        const QString r = Resolver_ruta(dir.path(), QString::fromLatin1(valor), &listados);
+        QVERIFY(!QFileInfo::exists(r));
+        // Only names are matched in listings: the skin's folder at most, as
+        // the chain outgrows what the system opens before it reaches the name.
+        QVERIFY2(listados.size() <= 2, qPrintable(QString::number(listados.size())));
+        // A short climb still finds its file without regard to case.
+        QVERIFY(QFileInfo(Resolver_ruta(dir.path(), QStringLiteral("sub\\..\\GOOD.bmp"))).isFile());
+
+        // The whole load, in a child whose peak memory we can read; the
+        // baseline is a child that only forks.
+        const QString s = skin("LOGO=" + valor + "\r\nBGMODE=SOLID\r\n");
+        long base = 0, pico = 0;
+        QCOMPARE(En_proceso_hijo([] {}, &base), 0);
+        QCOMPARE(En_proceso_hijo([&] { _exit(Cargar(s).m.slot(Clave_imagen::LOGO).isEmpty() ? 0 : 1); }, &pico), 0);
+        QVERIFY2(pico - base < 64 * 1024, qPrintable(QStringLiteral("%1 KiB more").arg(pico - base)));
+    }
+
+    void nombres_de_windows_data()
+    {
+        // A file unpacked from a Windows archive is named in Windows-1252 bytes.
+        QTest::addColumn<QByteArray>("carpeta");
+        QTest::addColumn<QByteArray>("linea");
+        QTest::newRow("skin en UTF-8") << QByteArray("w1") << QByteArray("LOGO=caf\xc3\xa9.bmp");
+        QTest::newRow("skin en 1252, mayusculas") << QByteArray("w2") << QByteArray("LOGO=CAF\xc9.BMP");
+        QTest::newRow("carpeta en 1252") << QByteArray("w3/ni\xf1o") << QByteArray("LOGO=ni\xc3\xb1o\\caf\xc3\xa9.bmp");
+    }
+    void nombres_de_windows()
+    {
+        QFETCH(QByteArray, carpeta);
+        QFETCH(QByteArray, linea);
+        const QByteArray raiz = QFile::encodeName(dir.path()) + '/' + carpeta.left(2);
+        const QByteArray hoja = QFile::encodeName(dir.path()) + '/' + carpeta;
+        QVERIFY(mkdir(raiz.constData(), 0755) == 0);
+        if (hoja != raiz)
+            QVERIFY(mkdir(hoja.constData(), 0755) == 0);
+        QImage img = Bmp(14, 9, Qt::green);
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "BMP");
+        const QByteArray fichero = hoja + "/caf\xe9.bmp";
+        const int fd = ::open(fichero.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, b.data().constData(), size_t(b.size())), ssize_t(b.size()));
+        ::close(fd);
+
+        const QString s = QFile::decodeName(raiz) + QStringLiteral("/s.skin");
+        Escribir(s, linea);
+        const Carga c = Cargar(s);
+        QVERIFY2(c.d.imagenes.isEmpty(), qPrintable(c.d.imagenes.value(0).motivo));
+        QCOMPARE(c.m.imagen(Clave_imagen::LOGO).size(), QSize(14, 9));
+        QVERIFY(c.m.slot(Clave_imagen::LOGO).endsWith(QString::fromUtf8("/caf\xc3\xa9.bmp")));
+        // QTemporaryDir cannot name them.
+        ::unlink(fichero.constData());
+        ::rmdir(hoja.constData());
     }
 
     void bmpsuite()

@@ -1,4 +1,5 @@
 #include "ajustes.h"
+#include "ficheros.h"
 #include "lineas.h"
 
 #include <QDir>

@@ -1,7 +1,5 @@
 #include "lineas.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <cstring>
 #if defined(__SSE2__)
@@ -155,8 +153,15 @@ bool Campo::es(QLatin1String nombre) const
 QString Linea_saltada::texto() const
 {
     constexpr qsizetype maximo = 200;
-    const QString t = linea.texto();
-    return t.size() <= maximo ? t : t.left(maximo) + QStringLiteral("…");
+    // Cut the bytes before decoding: a skipped line may be the whole of a
+    // huge file. Four bytes a character covers every encoding the reader takes.
+    const QString t = linea.prefijo(4 * (maximo + 1)).texto();
+    if (t.size() <= maximo)
+        return t;
+    qsizetype corte = maximo;
+    if (t[corte - 1].isHighSurrogate())
+        --corte;  // never half a character
+    return t.left(corte) + QStringLiteral("…");
 }
 
 QString Linea_saltada::motivo_texto() const
@@ -209,19 +214,4 @@ void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const In
             saltada({numero, con_espacios ? Motivo_saltada::clave_con_espacios : Motivo_saltada::clave_desconocida, linea});
         }
     }
-}
-
-bool Leer_fichero(const QString &ruta, QByteArray &bytes)
-{
-    bytes.clear();
-    // Regular files only: a pipe would block the read for ever and a device
-    // such as /dev/zero never ends.
-    if (ruta.isEmpty() || !QFileInfo(ruta).isFile())
-        return false;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    // A read error part-way keeps what was read up to then.
-    bytes = f.readAll();
-    return true;
 }

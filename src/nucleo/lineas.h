@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <functional>
 
 // The one key=value line discipline shared by skin files, the settings file
@@ -22,6 +23,8 @@ public:
     // Which of the names the text equals once upper-cased, or -1.
     int indice_en(const QByteArrayView *nombres, int cuantos) const;
     bool vacio() const { return bytes_.isEmpty(); }
+    // The first n bytes at most.
+    Campo prefijo(qsizetype n) const { return Campo(bytes_.first(std::min(n, bytes_.size())), utf8_); }
 
 private:
     QByteArrayView bytes_;
@@ -45,7 +48,3 @@ using Informar_saltada = std::function<void(const Linea_saltada &)>;
 
 // The fields passed to the callbacks point into bytes, which must outlive them.
 void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const Informar_saltada &saltada = {});
-
-// Reads a whole file in one call. False when it cannot be opened (missing,
-// a folder, no access).
-bool Leer_fichero(const QString &ruta, QByteArray &bytes);

@@ -6,6 +6,7 @@
 #include "presentacion/Escena.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
+#include "ficheros.h"
 #include "skin/lector_skin.h"
 
 #include <QCommandLineParser>
@@ -147,7 +148,23 @@ QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opci
     };
 }
 
-int Ejecutar(const QStringList &argumentos)
+// SKIN as given, made absolute. Qt decodes arguments as UTF-8 and loses
+// other bytes, so an argument that is not UTF-8 (a name from a Windows
+// archive) is taken from argv itself and opened through its bytes.
+QString Ruta_de_skin(const QString &argumento, const QList<QByteArray> &crudos)
+{
+    for (const QByteArray &crudo : crudos) {
+        if (Es_utf8_valido(crudo) || QString::fromLocal8Bit(crudo) != argumento)
+            continue;
+        QByteArray absoluta = crudo;
+        if (!absoluta.startsWith('/'))
+            absoluta = QFile::encodeName(QDir::currentPath()) + '/' + absoluta;
+        return Ruta_de_bytes(absoluta);
+    }
+    return QFileInfo(argumento).absoluteFilePath();
+}
+
+int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin."));
@@ -217,7 +234,7 @@ int Ejecutar(const QStringList &argumentos)
     const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
     const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
 
-    const QString ruta = QFileInfo(posicionales.first()).absoluteFilePath();
+    const QString ruta = Ruta_de_skin(posicionales.first(), crudos);
     Modelo_skin m;
     Escena e;
     e[Pz::pic_fondo].imagen = Imagen_de_hoy();
@@ -270,7 +287,10 @@ int main(int argc, char **argv)
     QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
     Iniciar_nucleo();
     try {
-        return Ejecutar(QGuiApplication::arguments());
+        QList<QByteArray> crudos;
+        for (int i = 1; i < argc; ++i)
+            crudos << QByteArray(argv[i]);
+        return Ejecutar(QGuiApplication::arguments(), crudos);
     } catch (const Error_de_uso &e) {
         Decir(stderr, QStringLiteral("zarvel-render: ") + e.mensaje);
         return USO;

@@ -1,4 +1,5 @@
 #include "Textos_idioma.h"
+#include "ficheros.h"
 #include "lineas.h"
 
 #include <QDir>

@@ -3,11 +3,6 @@
 #include "presentacion/Escena.h"
 #include "skin/preparacion.h"
 
-#include <QDir>
-#include <QFile>
-#include <dirent.h>
-#include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -63,119 +58,6 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
     o.habilitar(Op::opc_reloj, false);
 
     Habilitar_opciones_reloj(o);
-}
-
-namespace {
-const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
-{
-    auto it = cache.find(carpeta);
-    if (it != cache.end())
-        return it.value();
-    Listado l;
-    // Names only, straight from the folder: QDir's listing asks for each
-    // entry's details and costs more than loading a small bitmap.
-    QStringList nombres;
-    if (DIR *d = opendir(QFile::encodeName(carpeta).constData())) {
-        l.abierta = true;
-        while (const dirent *e = readdir(d)) {
-            const QString n = QFile::decodeName(e->d_name);
-            if (n != QLatin1String(".") && n != QLatin1String(".."))
-                nombres << n;
-        }
-        closedir(d);
-    }
-    nombres.sort();  // the first match in name order, whatever the disk's order
-    for (const QString &n : nombres) {
-        l.nombres.insert(n);
-        const QString plegado = n.toCaseFolded();
-        if (!l.sin_mayusculas.contains(plegado))
-            l.sin_mayusculas.insert(plegado, n);
-    }
-    return cache.insert(carpeta, l).value();
-}
-
-// Matches each component of a relative path in its folder, starting from base:
-// the exact name when the folder has it, else the first name equal to it
-// without regard to case.
-QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas *listados)
-{
-    Listados_de_carpetas sin_cache;
-    Listados_de_carpetas &cache = listados ? *listados : sin_cache;
-    QString actual = base;
-    for (const QString &parte : relativa.split(QLatin1Char('/'))) {
-        if (parte.isEmpty())
-            continue;
-        const Listado &l = Listar(actual.isEmpty() ? QStringLiteral(".") : actual, cache);
-        QString hallada;
-        if (l.nombres.contains(parte) || parte == QLatin1String(".") || parte == QLatin1String(".."))
-            hallada = parte;
-        else
-            hallada = l.sin_mayusculas.value(parte.toCaseFolded());
-        if (hallada.isEmpty())
-            return QString();
-        actual = actual.isEmpty() ? hallada
-                 : actual.endsWith(QLatin1Char('/')) ? actual + hallada
-                                                     : actual + QLatin1Char('/') + hallada;
-    }
-    return actual;
-}
-} // namespace
-
-QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
-{
-    if (ruta.isEmpty() || QFileInfo::exists(ruta))
-        return ruta;
-    const bool absoluta = ruta.startsWith(QLatin1Char('/'));
-    const QString r = Resolver_desde(absoluta ? QStringLiteral("/") : QString(), absoluta ? ruta.mid(1) : ruta, listados);
-    return r.isEmpty() ? ruta : r;
-}
-
-QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados)
-{
-    QString v = valor;
-    v.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // The value is always appended to the skin's folder, even an absolute one.
-    const QString completa = carpeta + QLatin1Char('/') + v;
-    if (QFileInfo::exists(completa))
-        return completa;
-    // The skin's folder is nearly always there as written: match only the value's parts.
-    Listados_de_carpetas sin_cache;
-    if (!carpeta.isEmpty() && Listar(carpeta, listados ? *listados : sin_cache).abierta) {
-        const QString r = Resolver_desde(carpeta, v, listados);
-        return r.isEmpty() ? completa : r;
-    }
-    return Resolver_mayusculas(completa, listados);
-}
-
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
-{
-    const QFileInfo fi(ruta);
-    auto fallo = [motivo](const QString &m) {
-        if (motivo)
-            *motivo = m;
-        return false;
-    };
-    // Regular files only: a pipe would block the read for ever.
-    if (!fi.isFile())
-        return fallo(!fi.exists() ? QStringLiteral("file not found")
-                     : fi.isDir() ? QStringLiteral("is a folder")
-                                  : QStringLiteral("not a regular file"));
-    QImageReader lector(ruta);
-    QImage leida;
-    if (!lector.read(&leida) || leida.isNull())
-        return fallo(lector.errorString());
-    if (leida.format() != QImage::Format_RGB32) {
-        // Alpha is ignored: colour equality is on red, green and blue only.
-        leida = leida.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < leida.height(); ++y) {
-            auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
-            for (int x = 0; x < leida.width(); ++x)
-                fila[x] |= 0xFF000000u;
-        }
-        leida.reinterpretAsFormat(QImage::Format_RGB32);
-    }
-    imagen = leida;
-    return true;
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #pragma once
+#include "ficheros.h"
 #include "lineas.h"
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
@@ -9,16 +10,6 @@
 #include <QVector>
 
 class Escena;
-
-// Folder listings made while matching names without regard to case; one load
-// keeps one, so every refresh still sees the disk as it is now.
-struct Listado {
-    bool abierta = false;                  // the folder could be read
-    QSet<QString> nombres;                 // as they are on disk
-    QHash<QString, QString> sin_mayusculas; // folded name -> first name on disk that folds so
-};
-using Listados_de_carpetas = QHash<QString, Listado>;
-
 
 // What one load found wrong, for zarvel-render --check; the window keeps it
 // beside the model and does not show it.
@@ -47,12 +38,3 @@ using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
 bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor,
                         Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
                         Listados_de_carpetas *listados = nullptr, Textos_pendientes *pendientes = nullptr);
-
-// Skins are written on Windows: "\" separates folders and names may differ in
-// case from the files. The exact name wins when it exists.
-QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados = nullptr);
-QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados = nullptr);
-
-// Loads a bitmap as RGB32. On failure the image is left as it was and motivo
-// says why.
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr);

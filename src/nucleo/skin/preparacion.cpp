@@ -1,5 +1,5 @@
 #include "preparacion.h"
-#include "skin/lector_skin.h"
+#include "ficheros.h"
 
 #include <QPainter>
 #include <cmath>

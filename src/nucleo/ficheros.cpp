@@ -1,0 +1,248 @@
+#include "ficheros.h"
+#include "lineas.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QStringList>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QHash<QString, QByteArray> &Bytes_recordados()
+{
+    static QHash<QString, QByteArray> recordados;
+    return recordados;
+}
+
+// The system's reason, as the program words its own: "permission denied".
+QString Motivo_del_sistema(int error)
+{
+    if (error == ENOENT)
+        return QStringLiteral("file not found");
+    QString m = QString::fromLocal8Bit(std::strerror(error));
+    if (!m.isEmpty())
+        m[0] = m[0].toLower();
+    return m;
+}
+
+bool Fallo(QString *motivo, const QString &texto)
+{
+    if (motivo)
+        *motivo = texto;
+    return false;
+}
+
+// Opens a regular file for reading. A pipe would block a read for ever and a
+// device such as /dev/zero never ends, so only regular files are taken; the
+// test is made on the open descriptor, so the file cannot change in between.
+int Abrir_regular(const QString &ruta, QString *motivo)
+{
+    if (ruta.isEmpty()) {
+        Fallo(motivo, Motivo_del_sistema(ENOENT));
+        return -1;
+    }
+    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        Fallo(motivo, Motivo_del_sistema(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        Fallo(motivo, S_ISDIR(st.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("not a regular file"));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
+{
+    auto it = cache.find(carpeta);
+    if (it != cache.end())
+        return it.value();
+    Listado l;
+    // Names only, straight from the folder: QDir's listing asks for each
+    // entry's details and costs more than loading a small bitmap.
+    QStringList nombres;
+    const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
+    if (DIR *d = opendir(bytes_carpeta.constData())) {
+        l.abierta = true;
+        QList<std::pair<QString, QByteArray>> de_windows;
+        while (const dirent *e = readdir(d)) {
+            const QByteArrayView crudo(e->d_name);
+            if (crudo == ".." || crudo == ".")
+                continue;
+            if (Es_utf8_valido(crudo)) {
+                nombres << QString::fromUtf8(crudo);
+            } else {
+                // Unpacked from a Windows archive: the name is 8-bit Windows text.
+                de_windows.append({Campo(crudo, false).texto(), crudo.toByteArray()});
+            }
+        }
+        closedir(d);
+        for (const auto &[nombre, crudo] : de_windows) {
+            // A real UTF-8 name that reads the same keeps its place.
+            if (nombres.contains(nombre))
+                continue;
+            nombres << nombre;
+            const QString ruta = carpeta.endsWith(QLatin1Char('/')) ? carpeta + nombre
+                                                                    : carpeta + QLatin1Char('/') + nombre;
+            Recordar_bytes_de_ruta(ruta, bytes_carpeta + (bytes_carpeta.endsWith('/') ? "" : "/") + crudo);
+        }
+    }
+    nombres.sort();  // the first match in name order, whatever the disk's order
+    for (const QString &n : nombres) {
+        l.nombres.insert(n);
+        const QString plegado = n.toCaseFolded();
+        if (!l.sin_mayusculas.contains(plegado))
+            l.sin_mayusculas.insert(plegado, n);
+    }
+    return cache.insert(carpeta, l).value();
+}
+
+// Matches each component of a relative path in its folder, starting from base:
+// the exact name when the folder has it, else the first name equal to it
+// without regard to case. Empty when a component matches nothing, names
+// something that is not a folder, or the path grows past what the system can
+// open; so a value of many thousands of ".." costs time in proportion to its
+// length, never to its square.
+QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas &cache)
+{
+    QString actual = base;
+    for (const QString &parte : relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString hallada;
+        if (parte == QLatin1String(".") || parte == QLatin1String("..")) {
+            hallada = parte;  // the system resolves these; nothing to match
+        } else {
+            const Listado &l = Listar(actual.isEmpty() ? QStringLiteral(".") : actual, cache);
+            if (!l.abierta)
+                return QString();
+            hallada = l.nombres.contains(parte) ? parte : l.sin_mayusculas.value(parte.toCaseFolded());
+            if (hallada.isEmpty())
+                return QString();
+        }
+        if (!actual.isEmpty() && !actual.endsWith(QLatin1Char('/')))
+            actual += QLatin1Char('/');
+        actual += hallada;
+        if (actual.size() > PATH_MAX)
+            return QString();
+    }
+    return actual;
+}
+
+} // namespace
+
+void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes)
+{
+    Bytes_recordados().insert(ruta, bytes);
+}
+
+QString Ruta_de_bytes(const QByteArray &bytes)
+{
+    if (Es_utf8_valido(bytes))
+        return QString::fromUtf8(bytes);
+    QStringList partes;
+    for (const QByteArray &parte : bytes.split('/'))
+        partes << Campo(parte, Es_utf8_valido(parte)).texto();
+    const QString ruta = partes.join(QLatin1Char('/'));
+    Recordar_bytes_de_ruta(ruta, bytes);
+    return ruta;
+}
+
+QByteArray Bytes_de_ruta(const QString &ruta)
+{
+    const QHash<QString, QByteArray> &recordados = Bytes_recordados();
+    // Nothing to look up for a path the system would refuse anyway.
+    if (recordados.isEmpty() || ruta.size() > PATH_MAX)
+        return QFile::encodeName(ruta);
+    // The longest remembered folder or file the path starts with.
+    for (qsizetype fin = ruta.size(); fin > 0; fin = ruta.lastIndexOf(QLatin1Char('/'), fin - 1)) {
+        const auto it = recordados.constFind(ruta.left(fin));
+        if (it != recordados.constEnd())
+            return it.value() + QFile::encodeName(ruta.mid(fin));
+        if (fin == 0)
+            break;
+    }
+    return QFile::encodeName(ruta);
+}
+
+bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
+{
+    bytes.clear();
+    const int fd = Abrir_regular(ruta, motivo);
+    if (fd < 0)
+        return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Fallo(motivo, f.errorString());
+    }
+    // A read error part-way keeps what was read up to then.
+    bytes = f.readAll();
+    return true;
+}
+
+QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
+{
+    if (ruta.isEmpty() || QFileInfo::exists(ruta))
+        return ruta;
+    Listados_de_carpetas sin_cache;
+    const bool absoluta = ruta.startsWith(QLatin1Char('/'));
+    const QString r = Resolver_desde(absoluta ? QStringLiteral("/") : QString(), absoluta ? ruta.mid(1) : ruta,
+                                     listados ? *listados : sin_cache);
+    return r.isEmpty() ? ruta : r;
+}
+
+QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados)
+{
+    QString v = valor;
+    v.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString completa = carpeta + QLatin1Char('/') + v;
+    if (QFileInfo::exists(completa))
+        return completa;
+    // The skin's folder is nearly always there as written: match only the value's parts.
+    Listados_de_carpetas sin_cache;
+    Listados_de_carpetas &cache = listados ? *listados : sin_cache;
+    if (!carpeta.isEmpty() && Listar(carpeta, cache).abierta) {
+        const QString r = Resolver_desde(carpeta, v, cache);
+        return r.isEmpty() ? completa : r;
+    }
+    return Resolver_mayusculas(completa, &cache);
+}
+
+bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
+{
+    const int fd = Abrir_regular(ruta, motivo);
+    if (fd < 0)
+        return false;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Fallo(motivo, f.errorString());
+    }
+    // Opened by descriptor the reader has no file name: hand it the suffix,
+    // as it would take it from the name; the content still decides.
+    QImageReader lector(&f, QFileInfo(ruta).suffix().toLower().toLatin1());
+    QImage leida;
+    if (!lector.read(&leida) || leida.isNull())
+        return Fallo(motivo, lector.errorString());
+    if (leida.format() != QImage::Format_RGB32) {
+        // Alpha is ignored: colour equality is on red, green and blue only.
+        leida = leida.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < leida.height(); ++y) {
+            auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
+            for (int x = 0; x < leida.width(); ++x)
+                fila[x] |= 0xFF000000u;
+        }
+        leida.reinterpretAsFormat(QImage::Format_RGB32);
+    }
+    imagen = leida;
+    return true;
+}
