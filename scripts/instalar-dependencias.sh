@@ -4,7 +4,7 @@
 set -euo pipefail
 
 paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev
-          fonts-liberation fonts-dejavu-core fonts-wine
+          fonts-liberation fonts-dejavu-core fonts-wine fonts-urw-base35
           libbenchmark-dev xvfb xauth)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-14-dev)

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dialogos.h"
 #include <QStringList>
+#include <functional>
 
 // Records what the window would show and answers the file dialog as told.
 struct Dialogos_grabados : Dialogos {
@@ -12,8 +13,14 @@ struct Dialogos_grabados : Dialogos {
     QStringList errores;
     QVector<Apertura> aperturas;
     std::optional<Eleccion> respuesta;
+    std::function<void()> al_mostrar_error;  // runs while the "box" is open
 
-    void mostrar_error(QWidget *, const QString &texto) override { errores << texto; }
+    void mostrar_error(QWidget *, const QString &texto) override
+    {
+        errores << texto;
+        if (al_mostrar_error)
+            al_mostrar_error();
+    }
     std::optional<Eleccion> abrir_fichero(QWidget *, const QString &titulo, const QVector<Filtro> &filtros,
                                           const QString &nombre) override
     {

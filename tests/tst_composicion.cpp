@@ -3,7 +3,10 @@
 #include "presentacion/composicion.h"
 #include "skin/lector_skin.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QTemporaryDir>
+#include "presentacion/fuentes.h"
 #include <QtTest>
 #include <functional>
 
@@ -174,6 +177,45 @@ private slots:
             if (ancho == 236)
                 QCOMPARE(t.caption, QString());
         }
+    }
+
+    void tamanos_enormes()
+    {
+        // Drawn at the size given: a 300-point title has no room to show a
+        // letter, and a 32,767-point clock leaves the room at its lowest
+        // instead of wrapping it back to a positive one.
+        const Vista titulo = Componer(skin("TITLEFONT=Arial,300"), [](Vista &v) { v.o.marcar(Op::opc_reloj, false); });
+        QCOMPARE(titulo.e[Pz::lbl_titulo_n].caption, QString());
+        QVERIFY(titulo.e[Pz::lbl_titulo_n].height > 300);
+        const Vista reloj = Componer(skin("SMALLCLOCKFONT=Tahoma,32767\nTITLEFONT=Tahoma,9\nCLOSE=x.bmp"), Todo_marcado);
+        QCOMPARE(int(reloj.borde), -32768);
+        QVERIFY(!reloj.e[Pz::lbl_titulo_n].visible);
+        QVERIFY(reloj.e[Pz::lbl_hora_n].width > 32768);
+    }
+
+    void familias_con_fundicion_data()
+    {
+        // Families that two foundries supply are listed by Qt as "Name [foundry]".
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("Nimbus Roman") << "Nimbus Roman";
+        QTest::newRow("c059") << "c059";
+        QTest::newRow("P052") << "P052";
+        QTest::newRow("NIMBUS MONO PS") << "NIMBUS MONO PS";
+    }
+    void familias_con_fundicion()
+    {
+        QFETCH(QString, nombre);
+        bool instalada = false;
+        for (const QString &f : QFontDatabase::families())
+            instalada = instalada || f.startsWith(nombre, Qt::CaseInsensitive);
+        if (!instalada)
+            QSKIP("the URW base fonts are not installed (Debian fonts-urw-base35)");
+        QString familia;
+        QVERIFY(Familia_de_fuente(nombre, familia));
+        QVERIFY2(familia.startsWith(nombre, Qt::CaseInsensitive), qPrintable(familia));
+        const Vista v = Componer(skin("TITLEFONT=" + nombre.toUtf8() + ",9"));
+        const QString usada = QFontInfo(v.e[Pz::lbl_titulo_n].fuente).family();
+        QVERIFY2(usada.startsWith(nombre, Qt::CaseInsensitive), qPrintable(usada));
     }
 
     void icono_sin_sitio()

@@ -481,6 +481,27 @@ private slots:
                 QVERIFY(!f.escena()[static_cast<Pz>(i)].visible);
     }
 
+    void caja_de_error_sobre_la_vista_limpia()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        const QImage con_skin = f.vista()->imagen();
+        QImage tras_la_caja;
+        QString titulo;
+        p.dialogos.al_mostrar_error = [&] {
+            tras_la_caja = f.vista()->imagen();
+            titulo = f.windowTitle();
+        };
+        f.txt_ficheroskin->setText(QStringLiteral("/no/such.skin"));
+        f.btn_actualizar->click();
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QVERIFY(tras_la_caja != con_skin);
+        QCOMPARE(tras_la_caja, f.vista()->imagen());
+        QCOMPARE(titulo, QStringLiteral("Zarvel Preview - v0.3beta"));
+    }
+
     void lista_de_orden()
     {
         Programa p;

@@ -308,11 +308,11 @@ void Form1::Actualizar_presentacion()
     const QString ruta = txt_ficheroskin->text();
     const bool abierto = Cargar_skin(ruta, modelo_, o, &diagnostico_);
     Aplicar_opciones(o);
-    if (!abierto)
-        Mostrar_error_de_fichero();
-    if (modelo_.sin_skin) {
+    if (!abierto) {
+        // The box is modal: what stands behind it is already the reset preview.
         setWindowTitle(titulo_inicial_);
         Pintar_vista();
+        Mostrar_error_de_fichero();
         return;
     }
     setWindowTitle(titulo_inicial_ + QStringLiteral(" (") + Fichero_de_path(ruta, false) + QLatin1Char(')'));

@@ -1,6 +1,9 @@
 #include "composicion.h"
 #include "presentacion/fuentes.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int T = 200, L = 16, H = 322;  // pantallappc as designed; it never moves
@@ -15,6 +18,14 @@ Ajuste_vertical Ajustar_a_la_banda(int h)
     if (h > 26)
         return {26, T + 1, (h - 26) / 2};
     return {h, T + 1 + (26 - h) / 2, 0};
+}
+
+// borde_derecho is 16-bit: a clock wider than that range leaves the room at
+// its lowest, never wraps it round to a positive one.
+int16_t Restar_del_borde(int16_t borde, int ancho)
+{
+    return static_cast<int16_t>(std::clamp<int>(borde - ancho, std::numeric_limits<int16_t>::min(),
+                                                std::numeric_limits<int16_t>::max()));
 }
 
 QRgb Color_de_texto(Color_skin c) { return Qrgb_de_color(Color_de_skin(c)); }
@@ -228,7 +239,7 @@ void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDa
         s.left = n.left + 1;
         s.visible = true;
     }
-    borde_derecho = static_cast<int16_t>(borde_derecho - (n.width + 1));
+    borde_derecho = Restar_del_borde(borde_derecho, n.width + 1);
 }
 
 int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora)
@@ -315,7 +326,7 @@ int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, con
         d.top = a.top;
         Copiar_transparente(e, origen, destino, 0, a.y_offset, ancho, a.alto);
         d.visible = true;
-        borde_derecho = static_cast<int16_t>(borde_derecho - ancho);
+        borde_derecho = Restar_del_borde(borde_derecho, ancho);
     }
 
     // 9. Window title in the room that is left.

@@ -17,8 +17,20 @@ void Cargar_familias()
     QHash<QString, QString> &f = Familias();
     if (!f.isEmpty())
         return;
-    for (const QString &fam : QFontDatabase::families())
+    const QStringList familias = QFontDatabase::families();
+    for (const QString &fam : familias)
         f.insert(fam.toLower(), fam);
+    // When two foundries supply one family, Qt lists it as "Name [foundry]";
+    // a skin names the family alone. The first foundry listed answers for it,
+    // unless a family of that very name exists.
+    for (const QString &fam : familias) {
+        const qsizetype corchete = fam.lastIndexOf(QLatin1String(" ["));
+        if (corchete > 0 && fam.endsWith(QLatin1Char(']'))) {
+            const QString base = fam.left(corchete).toLower();
+            if (!f.contains(base))
+                f.insert(base, fam);
+        }
+    }
     // Skins name Windows fonts; the Liberation fonts are their metric twins.
     const std::pair<const char *, const char *> gemelas[] = {
         {"arial", "Liberation Sans"},          {"times new roman", "Liberation Serif"},
@@ -63,12 +75,10 @@ QString Familia_o_arial(const QString &nombre)
 
 QFont Fuente_en_puntos(const QString &familia, int puntos, bool negrita, bool cursiva)
 {
-    // Skins that give no size draw at 8 points; sizes past what a 240-pixel
-    // screen can show are held at 200 points so a typo cannot stall a redraw.
+    // Skins that give no size draw at 8 points; any other size is drawn as
+    // given, so the title-fitting rule decides what a huge one shows.
     if (puntos < 1)
         puntos = 8;
-    if (puntos > 200)
-        puntos = 200;
     QFont f(familia);
     f.setPixelSize(static_cast<int>(std::lround(puntos * 96.0 / 72.0)));
     f.setBold(negrita);
