@@ -149,6 +149,22 @@ void BM_leer_bytes(benchmark::State &st)
 }
 BENCHMARK(BM_leer_bytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A skin value that climbs with thousands of "..": resolution must stay
+// linear in the value's length.
+void BM_resolver_puntos(benchmark::State &st)
+{
+    QString valor;
+    for (int i = 0; i < st.range(0); ++i)
+        valor += QStringLiteral("..\\");
+    valor += QStringLiteral("Logo.BMP");
+    const QString carpeta = Carpeta_de_path(skin_completa());
+    for (auto _ : st) {
+        Listados_de_carpetas listados;
+        benchmark::DoNotOptimize(Resolver_ruta(carpeta, valor, &listados));
+    }
+}
+BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
 {
     for (auto _ : st) {
@@ -237,6 +253,7 @@ int main(int argc, char **argv)
     Ratio(reg, "leer_skin_10MB_vs_readAll", "BM_leer_skin/10", "BM_leer_bytes/10", 3);
     Ratio(reg, "leer_skin_1MB_vs_readAll", "BM_leer_skin/1", "BM_leer_bytes/1", 3);
     Ratio(reg, "render_vs_png_minimo", "BM_proceso_render", "BM_proceso_png_minimo", 1.5);
+    Ratio(reg, "resolver_puntos_100k_vs_10k", "BM_resolver_puntos/100000", "BM_resolver_puntos/10000", 12);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
+#include <QStringTokenizer>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -116,14 +117,15 @@ const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
 QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas &cache)
 {
     QString actual = base;
-    for (const QString &parte : relativa.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    for (const QStringView trozo : QStringTokenizer(relativa, u'/', Qt::SkipEmptyParts)) {
         QString hallada;
-        if (parte == QLatin1String(".") || parte == QLatin1String("..")) {
-            hallada = parte;  // the system resolves these; nothing to match
+        if (trozo == u"." || trozo == u"..") {
+            hallada = trozo.toString();  // the system resolves these; nothing to match
         } else {
             const Listado &l = Listar(actual.isEmpty() ? QStringLiteral(".") : actual, cache);
             if (!l.abierta)
                 return QString();
+            const QString parte = trozo.toString();
             hallada = l.nombres.contains(parte) ? parte : l.sin_mayusculas.value(parte.toCaseFolded());
             if (hallada.isEmpty())
                 return QString();
