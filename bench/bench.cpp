@@ -1,6 +1,7 @@
 // Speed goals as ratios against baselines measured in the same run.
 // Prints "RATIO name value goal" lines after the usual benchmark table.
 #include "Trabajo_con_paths.h"
+#include "carga.h"
 #include "lineas.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
@@ -30,15 +31,23 @@ struct Refresco {
     Escena e;
     Refresco()
     {
-        e[Pz::pic_fondo].imagen = Imagen_de_hoy();
+        e[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
         Colocar_pic_fondo(e);
+    }
+    // What the window's refresh does: the one load sequence, then the
+    // composition, each load starting from the previous one's state.
+    Carga Leer(const QString &ruta)
+    {
+        Carga c = Cargar_presentacion(ruta, m, o, e);
+        m = c.modelo;
+        e = c.escena;
+        return c;
     }
     void Completo(const QString &ruta)
     {
-        Limpiar_skin(m, o, e);
-        Diagnostico_skin d;
-        Cargar_skin(ruta, m, o, &d);
-        Dibujar_pantalla(e, m, o, momento);
+        Carga c = Leer(ruta);
+        Componer_carga(c, momento);
+        e = c.escena;
     }
 };
 
@@ -71,11 +80,8 @@ BENCHMARK(BM_refresco_completo)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_lectura_y_preparacion(benchmark::State &st)
 {
     Refresco r;
-    for (auto _ : st) {
-        Limpiar_skin(r.m, r.o, r.e);
-        Diagnostico_skin d;
-        Cargar_skin(skin_completa(), r.m, r.o, &d);
-    }
+    for (auto _ : st)
+        benchmark::DoNotOptimize(r.Leer(skin_completa()).abierto);
 }
 BENCHMARK(BM_lectura_y_preparacion)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -94,10 +100,11 @@ BENCHMARK(BM_decodificar_bmps)->Repetitions(5)->ReportAggregatesOnly(true);
 void BM_recomposicion(benchmark::State &st)
 {
     Refresco r;
-    r.Completo(skin_completa());
+    Carga c = r.Leer(skin_completa());
+    Componer_carga(c, momento);
     for (auto _ : st) {
-        r.o.marcar(Op::opc_home, !r.o.marcada(Op::opc_home));  // an option click
-        benchmark::DoNotOptimize(Dibujar_pantalla(r.e, r.m, r.o, momento));
+        c.opciones.marcar(Opcion::opc_home, !c.opciones.marcada(Opcion::opc_home));  // an option click
+        benchmark::DoNotOptimize(Dibujar_pantalla(c.escena, c.modelo, c.opciones, momento));
     }
 }
 BENCHMARK(BM_recomposicion)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -128,12 +135,8 @@ void BM_leer_skin(benchmark::State &st)
 {
     const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
     Refresco r;
-    for (auto _ : st) {
-        Limpiar_skin(r.m, r.o, r.e);
-        Diagnostico_skin d;
-        Cargar_skin(ruta, r.m, r.o, &d);
-        benchmark::DoNotOptimize(d.lineas.size());
-    }
+    for (auto _ : st)
+        benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
 }
 BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

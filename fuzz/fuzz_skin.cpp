@@ -1,5 +1,6 @@
 // A whole skin load, preparation and composition from bytes, next to a fixed
 // folder of bitmaps (the full example skin's).
+#include "carga.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "skin/lector_skin.h"
@@ -43,22 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
             return 0;
         f.write(reinterpret_cast<const char *>(datos), static_cast<qint64>(n));
     }
-    Modelo_skin m;
     Opciones o = Opciones_de_diseno();
     for (int i = 0; i < NUM_ELEMENTOS; ++i)
         o.valor[i] = n > 0 && (datos[0] >> (i % 8)) & 1;
-    Escena e;
-    Colocar_pic_fondo(e);
-    Limpiar_skin(m, o, e);
-    Diagnostico_skin d;
-    if (!Cargar_skin(ruta_skin, m, o, &d))
+    Escena base;
+    Colocar_pic_fondo(base);
+    Carga c = Cargar_presentacion(ruta_skin, Modelo_skin(), o, base);
+    if (!c.abierto)
         __builtin_trap();  // the file exists: it must open
     for (int estado = 0; estado < 5; ++estado) {
-        m.estado_cerrar = static_cast<int16_t>(estado);
-        m.estado_volumen = m.estado_conexion = static_cast<int16_t>(estado & 1);
-        Dibujar_pantalla(e, m, o, QDateTime(QDate(2004, 3, 7), QTime(9, 5)));
+        c.modelo.estado_cerrar = static_cast<int16_t>(estado);
+        c.modelo.estado_volumen = c.modelo.estado_conexion = static_cast<int16_t>(estado & 1);
+        Componer_carga(c, QDateTime(QDate(2004, 3, 7), QTime(9, 5)));
     }
-    const QImage img = e.Renderizar();
+    const QImage img = c.escena.Renderizar();
     if (img.size() != QSize(242, 322))
         __builtin_trap();
     return 0;

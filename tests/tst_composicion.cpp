@@ -1,5 +1,6 @@
 // Composition of the preview: placement, cutting, transparency, title and clock.
 #include "ayuda.h"
+#include "carga.h"
 #include "presentacion/composicion.h"
 #include "skin/lector_skin.h"
 
@@ -28,11 +29,11 @@ Vista Componer(const QString &ruta, const Ajuste &antes = {}, const Ajuste &desp
                const QDateTime &ahora = las_nueve)
 {
     Vista v;
-    v.e[Pz::pic_fondo].imagen = Imagen_de_hoy();
+    v.e[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(v.e);
     if (antes)
         antes(v);
-    Limpiar_skin(v.m, v.o, v.e);
+    Limpiar_presentacion(v.m, v.o, v.e);
     Cargar_skin(ruta, v.m, v.o);
     if (despues)
         despues(v);
@@ -81,22 +82,22 @@ private slots:
                                       "BATTERY/MEMORY=bat.bmp\nVOLUMEON=vol.bmp\nMENU=menu.bmp\nHOME=home.bmp\nCLOSE=close.bmp"),
                                  {}, Todo_marcado);
         const Escena &e = v.e;
-        QCOMPARE(Derecha(e[Pz::pic_close_t]), 257);
-        QCOMPARE(e[Pz::pic_close_t].width, 20);
-        const Pieza &reloj = e[Pz::lbl_hora_n];
+        QCOMPARE(Derecha(e[Id_pieza::pic_close_t]), 257);
+        QCOMPARE(e[Id_pieza::pic_close_t].width, 20);
+        const Pieza &reloj = e[Id_pieza::lbl_hora_n];
         QVERIFY(reloj.visible && reloj.width > 0);
-        QCOMPARE(Derecha(reloj), static_cast<int>(e[Pz::pic_close_t].left));
-        QCOMPARE(Derecha(e[Pz::pic_home_t]), static_cast<int>(reloj.left) - 1);
+        QCOMPARE(Derecha(reloj), static_cast<int>(e[Id_pieza::pic_close_t].left));
+        QCOMPARE(Derecha(e[Id_pieza::pic_home_t]), static_cast<int>(reloj.left) - 1);
         // Then menu, volume, battery, custom 2, custom 1, connection, notifications, touching.
-        const Pz cadena[] = {Pz::pic_home_t, Pz::pic_menu_t, Pz::pic_volumen_t, Pz::pic_bateria_t, Pz::pic_custom2_t,
-                             Pz::pic_custom1_t, Pz::pic_conexion_t, Pz::pic_notify_t};
+        const Id_pieza cadena[] = {Id_pieza::pic_home_t, Id_pieza::pic_menu_t, Id_pieza::pic_volumen_t, Id_pieza::pic_bateria_t, Id_pieza::pic_custom2_t,
+                             Id_pieza::pic_custom1_t, Id_pieza::pic_conexion_t, Id_pieza::pic_notify_t};
         for (int i = 0; i + 1 < 8; ++i) {
             QVERIFY(e[cadena[i]].visible);
             QCOMPARE(Derecha(e[cadena[i + 1]]), static_cast<int>(e[cadena[i]].left));
         }
-        QCOMPARE(static_cast<int>(v.borde), static_cast<int>(e[Pz::pic_notify_t].left) - 17);
+        QCOMPARE(static_cast<int>(v.borde), static_cast<int>(e[Id_pieza::pic_notify_t].left) - 17);
         // Each icon is centred on the band from row 201.
-        QCOMPARE(e[Pz::pic_home_t].top, 205.0);
+        QCOMPARE(e[Id_pieza::pic_home_t].top, 205.0);
     }
 
     void alturas_data()
@@ -121,8 +122,8 @@ private slots:
             for (int x = 0; x < 9; ++x)
                 img.setPixel(x, y, qRgb(y, 100, x));  // only (0, bottom) is key-coloured
         img.save(dir.filePath("alto.bmp"), "BMP");
-        const Vista v = Componer(skin("HOME=alto.bmp"), {}, [](Vista &v) { v.o.marcar(Op::opc_home, true); });
-        const Pieza &p = v.e[Pz::pic_home_t];
+        const Vista v = Componer(skin("HOME=alto.bmp"), {}, [](Vista &v) { v.o.marcar(Opcion::opc_home, true); });
+        const Pieza &p = v.e[Id_pieza::pic_home_t];
         QCOMPARE(p.top, double(top));
         QCOMPARE(p.height, alto_mostrado);
         QCOMPARE(qRed(p.imagen.pixel(4, 0)), primera_fila);
@@ -133,31 +134,31 @@ private slots:
     {
         icono("ancho.bmp", 250, 20);
         const Vista v = Componer(skin("LOGO=ancho.bmp"));
-        QCOMPARE(v.e[Pz::pic_start_t].width, 240);
-        QCOMPARE(v.e[Pz::pic_start_t].left, 17.0);
-        QVERIFY(!v.e[Pz::lbl_titulo_n].visible);
-        const Vista sin = Componer(skin("LOGO=ancho.bmp"), {}, [](Vista &v) { v.o.marcar(Op::opc_start, false); });
-        QVERIFY(!sin.e[Pz::pic_start_t].visible);
-        QVERIFY(sin.e[Pz::lbl_titulo_n].visible);
-        QCOMPARE(sin.e[Pz::lbl_titulo_n].left, 19.0);
+        QCOMPARE(v.e[Id_pieza::pic_start_t].width, 240);
+        QCOMPARE(v.e[Id_pieza::pic_start_t].left, 17.0);
+        QVERIFY(!v.e[Id_pieza::lbl_titulo_n].visible);
+        const Vista sin = Componer(skin("LOGO=ancho.bmp"), {}, [](Vista &v) { v.o.marcar(Opcion::opc_start, false); });
+        QVERIFY(!sin.e[Id_pieza::pic_start_t].visible);
+        QVERIFY(sin.e[Id_pieza::lbl_titulo_n].visible);
+        QCOMPARE(sin.e[Id_pieza::lbl_titulo_n].left, 19.0);
     }
 
     void titulo()
     {
         const Vista v = Componer(skin("TITLEFONT=Tahoma,9,FFFFFF,T,F,T"));
-        const Pieza &t = v.e[Pz::lbl_titulo_n];
+        const Pieza &t = v.e[Id_pieza::lbl_titulo_n];
         QVERIFY(t.visible);
         QCOMPARE(t.caption, QStringLiteral("Zarvel Preview"));
         QCOMPARE(t.left, 19.0);
         QCOMPARE(t.width, v.borde - 2);
         QCOMPARE(t.top, 201 + (26 - t.height) / 2.0);
         QCOMPARE(t.color, qRgb(255, 255, 255));
-        const Pieza &s = v.e[Pz::lbl_titulo_s];
+        const Pieza &s = v.e[Id_pieza::lbl_titulo_s];
         QVERIFY(s.visible);
         QCOMPARE(s.left, t.left + 1);
         QCOMPARE(s.top, t.top + 1);
         QCOMPARE(s.color, qRgb(0, 0, 0));
-        QVERIFY(!Componer(skin("TITLEFONT=Tahoma,9")).e[Pz::lbl_titulo_s].visible);
+        QVERIFY(!Componer(skin("TITLEFONT=Tahoma,9")).e[Id_pieza::lbl_titulo_s].visible);
     }
 
     void titulo_recortado()
@@ -165,8 +166,8 @@ private slots:
         // The room left for the title decides how much of it shows.
         for (int ancho : {236, 200, 150, 100}) {
             icono("ocupa.bmp", ancho, 17);
-            const Vista v = Componer(skin("CLOSE=ocupa.bmp"), [](Vista &v) { v.o.marcar(Op::opc_reloj, false); });
-            const Pieza &t = v.e[Pz::lbl_titulo_n];
+            const Vista v = Componer(skin("CLOSE=ocupa.bmp"), [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); });
+            const Pieza &t = v.e[Id_pieza::lbl_titulo_n];
             QCOMPARE(int(v.borde), 240 - ancho);
             QVERIFY(t.visible);
             const QString texto = QStringLiteral("Zarvel Preview");
@@ -184,13 +185,13 @@ private slots:
         // Drawn at the size given: a 300-point title has no room to show a
         // letter, and a 32,767-point clock leaves the room at its lowest
         // instead of wrapping it back to a positive one.
-        const Vista titulo = Componer(skin("TITLEFONT=Arial,300"), [](Vista &v) { v.o.marcar(Op::opc_reloj, false); });
-        QCOMPARE(titulo.e[Pz::lbl_titulo_n].caption, QString());
-        QVERIFY(titulo.e[Pz::lbl_titulo_n].height > 300);
+        const Vista titulo = Componer(skin("TITLEFONT=Arial,300"), [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); });
+        QCOMPARE(titulo.e[Id_pieza::lbl_titulo_n].caption, QString());
+        QVERIFY(titulo.e[Id_pieza::lbl_titulo_n].height > 300);
         const Vista reloj = Componer(skin("SMALLCLOCKFONT=Tahoma,32767\nTITLEFONT=Tahoma,9\nCLOSE=x.bmp"), Todo_marcado);
         QCOMPARE(int(reloj.borde), -32768);
-        QVERIFY(!reloj.e[Pz::lbl_titulo_n].visible);
-        QVERIFY(reloj.e[Pz::lbl_hora_n].width > 32768);
+        QVERIFY(!reloj.e[Id_pieza::lbl_titulo_n].visible);
+        QVERIFY(reloj.e[Id_pieza::lbl_hora_n].width > 32768);
     }
 
     void familias_con_fundicion_data()
@@ -214,7 +215,7 @@ private slots:
         QVERIFY(Familia_de_fuente(nombre, familia));
         QVERIFY2(familia.startsWith(nombre, Qt::CaseInsensitive), qPrintable(familia));
         const Vista v = Componer(skin("TITLEFONT=" + nombre.toUtf8() + ",9"));
-        const QString usada = QFontInfo(v.e[Pz::lbl_titulo_n].fuente).family();
+        const QString usada = QFontInfo(v.e[Id_pieza::lbl_titulo_n].fuente).family();
         QVERIFY2(usada.startsWith(nombre, Qt::CaseInsensitive), qPrintable(usada));
     }
 
@@ -222,27 +223,27 @@ private slots:
     {
         icono("c2ancho.bmp", 230, 17);
         const Vista v = Componer(skin("CLOSE=close.bmp\nCUSTOM2=c2ancho.bmp\nCUSTOM1=c1.bmp"),
-                                 [](Vista &v) { v.o.marcar(Op::opc_reloj, false); },
+                                 [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); },
                                  [](Vista &v) {
-                                     v.o.marcar(Op::opc_custom1, true);
-                                     v.o.marcar(Op::opc_custom2, true);
+                                     v.o.marcar(Opcion::opc_custom1, true);
+                                     v.o.marcar(Opcion::opc_custom2, true);
                                  });
-        QCOMPARE(v.e[Pz::pic_custom2_t].left, 17.0);
-        QCOMPARE(v.e[Pz::pic_custom2_t].width, 220);
-        QVERIFY(v.e[Pz::pic_custom1_t].visible);
-        QCOMPARE(v.e[Pz::pic_custom1_t].width, 0);
+        QCOMPARE(v.e[Id_pieza::pic_custom2_t].left, 17.0);
+        QCOMPARE(v.e[Id_pieza::pic_custom2_t].width, 220);
+        QVERIFY(v.e[Id_pieza::pic_custom1_t].visible);
+        QCOMPARE(v.e[Id_pieza::pic_custom1_t].width, 0);
         QCOMPARE(int(v.borde), 0);
-        QVERIFY(!v.e[Pz::lbl_titulo_n].visible);
+        QVERIFY(!v.e[Id_pieza::lbl_titulo_n].visible);
     }
 
     void reloj_sin_sitio_deja_ocultos_los_siguientes()
     {
         icono("c2ancho.bmp", 235, 17);
         const Vista v = Componer(skin("CLOSE=c2ancho.bmp\nHOME=home.bmp"), {},
-                                 [](Vista &v) { v.o.marcar(Op::opc_home, true); });
+                                 [](Vista &v) { v.o.marcar(Opcion::opc_home, true); });
         QVERIFY(v.borde < 0);
-        QVERIFY(v.e[Pz::lbl_hora_n].visible);
-        QVERIFY(!v.e[Pz::pic_home_t].visible);
+        QVERIFY(v.e[Id_pieza::lbl_hora_n].visible);
+        QVERIFY(!v.e[Id_pieza::pic_home_t].visible);
     }
 
     void estados_y_transparencia()
@@ -251,18 +252,18 @@ private slots:
         const QString s = skin("CLOSE=close.bmp");
         for (int estado = 0; estado < 4; ++estado) {
             const Vista v = Componer(s, {}, [estado](Vista &v) { v.m.estado_cerrar = int16_t(estado); });
-            const Pieza &p = v.e[Pz::pic_close_t];
+            const Pieza &p = v.e[Id_pieza::pic_close_t];
             QCOMPARE(p.imagen.pixel(0, 16), tira);        // key colour shows the strip
             QCOMPARE(p.imagen.pixel(5, 5), QColor(Qt::darkGreen).rgb());
         }
         const Vista invisible = Componer(s, {}, [](Vista &v) { v.m.estado_cerrar = 4; });
-        const Pieza &p = invisible.e[Pz::pic_close_t];
+        const Pieza &p = invisible.e[Id_pieza::pic_close_t];
         QVERIFY(p.visible);
         QCOMPARE(p.width, 20);
         for (int y = 0; y < p.height; ++y)
             for (int x = 0; x < p.width; ++x)
                 QCOMPARE(p.imagen.pixel(x, y), tira);
-        QVERIFY(!Componer(skin("HOME=home.bmp")).e[Pz::pic_close_t].visible);
+        QVERIFY(!Componer(skin("HOME=home.bmp")).e[Id_pieza::pic_close_t].visible);
     }
 
     void clave_abajo_a_la_izquierda()
@@ -275,7 +276,7 @@ private slots:
         img.setPixel(4, 10, qRgb(1, 2, 2));  // one bit off: not transparent
         img.save(dir.filePath("alto.bmp"), "BMP");
         const Vista v = Componer(skin("CLOSE=alto.bmp"));
-        const Pieza &p = v.e[Pz::pic_close_t];
+        const Pieza &p = v.e[Id_pieza::pic_close_t];
         QCOMPARE(p.imagen.pixel(3, 8), tira);
         QCOMPARE(p.imagen.pixel(4, 8), qRgb(1, 2, 2));
         QCOMPARE(p.imagen.pixel(5, 8), qRgb(200, 200, 200));
@@ -286,40 +287,40 @@ private slots:
         const QString r = dir.filePath("f.skin");
         Escribir(r, "BGMODE=FILE\nCLOSE=close.bmp");
         const Vista v = Componer(r);
-        QVERIFY(!v.e[Pz::pic_background].visible);
-        QCOMPARE(v.e[Pz::pic_close_t].imagen.pixel(0, 16), qRgb(255, 255, 255));
+        QVERIFY(!v.e[Id_pieza::pic_background].visible);
+        QCOMPARE(v.e[Id_pieza::pic_close_t].imagen.pixel(0, 16), qRgb(255, 255, 255));
     }
 
     void icono_captura_la_etiqueta()
     {
         // An icon laid over a label takes the label's pixels: the scene so far.
         Escena e;
-        e[Pz::pic_background].visible = true;
-        e[Pz::pic_background].left = 17;
-        e[Pz::pic_background].top = 201;
-        e[Pz::pic_background].imagen = Bmp(240, 26, QColor(tira));
-        Pieza &l = e[Pz::lbl_hora_n];
+        e[Id_pieza::pic_background].visible = true;
+        e[Id_pieza::pic_background].left = 17;
+        e[Id_pieza::pic_background].top = 201;
+        e[Id_pieza::pic_background].imagen = Bmp(240, 26, QColor(tira));
+        Pieza &l = e[Id_pieza::lbl_hora_n];
         l.visible = true;
         l.left = 100;
         l.top = 204;
         l.color = qRgb(255, 255, 0);
-        e.Poner_fuente(Pz::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 12));
-        e.Poner_autosize(Pz::lbl_hora_n, true);
-        e.Poner_caption(Pz::lbl_hora_n, QStringLiteral("WWW"));
-        e[Pz::pic_home_t].left = 100;
-        e[Pz::pic_home_t].top = 204;
+        e.Poner_fuente(Id_pieza::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 12));
+        e.Poner_autosize(Id_pieza::lbl_hora_n, true);
+        e.Poner_caption(Id_pieza::lbl_hora_n, QStringLiteral("WWW"));
+        e[Id_pieza::pic_home_t].left = 100;
+        e[Id_pieza::pic_home_t].top = 204;
         const QImage todo_clave = Bmp(20, 17, clave);
-        Copiar_transparente(e, todo_clave, Pz::pic_home_t, 0, 0, 20, 17);
-        const QImage debajo = e.Renderizar_zona(QRect(100, 204, 20, 17), int(Pz::pic_home_t));
-        QCOMPARE(e[Pz::pic_home_t].imagen, debajo);
+        Copiar_transparente(e, todo_clave, Id_pieza::pic_home_t, 0, 0, 20, 17);
+        const QImage debajo = e.Renderizar_zona(QRect(100, 204, 20, 17), int(Id_pieza::pic_home_t));
+        QCOMPARE(e[Id_pieza::pic_home_t].imagen, debajo);
         bool hay_texto = false;
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 20; ++x)
                 hay_texto = hay_texto || debajo.pixel(x, y) != tira;
         QVERIFY(hay_texto);
-        Copiar_transparente(e, todo_clave, Pz::pic_home_t, 0, 0, 0, 17);
-        QCOMPARE(e[Pz::pic_home_t].width, 0);
-        QVERIFY(e[Pz::pic_home_t].imagen.isNull());
+        Copiar_transparente(e, todo_clave, Id_pieza::pic_home_t, 0, 0, 0, 17);
+        QCOMPARE(e[Id_pieza::pic_home_t].width, 0);
+        QVERIFY(e[Id_pieza::pic_home_t].imagen.isNull());
     }
 
     void reloj_data()
@@ -347,22 +348,22 @@ private slots:
         QFETCH(QString, formato_hora);
         QFETCH(QString, texto);
         const Vista v = Componer(skin("CLOCKFONT=Tahoma,8,FFFFFF,T,F,T\nSMALLCLOCKFONT=Tahoma,7"), {}, [&](Vista &v) {
-            v.o.marcar(Op::opc_relojestandar, estandar);
-            v.o.marcar(Op::opc_relojpequeno, !estandar);
-            v.o.marcar(Op::opc_mostrarhora, hora);
-            v.o.marcar(Op::opc_mostrarfecha, fecha);
+            v.o.marcar(Opcion::opc_relojestandar, estandar);
+            v.o.marcar(Opcion::opc_relojpequeno, !estandar);
+            v.o.marcar(Opcion::opc_mostrarhora, hora);
+            v.o.marcar(Opcion::opc_mostrarfecha, fecha);
             v.o.formato_hora = formato_hora;
         });
-        const Pieza &n = v.e[Pz::lbl_hora_n];
+        const Pieza &n = v.e[Id_pieza::lbl_hora_n];
         QCOMPARE(n.caption, texto);
-        QCOMPARE(v.e[Pz::lbl_hora_s].caption, texto);
+        QCOMPARE(v.e[Id_pieza::lbl_hora_s].caption, texto);
         QVERIFY(n.visible);
         QCOMPARE(Derecha(n), 257);
         QCOMPARE(n.top, 200 + (26 - n.height) / 2.0);
         QCOMPARE(int(v.borde), 240 - n.width - 1);
         if (texto.isEmpty())
             QCOMPARE(n.width, 0);
-        QCOMPARE(v.e[Pz::lbl_hora_s].visible, estandar);  // only the standard font has a shadow
+        QCOMPARE(v.e[Id_pieza::lbl_hora_s].visible, estandar);  // only the standard font has a shadow
         if (!estandar)
             QCOMPARE(n.height, 2 * Medir_texto(n.fuente, QStringLiteral("x")).height());
     }
@@ -370,13 +371,13 @@ private slots:
     void reloj_crece_a_la_derecha()
     {
         Vista v = Componer(skin(""), {}, [](Vista &v) {
-            v.o.marcar(Op::opc_relojestandar, true);
-            v.o.marcar(Op::opc_relojpequeno, false);
-            v.o.marcar(Op::opc_mostrarhora, true);
+            v.o.marcar(Opcion::opc_relojestandar, true);
+            v.o.marcar(Opcion::opc_relojpequeno, false);
+            v.o.marcar(Opcion::opc_mostrarhora, true);
         }, QDateTime(QDate(2004, 3, 7), QTime(9, 59)));
-        const Pieza antes = v.e[Pz::lbl_hora_n];
+        const Pieza antes = v.e[Id_pieza::lbl_hora_n];
         Timer1_Timer(v.e, v.o, QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
-        const Pieza &despues = v.e[Pz::lbl_hora_n];
+        const Pieza &despues = v.e[Id_pieza::lbl_hora_n];
         QCOMPARE(despues.caption, QStringLiteral("10:00"));
         QCOMPARE(despues.left, antes.left);
         QVERIFY(despues.width > antes.width);
@@ -385,24 +386,24 @@ private slots:
     void desmarcar_reloj_da_su_sitio()
     {
         const QString s = skin("CLOSE=close.bmp\nHOME=home.bmp");
-        auto con_home = [](Vista &v) { v.o.marcar(Op::opc_home, true); };
+        auto con_home = [](Vista &v) { v.o.marcar(Opcion::opc_home, true); };
         const Vista con = Componer(s, {}, con_home);
-        const Vista sin = Componer(s, [](Vista &v) { v.o.marcar(Op::opc_reloj, false); }, con_home);
-        QVERIFY(!sin.e[Pz::lbl_hora_n].visible);
-        QCOMPARE(int(sin.borde), int(con.borde) + con.e[Pz::lbl_hora_n].width + 1);
-        QCOMPARE(Derecha(sin.e[Pz::pic_home_t]), static_cast<int>(sin.e[Pz::pic_close_t].left));
+        const Vista sin = Componer(s, [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); }, con_home);
+        QVERIFY(!sin.e[Id_pieza::lbl_hora_n].visible);
+        QCOMPARE(int(sin.borde), int(con.borde) + con.e[Id_pieza::lbl_hora_n].width + 1);
+        QCOMPARE(Derecha(sin.e[Id_pieza::pic_home_t]), static_cast<int>(sin.e[Id_pieza::pic_close_t].left));
     }
 
     void barra_de_menu_y_new()
     {
         icono("mb.bmp", 60, 10, Qt::gray);
         const Vista v = Componer(skin("MENUBAR=mb.bmp"));
-        const Pieza &mb = v.e[Pz::pic_menubar];
+        const Pieza &mb = v.e[Id_pieza::pic_menubar];
         QVERIFY(mb.visible);
         QCOMPARE(QRect(int(mb.left), int(mb.top), mb.width, mb.height), QRect(17, 495, 240, 26));
         const QImage pantalla = v.e.Renderizar();
         QCOMPARE(pantalla.pixel(200 - 16, 500 - 200), QColor(Qt::gray).rgb());  // stretched over the bar
-        const Pieza &n = v.e[Pz::lbl_new];
+        const Pieza &n = v.e[Id_pieza::lbl_new];
         QVERIFY(n.visible);
         QCOMPARE(n.caption, QStringLiteral("New"));
         QCOMPARE(n.left, 20.0);
@@ -415,14 +416,14 @@ private slots:
     void nada_sale_de_la_pantalla()
     {
         Escena e;
-        Pieza &l = e[Pz::lbl_hora_n];
+        Pieza &l = e[Id_pieza::lbl_hora_n];
         l.visible = true;
         l.left = 0;
         l.top = 190;
         l.color = qRgb(255, 0, 0);
-        e.Poner_fuente(Pz::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 30));
-        e.Poner_autosize(Pz::lbl_hora_n, true);
-        e.Poner_caption(Pz::lbl_hora_n, QStringLiteral("WWWWWWW"));
+        e.Poner_fuente(Id_pieza::lbl_hora_n, QFont(QStringLiteral("Liberation Sans"), 30));
+        e.Poner_autosize(Id_pieza::lbl_hora_n, true);
+        e.Poner_caption(Id_pieza::lbl_hora_n, QStringLiteral("WWWWWWW"));
         const QImage img = e.Renderizar_zona(QRect(0, 180, 60, 60));
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x)

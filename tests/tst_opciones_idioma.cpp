@@ -1,5 +1,6 @@
 // Clock option rule, skin reset, the order list, the caption table and language files.
 #include "ayuda.h"
+#include "carga.h"
 #include "idioma/Textos_idioma.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
@@ -49,18 +50,18 @@ private slots:
         QFETCH(bool, mostrar);
         QFETCH(bool, formatos);
         Opciones o = Opciones_de_diseno();
-        o.habilitar(Op::opc_reloj, habilitado);
-        o.marcar(Op::opc_reloj, marcado);
-        o.marcar(Op::opc_relojpequeno, pequeno);
-        o.marcar(Op::opc_relojestandar, !pequeno);
-        o.marcar(Op::opc_mostrarhora, true);
+        o.habilitar(Opcion::opc_reloj, habilitado);
+        o.marcar(Opcion::opc_reloj, marcado);
+        o.marcar(Opcion::opc_relojpequeno, pequeno);
+        o.marcar(Opcion::opc_relojestandar, !pequeno);
+        o.marcar(Opcion::opc_mostrarhora, true);
         const Opciones antes = o;
         Habilitar_opciones_reloj(o);
-        QCOMPARE(o.activa(Op::opc_relojestandar), botones);
-        QCOMPARE(o.activa(Op::opc_relojpequeno), botones);
-        QCOMPARE(o.activa(Op::opc_mostrarhora), mostrar);
-        QCOMPARE(o.activa(Op::opc_mostrarfecha), mostrar);
-        for (Op f : {Op::lbl_formatohora, Op::txt_formatohora, Op::lbl_formatofecha, Op::txt_formatofecha})
+        QCOMPARE(o.activa(Opcion::opc_relojestandar), botones);
+        QCOMPARE(o.activa(Opcion::opc_relojpequeno), botones);
+        QCOMPARE(o.activa(Opcion::opc_mostrarhora), mostrar);
+        QCOMPARE(o.activa(Opcion::opc_mostrarfecha), mostrar);
+        for (Opcion f : {Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
             QCOMPARE(o.activa(f), formatos);
         QCOMPARE(o.valor, antes.valor);  // enabled flags only
     }
@@ -73,10 +74,10 @@ private slots:
         m.slot(Clave_imagen::LOGO) = QStringLiteral("/x.bmp");
         m.texto(Clave_texto::BGMODE) = QStringLiteral("SOLID");
         m.estado_cerrar = 3;
-        Limpiar_skin(m, o, e);
+        Limpiar_presentacion(m, o, e);
         const Modelo_skin m1 = m;
         const Opciones o1 = o;
-        Limpiar_skin(m, o, e);
+        Limpiar_presentacion(m, o, e);
         QCOMPARE(m.ranuras, m1.ranuras);
         QCOMPARE(m.colores_bateria, m1.colores_bateria);
         QCOMPARE(o.habilitado, o1.habilitado);
@@ -86,11 +87,11 @@ private slots:
         QCOMPARE(m.fuente_titulo.tamano, 1);
         QCOMPARE(m.colores_bateria[0], Color_plataforma(0x0000FF));
         QCOMPARE(m.colores_memoria[10], Color_plataforma(0x00FFFF));
-        QVERIFY(o.marcada(Op::opc_start) && !o.activa(Op::opc_start));
-        QVERIFY(!o.activa(Op::opc_relojpequeno) && !o.activa(Op::txt_formatohora));
-        for (Pz p : {Pz::pic_background, Pz::pic_menubar, Pz::lbl_hora_n, Pz::lbl_hora_s, Pz::lbl_new, Pz::pic_close_t})
+        QVERIFY(o.marcada(Opcion::opc_start) && !o.activa(Opcion::opc_start));
+        QVERIFY(!o.activa(Opcion::opc_relojpequeno) && !o.activa(Opcion::txt_formatohora));
+        for (Id_pieza p : {Id_pieza::pic_background, Id_pieza::pic_menubar, Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s, Id_pieza::lbl_new, Id_pieza::pic_close_t})
             QVERIFY(!e[p].visible);
-        QVERIFY(e[Pz::pic_fondo].visible && e[Pz::pantallappc].visible);
+        QVERIFY(e[Id_pieza::pic_fondo].visible && e[Id_pieza::pantallappc].visible);
     }
 
     void movimientos()

@@ -1,6 +1,5 @@
 // The skin reader and the preparation of its images.
 #include "ayuda.h"
-#include "presentacion/Escena.h"
 #include "skin/lector_skin.h"
 #include "skin/preparacion.h"
 
@@ -25,8 +24,7 @@ struct Carga {
 Carga Cargar(const QString &ruta)
 {
     Carga c;
-    Escena e;
-    Limpiar_skin(c.m, c.o, e);
+    Limpiar_skin(c.m, c.o);
     c.abierto = Cargar_skin(ruta, c.m, c.o, &c.d);
     return c;
 }
@@ -79,8 +77,8 @@ private slots:
         const Carga c = Cargar(skin(texto));
         QVERIFY(c.abierto);
         QCOMPARE(!c.m.slot(Clave_imagen::LOGO).isEmpty(), cargada);
-        QCOMPARE(c.o.activa(Op::opc_start), cargada);
-        QCOMPARE(c.o.marcada(Op::opc_start), marcada);
+        QCOMPARE(c.o.activa(Opcion::opc_start), cargada);
+        QCOMPARE(c.o.marcada(Opcion::opc_start), marcada);
     }
 
     void el_nombre_exacto_gana()
@@ -101,14 +99,14 @@ private slots:
     {
         const Carga c = Cargar(skin("LOGO=" + dir.filePath("good.bmp").toUtf8()));
         QVERIFY(c.m.slot(Clave_imagen::LOGO).isEmpty());
-        QVERIFY(!c.o.activa(Op::opc_start));
+        QVERIFY(!c.o.activa(Opcion::opc_start));
     }
 
     void fallo_posterior_conserva_la_imagen()
     {
         const Carga c = Cargar(skin("LOGO=good.bmp\r\nLOGO=missing.bmp"));
         QVERIFY(c.m.slot(Clave_imagen::LOGO).isEmpty());
-        QVERIFY(!c.o.activa(Op::opc_start));
+        QVERIFY(!c.o.activa(Opcion::opc_start));
         QCOMPARE(c.m.imagen(Clave_imagen::LOGO).size(), QSize(21, 18));
         QCOMPARE(c.d.imagenes.size(), 1);
         QCOMPARE(c.d.imagenes[0].clave, QStringLiteral("LOGO"));
@@ -123,8 +121,8 @@ private slots:
             QVERIFY(c.m.ranuras[i].isEmpty());
         QCOMPARE(c.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_NOVALIDO));
         QCOMPARE(c.m.imagen(Clave_imagen::TASKBAR).pixel(120, 13), qRgb(255, 255, 255));
-        QVERIFY(c.o.activa(Op::opc_titulo) && c.o.activa(Op::opc_reloj));
-        QVERIFY(c.o.activa(Op::opc_relojpequeno) && !c.o.activa(Op::opc_mostrarhora));
+        QVERIFY(c.o.activa(Opcion::opc_titulo) && c.o.activa(Opcion::opc_reloj));
+        QVERIFY(c.o.activa(Opcion::opc_relojpequeno) && !c.o.activa(Opcion::opc_mostrarhora));
     }
 
     void no_se_abre_data()
@@ -147,7 +145,7 @@ private slots:
         for (int i = 0; i < NUM_ELEMENTOS; ++i)
             QVERIFY(!c.o.habilitado[i]);
         // Ticks survive; only the enabled flags changed.
-        QVERIFY(c.o.marcada(Op::opc_start) && c.o.marcada(Op::opc_reloj));
+        QVERIFY(c.o.marcada(Opcion::opc_start) && c.o.marcada(Opcion::opc_reloj));
     }
 
     void imagenes_rotas()
@@ -171,7 +169,7 @@ private slots:
         for (const char *n : {"basura.bmp", "cero.bmp", "cortada.bmp", "enorme.bmp", "carpeta.bmp", "tubo.bmp"}) {
             const Carga c = Cargar(skin(QByteArray("HOME=") + n));
             QVERIFY2(c.m.slot(Clave_imagen::HOME).isEmpty(), n);
-            QVERIFY(!c.o.activa(Op::opc_home));
+            QVERIFY(!c.o.activa(Opcion::opc_home));
             QCOMPARE(c.d.imagenes.size(), 1);
         }
     }
@@ -228,8 +226,8 @@ private slots:
     {
         const Carga c = Cargar(skin("DISCONNECTED=o.bmp"));
         QCOMPARE(Nombre(c.m.slot(Clave_imagen::CONNECTED)), QStringLiteral("o.bmp"));
-        QVERIFY(c.o.activa(Op::opc_conexion) && c.o.marcada(Op::opc_conexion));
-        QVERIFY(!c.o.activa(Op::opc_volumen) && !c.o.marcada(Op::opc_volumen));
+        QVERIFY(c.o.activa(Opcion::opc_conexion) && c.o.marcada(Opcion::opc_conexion));
+        QVERIFY(!c.o.activa(Opcion::opc_volumen) && !c.o.marcada(Opcion::opc_volumen));
         QCOMPARE(c.m.estado_cerrar, 0);
     }
 

@@ -125,8 +125,8 @@ private slots:
         QCOMPARE(marco.pixel(1, 1), qRgb(255, 255, 255)); // the blank inside from 17, 201
         QCOMPARE(marco.pixel(240, 320), qRgb(255, 255, 255));
         QCOMPARE(marco.pixel(241, 321), qRgb(0, 0, 0));
-        QCOMPARE(f.escena()[Pz::pic_fondo].left, 17.0);
-        QCOMPARE(f.escena()[Pz::pic_fondo].top, 227.0);
+        QCOMPARE(f.escena()[Id_pieza::pic_fondo].left, 17.0);
+        QCOMPARE(f.escena()[Id_pieza::pic_fondo].top, 227.0);
         QCOMPARE(marco.pixel(1, 27), Imagen_de_hoy().pixel(0, 0));
         QCOMPARE(f.UpDown1->geometry(), QRect(432, 384, 17, 137));
 
@@ -239,8 +239,8 @@ private slots:
         QVERIFY(f.opc_start->isChecked());
         QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.txt_formatohora->isEnabled());
         for (int i = 0; i < NUM_PIEZAS; ++i)
-            if (i != int(Pz::pantallappc) && i != int(Pz::pic_fondo))
-                QVERIFY(!f.escena()[static_cast<Pz>(i)].visible);
+            if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
+                QVERIFY(!f.escena()[static_cast<Id_pieza>(i)].visible);
     }
 
     void activacion_una_vez()
@@ -255,7 +255,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(p.dialogos.errores.size(), 1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
-        QVERIFY(!f.escena()[Pz::pic_background].visible);
+        QVERIFY(!f.escena()[Id_pieza::pic_background].visible);
     }
 
     void ini_solo_con_lastskin()
@@ -286,7 +286,7 @@ private slots:
         for (QCheckBox *c : {f.opc_start, f.opc_home, f.opc_bateria, f.opc_notify, f.opc_reloj})
             QVERIFY(c->isEnabled());
         QVERIFY(f.opc_start->isChecked() && !f.opc_home->isChecked());
-        QVERIFY(f.escena()[Pz::pic_close_t].visible);
+        QVERIFY(f.escena()[Id_pieza::pic_close_t].visible);
         QVERIFY(p.ini().isEmpty());  // the refresh button does not save
         QVERIFY(f.diagnostico().vacio());
         Escribir(p.dir.filePath("mala.skin"), "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
@@ -299,7 +299,7 @@ private slots:
         f.txt_ficheroskin->setText(Ejemplo("solid"));
         f.btn_actualizar->click();
         QVERIFY(!f.opc_volumen->isEnabled() && !f.opc_volumen->isChecked());
-        QVERIFY(!f.escena()[Pz::pic_volumen_t].visible);
+        QVERIFY(!f.escena()[Id_pieza::pic_volumen_t].visible);
         // A box of spaces runs and reports; an empty one does nothing.
         f.txt_ficheroskin->setText(QStringLiteral("  "));
         f.btn_actualizar->click();
@@ -406,7 +406,7 @@ private slots:
         const QImage cerrar = f.modelo().imagen(Clave_imagen::CLOSE);
         const QImage mantener = f.modelo().imagen(Clave_imagen::TAPHOLDCLOSE);
         QVERIFY(cerrar != mantener);
-        const Pieza &boton = f.escena()[Pz::pic_close_t];
+        const Pieza &boton = f.escena()[Id_pieza::pic_close_t];
         auto muestra = [&] { return boton.imagen.pixel(boton.width / 2, boton.height / 2); };
         const QRgb en_0 = muestra();
         // Clicks on the preview reach the topmost piece under the pointer.
@@ -432,33 +432,33 @@ private slots:
         QVERIFY(f.opc_relojpequeno->isEnabled() && !f.opc_mostrarhora->isEnabled());
         f.opc_reloj->click();
         QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.opc_relojestandar->isEnabled() && !f.txt_formatofecha->isEnabled());
-        QVERIFY(!f.escena()[Pz::lbl_hora_n].visible);
+        QVERIFY(!f.escena()[Id_pieza::lbl_hora_n].visible);
         f.opc_reloj->click();
         QVERIFY(f.opc_relojestandar->isEnabled() && f.txt_formatofecha->isEnabled() && !f.opc_mostrarfecha->isEnabled());
         f.opc_relojestandar->click();
         QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarfecha->isEnabled());
         f.opc_mostrarhora->click();
-        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("9:05"));
+        QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("9:05"));
         f.opc_relojpequeno->click();
         QVERIFY(!f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
-        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("07/03/04\r9:05"));
+        QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("07/03/04\r9:05"));
         f.opc_relojestandar->click();
         QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
 
         // Editing a pattern shows at the next tick, with no layout.
         f.txt_formatohora->setText(QStringLiteral("HH:mm"));
-        const double izquierda = f.escena()[Pz::lbl_hora_n].left;
+        const double izquierda = f.escena()[Id_pieza::lbl_hora_n].left;
         f.Timer1_Timer();
-        QCOMPARE(f.escena()[Pz::lbl_hora_n].caption, QStringLiteral("09:05"));
-        QCOMPARE(f.escena()[Pz::lbl_hora_n].left, izquierda);
+        QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("09:05"));
+        QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].left, izquierda);
 
         // Unticking and ticking an element brings it back in its place.
         f.Dibujar_pantalla();
-        const double home = f.escena()[Pz::pic_menu_t].left;
+        const double home = f.escena()[Id_pieza::pic_menu_t].left;
         f.opc_menu->click();
-        QVERIFY(!f.escena()[Pz::pic_menu_t].visible);
+        QVERIFY(!f.escena()[Id_pieza::pic_menu_t].visible);
         f.opc_menu->click();
-        QCOMPARE(f.escena()[Pz::pic_menu_t].left, home);
+        QCOMPARE(f.escena()[Id_pieza::pic_menu_t].left, home);
     }
 
     void sin_skin_nada_se_compone()
@@ -467,7 +467,7 @@ private slots:
         Form1 &f = p.f();
         f.txt_ficheroskin->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
-        QVERIFY(f.escena()[Pz::pic_conexion_t].visible);
+        QVERIFY(f.escena()[Id_pieza::pic_conexion_t].visible);
         f.txt_ficheroskin->setText(QStringLiteral("/no/such.skin"));
         f.Actualizar_presentacion();
         const QImage vacia = f.vista()->imagen();
@@ -477,8 +477,8 @@ private slots:
         QCOMPARE(f.List1->item(1)->data(Qt::UserRole).toInt(), 1);
         QCOMPARE(f.vista()->imagen(), vacia);
         for (int i = 0; i < NUM_PIEZAS; ++i)
-            if (i != int(Pz::pantallappc) && i != int(Pz::pic_fondo))
-                QVERIFY(!f.escena()[static_cast<Pz>(i)].visible);
+            if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
+                QVERIFY(!f.escena()[static_cast<Id_pieza>(i)].visible);
     }
 
     void caja_de_error_sobre_la_vista_limpia()
@@ -519,8 +519,8 @@ private slots:
         QCOMPARE(f.List1->item(1)->text(), QStringLiteral("Notificaciones"));
         QCOMPARE(f.List1->currentRow(), 1);
         // Notifications now stand right of the connection icon.
-        const Pieza &con = f.escena()[Pz::pic_conexion_t];
-        QCOMPARE(f.escena()[Pz::pic_notify_t].left, con.left + con.width);
+        const Pieza &con = f.escena()[Id_pieza::pic_conexion_t];
+        QCOMPARE(f.escena()[Id_pieza::pic_notify_t].left, con.left + con.width);
         for (int i = 0; i < 8; ++i)
             f.UpDown1->abajo->click();
         QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 1);
@@ -528,14 +528,14 @@ private slots:
         f.UpDown1->abajo->click();
         QCOMPARE(f.List1->currentRow(), 9);
         QCOMPARE(f.vista()->imagen(), abajo_del_todo);
-        QCOMPARE(Derecha_de(f, Pz::pic_notify_t), 257);
+        QCOMPARE(Derecha_de(f, Id_pieza::pic_notify_t), 257);
         f.UpDown1->arriba->click();
         QCOMPARE(f.List1->currentRow(), 8);
         QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 10);
     }
 
 private:
-    static int Derecha_de(Form1 &f, Pz p) { return int(f.escena()[p].left) + f.escena()[p].width; }
+    static int Derecha_de(Form1 &f, Id_pieza p) { return int(f.escena()[p].left) + f.escena()[p].width; }
 };
 
 QTEST_MAIN(Tst_ventana)

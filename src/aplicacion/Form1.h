@@ -67,6 +67,7 @@ public:
     void pic_close_t_Click();
     void pic_volumen_t_Click();
     void pic_conexion_t_Click();
+    void Opciones_de_reloj_Click();
 
     void Aplicar_textos();
     void Cargar_ini();
@@ -114,7 +115,6 @@ private:
     Diagnostico_skin diagnostico_;
     Lista_orden List2;
     QString fichero_idioma_;
-    QString titulo_inicial_;
     QString ruta_ini_;
     int16_t borde_derecho_ = 0;
     bool activado_ = false;
@@ -139,5 +139,5 @@ public:
 
 private:
     Vista_previa *vista_ = nullptr;
-    std::array<QWidget *, NUM_OP> control_op_{};  // the control behind each option
+    std::array<QWidget *, NUM_OPCIONES> control_op_{};  // the control behind each option
 };

@@ -1,6 +1,6 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
-#include "Trabajo_con_paths.h"
+#include "carga.h"
 #include "idioma/Textos_idioma.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
@@ -47,8 +47,8 @@ int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
 void Marcar_lista(Opciones &o, const QString &lista, bool valor, const char *opcion)
 {
     for (const QString &nombre : lista.split(QLatin1Char(','))) {
-        Op op;
-        if (!Op_por_nombre_corto(nombre.trimmed(), op))
+        Opcion op;
+        if (!Opcion_por_nombre_corto(nombre.trimmed(), op))
             throw Error_de_uso{QStringLiteral("%1: unknown element \"%2\" (names: start, title, notifications, "
                                               "connection, custom1, custom2, battery, volume, menu, home, clock)")
                                    .arg(QLatin1String(opcion), nombre)};
@@ -107,7 +107,7 @@ QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opci
 {
     QJsonArray piezas;
     for (int i = 0; i < NUM_PIEZAS; ++i) {
-        const auto p = static_cast<Pz>(i);
+        const auto p = static_cast<Id_pieza>(i);
         const Pieza &x = e[p];
         QJsonObject j{{QStringLiteral("name"), QLatin1String(Escena::nombre(p))},
                       {QStringLiteral("visible"), x.visible},
@@ -123,8 +123,8 @@ QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opci
     for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
         ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
     QJsonObject opciones;
-    for (int i = 0; i <= static_cast<int>(Op::opc_mostrarfecha); ++i)
-        opciones.insert(QLatin1String(Nombre_op(static_cast<Op>(i))),
+    for (int i = 0; i <= static_cast<int>(Opcion::opc_mostrarfecha); ++i)
+        opciones.insert(QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
                         QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
     QJsonArray orden;
     for (int id : o.orden)
@@ -218,13 +218,13 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         const QString estilo = p.value(reloj);
         if (estilo != QLatin1String("standard") && estilo != QLatin1String("small"))
             throw Error_de_uso{QStringLiteral("--clock must be standard or small, not \"%1\"").arg(estilo)};
-        o.marcar(Op::opc_relojestandar, estilo == QLatin1String("standard"));
-        o.marcar(Op::opc_relojpequeno, estilo == QLatin1String("small"));
+        o.marcar(Opcion::opc_relojestandar, estilo == QLatin1String("standard"));
+        o.marcar(Opcion::opc_relojpequeno, estilo == QLatin1String("small"));
     }
     if (p.isSet(hora))
-        o.marcar(Op::opc_mostrarhora, true);
+        o.marcar(Opcion::opc_mostrarhora, true);
     if (p.isSet(fecha))
-        o.marcar(Op::opc_mostrarfecha, true);
+        o.marcar(Opcion::opc_mostrarfecha, true);
     if (p.isSet(formato_hora))
         o.formato_hora = p.value(formato_hora);
     if (p.isSet(formato_fecha))
@@ -235,27 +235,25 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
 
     const QString ruta = Ruta_de_skin(posicionales.first(), crudos);
-    Modelo_skin m;
-    Escena e;
-    e[Pz::pic_fondo].imagen = Imagen_de_hoy();
-    Colocar_pic_fondo(e);
-    Limpiar_skin(m, o, e);
-    Diagnostico_skin diag;
-    if (!Cargar_skin(ruta, m, o, &diag)) {
+    Escena base;
+    base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
+    Colocar_pic_fondo(base);
+    Carga c = Cargar_presentacion(ruta, Modelo_skin(), o, base);
+    if (!c.abierto) {
         Textos_idioma t;
         t.Textos_por_defecto();
         Decir(stderr, t.texto(QLatin1String("FILEERROR")));
         return NO_ABRE;
     }
-    m.estado_cerrar = static_cast<int16_t>(e_cerrar);
-    m.estado_volumen = static_cast<int16_t>(e_volumen);
-    m.estado_conexion = static_cast<int16_t>(e_conexion);
-    const int16_t borde = Dibujar_pantalla(e, m, o, ahora);
-    const QString caption = QStringLiteral("Zarvel Preview - v0.3beta (") + Fichero_de_path(ruta, false) + QLatin1Char(')');
+    c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
+    c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
+    c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
+    Componer_carga(c, ahora);
+    const Diagnostico_skin &diag = c.diagnostico;
 
     int resultado = OK;
     if (p.isSet(salida)) {
-        QImage pantalla = e.Renderizar().copy(1, 1, 240, 320);
+        QImage pantalla = c.escena.Renderizar().copy(1, 1, 240, 320);
         if (n_escala > 1)
             pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (!pantalla.save(p.value(salida), "PNG")) {
@@ -272,7 +270,7 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
             resultado = PROBLEMAS;
     }
     if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
-        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(caption, m, o, e, borde)).toJson(QJsonDocument::Indented)).trimmed());
+        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena, c.borde_derecho)).toJson(QJsonDocument::Indented)).trimmed());
     return resultado;
 }
 

@@ -2,7 +2,7 @@
 #include "idioma/Textos_idioma.h"
 
 namespace {
-const char *const nombres_op[NUM_OP] = {
+const char *const nombres_opcion[NUM_OPCIONES] = {
     "opc_start", "opc_titulo", "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
     "opc_volumen", "opc_menu", "opc_home", "opc_reloj",
     "opc_relojestandar", "opc_relojpequeno", "opc_mostrarhora", "opc_mostrarfecha",
@@ -26,13 +26,13 @@ void Rellenar(Lista_orden &destino, const Lista_orden &origen)
 }
 } // namespace
 
-const char *Nombre_op(Op o) { return nombres_op[static_cast<int>(o)]; }
+const char *Nombre_opcion(Opcion o) { return nombres_opcion[static_cast<int>(o)]; }
 
-bool Op_por_nombre_corto(const QString &nombre, Op &o)
+bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o)
 {
     for (int i = 0; i < NUM_ELEMENTOS; ++i)
         if (nombre == QLatin1String(nombres_cortos[i])) {
-            o = static_cast<Op>(i);
+            o = static_cast<Opcion>(i);
             return true;
         }
     return false;
@@ -42,11 +42,11 @@ Opciones Opciones_de_diseno()
 {
     Opciones o;
     o.habilitado.fill(true);
-    for (Op m : {Op::opc_start, Op::opc_titulo, Op::opc_conexion, Op::opc_volumen, Op::opc_menu,
-                 Op::opc_reloj, Op::opc_relojpequeno})
+    for (Opcion m : {Opcion::opc_start, Opcion::opc_titulo, Opcion::opc_conexion, Opcion::opc_volumen, Opcion::opc_menu,
+                 Opcion::opc_reloj, Opcion::opc_relojpequeno})
         o.marcar(m, true);
-    o.habilitar(Op::opc_mostrarhora, false);
-    o.habilitar(Op::opc_mostrarfecha, false);
+    o.habilitar(Opcion::opc_mostrarhora, false);
+    o.habilitar(Opcion::opc_mostrarfecha, false);
     o.formato_hora = QStringLiteral("H:mm");
     o.formato_fecha = QStringLiteral("dd/MM/yy");
     for (int i = 0; i < 10; ++i)
@@ -56,13 +56,13 @@ Opciones Opciones_de_diseno()
 
 void Habilitar_opciones_reloj(Opciones &o)
 {
-    const bool mostrado = o.marcada(Op::opc_reloj) && o.activa(Op::opc_reloj);
-    for (Op c : {Op::opc_relojestandar, Op::opc_relojpequeno, Op::opc_mostrarhora, Op::opc_mostrarfecha,
-                 Op::lbl_formatohora, Op::txt_formatohora, Op::lbl_formatofecha, Op::txt_formatofecha})
+    const bool mostrado = o.marcada(Opcion::opc_reloj) && o.activa(Opcion::opc_reloj);
+    for (Opcion c : {Opcion::opc_relojestandar, Opcion::opc_relojpequeno, Opcion::opc_mostrarhora, Opcion::opc_mostrarfecha,
+                 Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
         o.habilitar(c, mostrado);
-    if (mostrado && o.marcada(Op::opc_relojpequeno)) {
-        o.habilitar(Op::opc_mostrarfecha, false);
-        o.habilitar(Op::opc_mostrarhora, false);
+    if (mostrado && o.marcada(Opcion::opc_relojpequeno)) {
+        o.habilitar(Opcion::opc_mostrarfecha, false);
+        o.habilitar(Opcion::opc_mostrarhora, false);
     }
 }
 

@@ -4,33 +4,38 @@
 #include <array>
 
 // The option controls whose value or enabled flag the core reads or decides.
-enum class Op : int {
+enum class Opcion : int {
     opc_start, opc_titulo, opc_notify, opc_conexion, opc_custom1, opc_custom2, opc_bateria,
     opc_volumen, opc_menu, opc_home, opc_reloj,
     opc_relojestandar, opc_relojpequeno, opc_mostrarhora, opc_mostrarfecha,
     lbl_formatohora, txt_formatohora, lbl_formatofecha, txt_formatofecha,
 };
-constexpr int NUM_OP = 19;
+constexpr int NUM_OPCIONES = 19;
 constexpr int NUM_ELEMENTOS = 11;  // the element check boxes, opc_start..opc_reloj
-const char *Nombre_op(Op o);
-bool Op_por_nombre_corto(const QString &nombre, Op &o);  // "start", "title", ... as zarvel-render names them
+const char *Nombre_opcion(Opcion o);
+bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o);  // "start", "title", ... as zarvel-render names them
 
 // A snapshot of the option controls at the moment a core step runs; the window
 // reads its controls into one and applies what comes back.
 struct Opciones {
-    std::array<bool, NUM_OP> valor{};       // ticked, or selected for the option buttons
-    std::array<bool, NUM_OP> habilitado{};
+    std::array<bool, NUM_OPCIONES> valor{};       // ticked, or selected for the option buttons
+    std::array<bool, NUM_OPCIONES> habilitado{};
     QString formato_hora, formato_fecha;
     std::array<int, 10> orden{};            // item data of the rows of List1, top first
 
-    bool marcada(Op o) const { return valor[static_cast<int>(o)]; }
-    bool activa(Op o) const { return habilitado[static_cast<int>(o)]; }
-    void marcar(Op o, bool v) { valor[static_cast<int>(o)] = v; }
-    void habilitar(Op o, bool v) { habilitado[static_cast<int>(o)] = v; }
+    bool marcada(Opcion o) const { return valor[static_cast<int>(o)]; }
+    bool activa(Opcion o) const { return habilitado[static_cast<int>(o)]; }
+    void marcar(Opcion o, bool v) { valor[static_cast<int>(o)] = v; }
+    void habilitar(Opcion o, bool v) { habilitado[static_cast<int>(o)] = v; }
 };
 
 Opciones Opciones_de_diseno();
 void Habilitar_opciones_reloj(Opciones &o);
+
+// The right-hand taskbar elements, as the order list's item data names them.
+enum class Elemento_orden : int {
+    notificaciones = 1, conexion, custom1, custom2, bateria, volumen, menu, home, reloj, cerrar,
+};
 
 // The element order list: rows with a text and an Elemento_orden id.
 struct Fila_orden {

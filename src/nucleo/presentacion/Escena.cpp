@@ -39,7 +39,7 @@ QSize Medir_texto(const QFont &fuente, const QString &texto)
 
 Escena::Escena()
 {
-    auto poner = [this](Pz p, Tipo_pieza t, bool visible, int l, int top, int w, int h) {
+    auto poner = [this](Id_pieza p, Tipo_pieza t, bool visible, int l, int top, int w, int h) {
         Pieza &x = (*this)[p];
         x.tipo = t;
         x.visible = visible;
@@ -48,26 +48,26 @@ Escena::Escena()
         x.width = w;
         x.height = h;
     };
-    poner(Pz::pantallappc, Tipo_pieza::Marco, true, 16, 200, 242, 322);
-    poner(Pz::pic_fondo, Tipo_pieza::Imagen_sin_escala, true, 16, 224, 240, 268);
-    poner(Pz::pic_menubar, Tipo_pieza::Imagen_estirada, true, 16, 496, 240, 26);
-    poner(Pz::pic_background, Tipo_pieza::Imagen_sin_escala, true, 16, 200, 240, 26);
-    poner(Pz::lbl_hora_s, Tipo_pieza::Etiqueta, true, 80, 120, 25, 17);
-    poner(Pz::lbl_hora_n, Tipo_pieza::Etiqueta, true, 56, 120, 25, 17);
-    poner(Pz::lbl_titulo_s, Tipo_pieza::Etiqueta, false, 136, 120, 41, 17);
-    poner(Pz::lbl_titulo_n, Tipo_pieza::Etiqueta, false, 160, 120, 41, 17);
-    poner(Pz::lbl_new, Tipo_pieza::Etiqueta, false, 16, 496, 41, 17);
+    poner(Id_pieza::pantallappc, Tipo_pieza::Marco, true, 16, 200, 242, 322);
+    poner(Id_pieza::pic_fondo, Tipo_pieza::Imagen_sin_escala, true, 16, 224, 240, 268);
+    poner(Id_pieza::pic_menubar, Tipo_pieza::Imagen_estirada, true, 16, 496, 240, 26);
+    poner(Id_pieza::pic_background, Tipo_pieza::Imagen_sin_escala, true, 16, 200, 240, 26);
+    poner(Id_pieza::lbl_hora_s, Tipo_pieza::Etiqueta, true, 80, 120, 25, 17);
+    poner(Id_pieza::lbl_hora_n, Tipo_pieza::Etiqueta, true, 56, 120, 25, 17);
+    poner(Id_pieza::lbl_titulo_s, Tipo_pieza::Etiqueta, false, 136, 120, 41, 17);
+    poner(Id_pieza::lbl_titulo_n, Tipo_pieza::Etiqueta, false, 160, 120, 41, 17);
+    poner(Id_pieza::lbl_new, Tipo_pieza::Etiqueta, false, 16, 496, 41, 17);
     const int x_diseno[10] = {128, 320, 8, 56, 80, 104, 128, 176, 200, 224};
     for (int i = 0; i < 10; ++i)
-        poner(static_cast<Pz>(static_cast<int>(Pz::pic_start_t) + i), Tipo_pieza::Dibujo, false,
+        poner(static_cast<Id_pieza>(static_cast<int>(Id_pieza::pic_start_t) + i), Tipo_pieza::Dibujo, false,
               x_diseno[i], i == 0 ? 64 : 32, 17, 17);
-    for (Pz p : {Pz::lbl_hora_s, Pz::lbl_hora_n, Pz::lbl_titulo_s, Pz::lbl_titulo_n, Pz::lbl_new})
+    for (Id_pieza p : {Id_pieza::lbl_hora_s, Id_pieza::lbl_hora_n, Id_pieza::lbl_titulo_s, Id_pieza::lbl_titulo_n, Id_pieza::lbl_new})
         (*this)[p].caption = QStringLiteral("Label1");
-    (*this)[Pz::lbl_hora_s].centrado = true;
-    (*this)[Pz::lbl_hora_n].centrado = true;
+    (*this)[Id_pieza::lbl_hora_s].centrado = true;
+    (*this)[Id_pieza::lbl_hora_n].centrado = true;
 }
 
-const char *Escena::nombre(Pz p) { return nombres[static_cast<int>(p)]; }
+const char *Escena::nombre(Id_pieza p) { return nombres[static_cast<int>(p)]; }
 
 void Escena::Ajustar(Pieza &p) const
 {
@@ -83,28 +83,28 @@ void Escena::Ajustar(Pieza &p) const
     p.height = s.height();
 }
 
-void Escena::Poner_caption(Pz p, const QString &caption)
+void Escena::Poner_caption(Id_pieza p, const QString &caption)
 {
     Pieza &x = (*this)[p];
     x.caption = caption;
     Ajustar(x);
 }
 
-void Escena::Poner_autosize(Pz p, bool autosize)
+void Escena::Poner_autosize(Id_pieza p, bool autosize)
 {
     Pieza &x = (*this)[p];
     x.autosize = autosize;
     Ajustar(x);
 }
 
-void Escena::Poner_fuente(Pz p, const QFont &fuente)
+void Escena::Poner_fuente(Id_pieza p, const QFont &fuente)
 {
     Pieza &x = (*this)[p];
     x.fuente = fuente;
     Ajustar(x);
 }
 
-void Escena::Dibujar_pieza(QPainter &g, const Pieza &p) const
+void Escena::Dibujar_pieza(QPainter &pintor, const Pieza &p) const
 {
     const int l = Fila(p.left), t = Fila(p.top);
     const QRect r(l, t, p.width, p.height);
@@ -112,36 +112,36 @@ void Escena::Dibujar_pieza(QPainter &g, const Pieza &p) const
         return;
     switch (p.tipo) {
     case Tipo_pieza::Marco:
-        g.fillRect(r, QColor(0, 0, 0));
-        g.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 255));
+        pintor.fillRect(r, QColor(0, 0, 0));
+        pintor.fillRect(r.adjusted(1, 1, -1, -1), QColor(255, 255, 255));
         return;
     case Tipo_pieza::Imagen_sin_escala:
     case Tipo_pieza::Dibujo:
         if (!p.imagen.isNull()) {
-            g.save();
-            g.setClipRect(r, Qt::IntersectClip);
-            g.drawImage(QPoint(l, t), p.imagen);
-            g.restore();
+            pintor.save();
+            pintor.setClipRect(r, Qt::IntersectClip);
+            pintor.drawImage(QPoint(l, t), p.imagen);
+            pintor.restore();
         }
         return;
     case Tipo_pieza::Imagen_estirada:
         if (!p.imagen.isNull())
-            g.drawImage(r, p.imagen);
+            pintor.drawImage(r, p.imagen);
         return;
     case Tipo_pieza::Etiqueta: {
         if (p.caption.isEmpty())
             return;
-        g.save();
-        g.setClipRect(r, Qt::IntersectClip);
-        g.setFont(p.fuente);
-        g.setPen(QColor(p.color));
+        pintor.save();
+        pintor.setClipRect(r, Qt::IntersectClip);
+        pintor.setFont(p.fuente);
+        pintor.setPen(QColor(p.color));
         const QFontMetrics fm(p.fuente);
         const QStringList lineas = Lineas_de(p.caption);
         for (int i = 0; i < lineas.size(); ++i) {
             const int x = p.centrado ? l + (p.width - fm.horizontalAdvance(lineas[i])) / 2 : l;
-            g.drawText(QPoint(x, t + i * fm.height() + fm.ascent()), lineas[i]);
+            pintor.drawText(QPoint(x, t + i * fm.height() + fm.ascent()), lineas[i]);
         }
-        g.restore();
+        pintor.restore();
         return;
     }
     }
@@ -153,26 +153,26 @@ QImage Escena::Renderizar_zona(const QRect &zona, int excluir) const
     img.fill(QColor(255, 255, 255));
     if (zona.isEmpty())
         return img;
-    QPainter g(&img);
-    g.translate(-zona.topLeft());
+    QPainter pintor(&img);
+    pintor.translate(-zona.topLeft());
     for (int i = 0; i < NUM_PIEZAS; ++i) {
         const Pieza &p = piezas_[i];
         if (i == excluir || !p.visible)
             continue;
         if (p.tipo != Tipo_pieza::Marco && !p.rect().intersects(QRectF(zona).adjusted(-1, -1, 1, 1)))
             continue;  // nothing of it falls in the zone
-        g.setClipping(false);
+        pintor.setClipping(false);
         // Nothing of a piece may paint past the handheld screen's inside.
         if (p.tipo != Tipo_pieza::Marco)
-            g.setClipRect(interior());
-        Dibujar_pieza(g, p);
+            pintor.setClipRect(interior());
+        Dibujar_pieza(pintor, p);
     }
     return img;
 }
 
 QImage Escena::Renderizar() const
 {
-    const Pieza &m = (*this)[Pz::pantallappc];
+    const Pieza &m = (*this)[Id_pieza::pantallappc];
     return Renderizar_zona(QRect(Fila(m.left), Fila(m.top), m.width, m.height));
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 
 // The named pieces of the preview, in stacking order from back to front.
-enum class Pz : int {
+enum class Id_pieza : int {
     pantallappc, pic_fondo, pic_menubar, pic_background,
     lbl_hora_s, lbl_hora_n, lbl_titulo_s, lbl_titulo_n, lbl_new,
     pic_start_t, pic_notify_t, pic_conexion_t, pic_custom1_t, pic_custom2_t,
@@ -42,17 +42,17 @@ class Escena {
 public:
     Escena();  // every piece as the window is designed
 
-    Pieza &operator[](Pz p) { return piezas_[static_cast<int>(p)]; }
-    const Pieza &operator[](Pz p) const { return piezas_[static_cast<int>(p)]; }
-    static const char *nombre(Pz p);
+    Pieza &operator[](Id_pieza p) { return piezas_[static_cast<int>(p)]; }
+    const Pieza &operator[](Id_pieza p) const { return piezas_[static_cast<int>(p)]; }
+    static const char *nombre(Id_pieza p);
 
     // The handheld screen inside the frame: 240 x 320 from (17, 201).
     static QRect interior() { return QRect(17, 201, 240, 320); }
 
     // Labels: sizing follows the caption while auto-size is on.
-    void Poner_caption(Pz p, const QString &caption);
-    void Poner_autosize(Pz p, bool autosize);
-    void Poner_fuente(Pz p, const QFont &fuente);
+    void Poner_caption(Id_pieza p, const QString &caption);
+    void Poner_autosize(Id_pieza p, bool autosize);
+    void Poner_fuente(Id_pieza p, const QFont &fuente);
 
     // The frame (242 x 322, from pantallappc's corner) with every visible piece.
     QImage Renderizar() const;
@@ -63,7 +63,7 @@ public:
 
 private:
     void Ajustar(Pieza &p) const;
-    void Dibujar_pieza(class QPainter &g, const Pieza &p) const;
+    void Dibujar_pieza(class QPainter &pintor, const Pieza &p) const;
     std::array<Pieza, NUM_PIEZAS> piezas_;
 };
 

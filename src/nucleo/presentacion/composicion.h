@@ -9,19 +9,24 @@ void Colocar_pic_fondo(Escena &e);
 // The sample Today picture built into the program (240 x 268).
 QImage Imagen_de_hoy();
 
+// Hides every piece a skin supplies (a reset shows the frame and the Today
+// picture only).
+void Ocultar_piezas_de_skin(Escena &e);
+
 // Composes the whole preview from the model, the options and the states;
 // returns what is left of borde_derecho.
 int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora);
 
 // Copies part of source into the display picture with the source's
 // bottom-left colour transparent over what the preview shows there so far.
-void Copiar_transparente(Escena &e, const QImage &origen, Pz destino, int x_offset, int y_offset,
+void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int x_offset, int y_offset,
                          int ancho, int alto);
 
 void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora,
                    int16_t &borde_derecho);
 void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora);
-void Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
+// Sets the clock's text again; false when no clock is on show (nothing changed).
+bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
 
 // A time or date in a user's pattern; "error" for a pattern the formatter
 // refuses (no field letter of its kind, or longer than 64 characters).

@@ -87,14 +87,19 @@ QFont Fuente_en_puntos(const QString &familia, int puntos, bool negrita, bool cu
     return f;
 }
 
-QFont Fuente_de_controles()
+QFont Fuente_de_control(const QString &nombre, const QString &si_falta, int pixeles)
 {
     QString familia;
-    if (!Familia_de_fuente(QStringLiteral("tahoma"), familia))
-        familia = QStringLiteral("Liberation Sans");
+    if (!Familia_de_fuente(nombre, familia))
+        familia = si_falta;
     QFont f(familia);
-    f.setPixelSize(11);
+    f.setPixelSize(pixeles);
     return f;
+}
+
+QFont Fuente_de_controles()
+{
+    return Fuente_de_control(QStringLiteral("tahoma"), QStringLiteral("Liberation Sans"), 11);
 }
 
 static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }

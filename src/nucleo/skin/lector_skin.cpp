@@ -1,29 +1,28 @@
 #include "lector_skin.h"
 #include "Trabajo_con_paths.h"
-#include "presentacion/Escena.h"
 #include "skin/preparacion.h"
 
 
 namespace {
 
 // Check box governed by an image key, if any.
-bool Casilla_de_clave(Clave_imagen c, Op &op)
+bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 {
     switch (c) {
-    case Clave_imagen::LOGO: op = Op::opc_start; return true;
-    case Clave_imagen::HOME: op = Op::opc_home; return true;
-    case Clave_imagen::NOTIFICATION: op = Op::opc_notify; return true;
-    case Clave_imagen::BATTERY_MEMORY: op = Op::opc_bateria; return true;
-    case Clave_imagen::MENU: op = Op::opc_menu; return true;
-    case Clave_imagen::CUSTOM1: op = Op::opc_custom1; return true;
-    case Clave_imagen::CUSTOM2: op = Op::opc_custom2; return true;
+    case Clave_imagen::LOGO: op = Opcion::opc_start; return true;
+    case Clave_imagen::HOME: op = Opcion::opc_home; return true;
+    case Clave_imagen::NOTIFICATION: op = Opcion::opc_notify; return true;
+    case Clave_imagen::BATTERY_MEMORY: op = Opcion::opc_bateria; return true;
+    case Clave_imagen::MENU: op = Opcion::opc_menu; return true;
+    case Clave_imagen::CUSTOM1: op = Opcion::opc_custom1; return true;
+    case Clave_imagen::CUSTOM2: op = Opcion::opc_custom2; return true;
     default: return false;
     }
 }
 
 } // namespace
 
-void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
+void Limpiar_skin(Modelo_skin &m, Opciones &o)
 {
     m.fuente_reloj_pequeno.tamano = 1;
     m.fuente_reloj.tamano = 1;
@@ -38,25 +37,13 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o, Escena &e)
 
     for (QString &s : m.ranuras)
         s.clear();
-    for (Pz p : {Pz::pic_background, Pz::pic_start_t, Pz::pic_close_t, Pz::pic_home_t, Pz::pic_volumen_t,
-                 Pz::pic_notify_t, Pz::pic_conexion_t, Pz::pic_bateria_t, Pz::pic_menu_t, Pz::pic_custom1_t,
-                 Pz::pic_custom2_t, Pz::pic_menubar})
-        e[p].visible = false;
-    for (Op c : {Op::opc_start, Op::opc_home, Op::opc_volumen, Op::opc_notify, Op::opc_conexion,
-                 Op::opc_bateria, Op::opc_menu, Op::opc_custom1, Op::opc_custom2})
-        o.habilitar(c, false);
-
     for (QString &t : m.textos)
         t.clear();
-
-    e[Pz::lbl_titulo_n].visible = false;
-    e[Pz::lbl_titulo_s].visible = false;
-    o.habilitar(Op::opc_titulo, false);
-    e[Pz::lbl_new].visible = false;
-    e[Pz::lbl_hora_n].visible = false;
-    e[Pz::lbl_hora_s].visible = false;
-    o.habilitar(Op::opc_reloj, false);
-
+    // Every element box waits for the read to say whether its image loaded.
+    for (Opcion c : {Opcion::opc_start, Opcion::opc_home, Opcion::opc_volumen, Opcion::opc_notify,
+                     Opcion::opc_conexion, Opcion::opc_bateria, Opcion::opc_menu, Opcion::opc_custom1,
+                     Opcion::opc_custom2, Opcion::opc_titulo, Opcion::opc_reloj})
+        o.habilitar(c, false);
     Habilitar_opciones_reloj(o);
 }
 
@@ -69,14 +56,11 @@ QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor,
 }
 } // namespace
 
-bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor,
-                        Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Listados_de_carpetas *listados,
-                        Textos_pendientes *pendientes)
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
+                        Opciones &o, Lectura_skin *lectura)
 {
-    // Only image keys and TODAYTHEME use the resolved path; resolving the
-    // other entries too would touch the disk for nothing.
-    auto resuelta = [&] { return Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), listados); };
-
+    Lectura_skin sola;
+    Lectura_skin &l = lectura ? *lectura : sola;
     // The key is upper-cased once and looked up among the format's names:
     // the seventeen image keys, then the nine text keys.
     static const auto nombres = [] {
@@ -91,11 +75,12 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     if (indice < 0)
         return false;
     if (indice < NUM_CLAVES_IMAGEN) {
+        // The bitmap loads at once; its element box follows whether it did.
         const auto c = static_cast<Clave_imagen>(indice);
-        const QString ruta = resuelta();
+        const QString ruta = Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &l.listados);
         m.slot(c) = ruta;
         QString motivo;
-        Op casilla;
+        Opcion casilla;
         const bool gobierna = Casilla_de_clave(c, casilla);
         if (!Cargar_bitmap(ruta, m.imagen(c), &motivo)) {
             if (gobierna) {
@@ -103,19 +88,18 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
                 o.habilitar(casilla, false);
             }
             m.slot(c).clear();
-            if (diag)
-                diag->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo});
+            if (l.diagnostico)
+                l.diagnostico->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo, l.linea});
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }
         return true;
     }
     const int i = indice - NUM_CLAVES_IMAGEN;
-    const auto c = static_cast<Clave_texto>(i);
-    if (pendientes)
-        (*pendientes)[i] = valor;
+    if (l.aplazar_textos)
+        l.pendientes[i] = valor;
     else
-        m.texto(c) = Texto_crudo(c, ruta_skin, valor, listados);
+        m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta_skin, valor, &l.listados);
     return true;
 }
 
@@ -127,26 +111,29 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
         return false;
     }
     m.sin_skin = false;
-    o.habilitar(Op::opc_titulo, true);
-    o.habilitar(Op::opc_reloj, true);
+    o.habilitar(Opcion::opc_titulo, true);
+    o.habilitar(Opcion::opc_reloj, true);
     Habilitar_opciones_reloj(o);
 
-    Listados_de_carpetas listados;
-    Textos_pendientes pendientes;
+    Lectura_skin lectura;
+    lectura.diagnostico = diag;
+    lectura.aplazar_textos = true;
     if (diag)
         diag->bytes = bytes;
     Leer_lineas(
         bytes,
-        [&](const Campo &clave, const Campo &valor, int) {
-            return Aplicar_clave_skin(ruta, clave, valor, m, o, diag, &listados, &pendientes);
+        [&](const Campo &clave, const Campo &valor, int numero) {
+            lectura.linea = numero;
+            return Aplicar_clave_skin(ruta, clave, valor, m, o, &lectura);
         },
         [diag](const Linea_saltada &l) {
             if (diag)
                 diag->lineas.append(l);
         });
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-        if (pendientes[i])
-            m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta, *pendientes[i], &listados);
+        if (lectura.pendientes[i])
+            m.texto(static_cast<Clave_texto>(i)) =
+                Texto_crudo(static_cast<Clave_texto>(i), ruta, *lectura.pendientes[i], &lectura.listados);
     Preparar_skin(m, o);
     return true;
 }

@@ -45,7 +45,7 @@ bool Tomar_de(Modelo_skin &m, Clave_imagen a, Clave_imagen b)
     return true;
 }
 
-void Pareja(Modelo_skin &m, Opciones &o, Clave_imagen on, Clave_imagen off, Op casilla)
+void Pareja(Modelo_skin &m, Opciones &o, Clave_imagen on, Clave_imagen off, Opcion casilla)
 {
     if (!m.slot(on).isEmpty() || !m.slot(off).isEmpty()) {
         Tomar_de(m, off, on);
@@ -219,11 +219,11 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
         }
     }
     // 2, 3. Connection and volume pairs.
-    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Op::opc_conexion);
-    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Op::opc_volumen);
+    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
+    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
     // 4. An element the skin cannot show loses its tick.
-    for (Op c : {Op::opc_start, Op::opc_notify, Op::opc_conexion, Op::opc_custom1, Op::opc_custom2,
-                 Op::opc_bateria, Op::opc_volumen, Op::opc_menu, Op::opc_home})
+    for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1, Opcion::opc_custom2,
+                 Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
         if (!o.activa(c))
             o.marcar(c, false);
     // 5.
@@ -250,7 +250,7 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
     }
     // 9. Battery and memory colours.
-    if (o.activa(Op::opc_bateria)) {
+    if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (m.texto(Clave_texto::CUSTOMBATTERYCOLOR).toUpper() == QLatin1String("YES")) {
             const int w = bat.width(), h = bat.height();

@@ -1,0 +1,73 @@
+// Form1: start-up, the refresh that loads a skin, and shut-down.
+#include "Form1.h"
+#include "carga.h"
+#include "presentacion/composicion.h"
+
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QTimer>
+
+void Form1::form_load()
+{
+    textos_.Textos_por_defecto();
+    Cargar_ini();
+    Cargar_idioma();
+    Aplicar_textos();
+    Llenar_orden();
+    Timer1->setInterval(1000);
+    Timer1->start();
+    Colocar_pic_fondo(escena_);
+    Pintar_vista();
+}
+
+void Form1::showEvent(QShowEvent *ev)
+{
+    QWidget::showEvent(ev);
+    // Activation runs once, after the window is first shown; the program's
+    // own message boxes and dialogs never raise it again.
+    if (!activado_) {
+        activado_ = true;
+        QTimer::singleShot(0, this, &Form1::Form_Activate);
+    }
+}
+
+void Form1::Form_Activate()
+{
+    if (txt_ficheroskin->text().size() >= 1) {
+        Actualizar_presentacion();
+        return;
+    }
+    modelo_.sin_skin = true;
+    Opciones o = Leer_opciones();
+    Limpiar_presentacion(modelo_, o, escena_);
+    Aplicar_opciones(o);
+    Pintar_vista();
+}
+
+void Form1::closeEvent(QCloseEvent *ev)
+{
+    Form_Unload();
+    ev->accept();
+}
+
+void Form1::Form_Unload() { Guardar_ini(); }
+
+void Form1::Actualizar_presentacion()
+{
+    Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
+    modelo_ = std::move(c.modelo);
+    escena_ = std::move(c.escena);
+    diagnostico_ = std::move(c.diagnostico);
+    Aplicar_opciones(c.opciones);
+    setWindowTitle(c.caption);
+    if (!c.abierto) {
+        // The box is modal: what stands behind it is already the reset preview.
+        Pintar_vista();
+        Mostrar_error_de_fichero();
+        return;
+    }
+    // Composed from the controls as they now stand, as every later redraw is.
+    Dibujar_pantalla();
+}
+
+void Form1::Mostrar_error_de_fichero() { dialogos_->mostrar_error(this, Texto("FILEERROR")); }

@@ -1,0 +1,140 @@
+// Form1: the option controls, the order list, and the preview with its clicks.
+#include "Form1.h"
+#include "Vista_previa.h"
+#include "presentacion/composicion.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+Opciones Form1::Leer_opciones() const
+{
+    Opciones o;
+    for (int i = 0; i < NUM_OPCIONES; ++i) {
+        QWidget *w = control_op_[i];
+        o.habilitado[i] = w->isEnabled();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            o.valor[i] = b->isChecked();
+    }
+    o.formato_hora = txt_formatohora->text();
+    o.formato_fecha = txt_formatofecha->text();
+    o.orden = Orden_de_lista(Leer_lista());
+    return o;
+}
+
+void Form1::Aplicar_opciones(const Opciones &o)
+{
+    for (int i = 0; i < NUM_OPCIONES; ++i) {
+        QWidget *w = control_op_[i];
+        w->setEnabled(o.habilitado[i]);
+        if (auto *b = qobject_cast<QCheckBox *>(w))
+            b->setChecked(o.valor[i]);
+    }
+    // Option buttons: selecting one clears the other.
+    if (o.marcada(Opcion::opc_relojestandar))
+        opc_relojestandar->setChecked(true);
+    else if (o.marcada(Opcion::opc_relojpequeno))
+        opc_relojpequeno->setChecked(true);
+}
+
+Lista_orden Form1::Leer_lista() const
+{
+    Lista_orden l;
+    for (int i = 0; i < List1->count(); ++i)
+        l.filas.append({List1->item(i)->text(), List1->item(i)->data(Qt::UserRole).toInt()});
+    const auto sel = List1->selectedItems();
+    l.seleccionado = sel.isEmpty() ? -1 : List1->row(sel.first());
+    return l;
+}
+
+void Form1::Escribir_lista(const Lista_orden &l)
+{
+    List1->clear();
+    for (const Fila_orden &f : l.filas) {
+        auto *item = new QListWidgetItem(f.texto, List1);
+        item->setData(Qt::UserRole, f.id);
+    }
+    if (l.seleccionado >= 0 && l.seleccionado < List1->count()) {
+        List1->setCurrentRow(l.seleccionado);
+        List1->scrollToItem(List1->item(l.seleccionado));
+    }
+}
+
+void Form1::Llenar_orden()
+{
+    Lista_orden l;
+    ::Llenar_orden(l, textos_);
+    Escribir_lista(l);
+}
+
+void Form1::Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &))
+{
+    Lista_orden l = Leer_lista();
+    if (!mover(l, List2))
+        return;  // nothing moved: nothing is drawn
+    Escribir_lista(l);
+    Dibujar_pantalla();
+}
+
+void Form1::UpDown1_UpClick() { Mover_fila(::UpDown1_UpClick); }
+void Form1::UpDown1_DownClick() { Mover_fila(::UpDown1_DownClick); }
+
+void Form1::Dibujar_pantalla()
+{
+    // Without a skin the preview stays as the reset left it. The order arrows
+    // stay enabled, and composing then would show "New" and, after a failed
+    // load, icons of the previous skin that the hidden pictures still hold.
+    if (modelo_.sin_skin)
+        return;
+    borde_derecho_ = ::Dibujar_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
+    Pintar_vista();
+}
+
+void Form1::Timer1_Timer()
+{
+    if (::Timer1_Timer(escena_, Leer_opciones(), reloj_()))
+        Pintar_vista();
+}
+
+void Form1::Opciones_de_reloj_Click()
+{
+    Opciones o = Leer_opciones();
+    Habilitar_opciones_reloj(o);
+    Aplicar_opciones(o);
+    Dibujar_pantalla();
+}
+
+void Form1::Pintar_vista() { vista_->Mostrar(escena_.Renderizar()); }
+
+void Form1::pic_close_t_Click()
+{
+    modelo_.estado_cerrar = static_cast<int16_t>((modelo_.estado_cerrar + 1) % 5);
+    Dibujar_pantalla();
+}
+
+void Form1::pic_volumen_t_Click()
+{
+    modelo_.estado_volumen = static_cast<int16_t>((modelo_.estado_volumen + 1) % 2);
+    Dibujar_pantalla();
+}
+
+void Form1::pic_conexion_t_Click()
+{
+    modelo_.estado_conexion = static_cast<int16_t>((modelo_.estado_conexion + 1) % 2);
+    Dibujar_pantalla();
+}
+
+void Form1::Clic_en_vista(QPointF punto)
+{
+    // The topmost visible piece under the pointer takes the click.
+    if (!Escena::interior().contains(punto.toPoint()))
+        return;
+    switch (static_cast<Id_pieza>(escena_.Pieza_en(punto))) {
+    case Id_pieza::pic_close_t: pic_close_t_Click(); break;
+    case Id_pieza::pic_volumen_t: pic_volumen_t_Click(); break;
+    case Id_pieza::pic_conexion_t: pic_conexion_t_Click(); break;
+    default: break;
+    }
+}

@@ -1,0 +1,33 @@
+#include "carga.h"
+#include "Trabajo_con_paths.h"
+#include "presentacion/composicion.h"
+
+const char *const TITULO_INICIAL = "Zarvel Preview - v0.3beta";
+
+QString Caption_de(const QString &ruta_skin)
+{
+    return QLatin1String(TITULO_INICIAL) + QStringLiteral(" (") + Fichero_de_path(ruta_skin, false)
+           + QLatin1Char(')');
+}
+
+void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
+{
+    Limpiar_skin(m, o);
+    Ocultar_piezas_de_skin(e);
+}
+
+Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
+                          const Escena &escena)
+{
+    Carga c{false, modelo, opciones, escena, {}, 0, QString()};
+    Limpiar_presentacion(c.modelo, c.opciones, c.escena);
+    c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico);
+    c.caption = c.abierto ? Caption_de(ruta) : QString::fromLatin1(TITULO_INICIAL);
+    return c;
+}
+
+void Componer_carga(Carga &c, const QDateTime &ahora)
+{
+    if (c.abierto)
+        c.borde_derecho = Dibujar_pantalla(c.escena, c.modelo, c.opciones, ahora);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The one load sequence of a skin: clear, read, prepare, compose, caption.
+// The window's refresh, zarvel-render, the benchmarks and the fuzz target all
+// go through it; showing the error box and applying the decisions to the
+// controls stay with the caller.
+#include "opciones/Opciones.h"
+#include "presentacion/Escena.h"
+#include "skin/Modelo_skin.h"
+#include "skin/lector_skin.h"
+
+#include <QDateTime>
+#include <QString>
+
+// The window's designed caption. --version prints the build's version
+// instead: the two are set apart on purpose.
+extern const char *const TITULO_INICIAL;
+
+// The caption after a load: the designed one, then the skin's file name
+// without extension in brackets.
+QString Caption_de(const QString &ruta_skin);
+
+struct Carga {
+    bool abierto = false;           // false: the caller shows FILEERROR
+    Modelo_skin modelo;
+    Opciones opciones;              // what the read decided about each box
+    Escena escena;
+    Diagnostico_skin diagnostico;
+    int16_t borde_derecho = 0;      // what the composition left of the room
+    QString caption;
+};
+
+// The reset a refresh starts from: the model emptied, the boxes disabled and
+// every skin piece of the preview hidden.
+void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e);
+
+// Reads ruta into a fresh result that starts from the given model, options
+// and scene (the hidden pictures keep what they hold until a bitmap replaces
+// them). Nothing is composed yet: the states are 0 after the read, and the
+// caller sets them before Componer_carga.
+Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
+                          const Escena &escena);
+// Composes an opened load with its own options; nothing for one that failed.
+void Componer_carga(Carga &c, const QDateTime &ahora);
