@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <map>
 
+using namespace zarvel;
+
 namespace {
 
 QString raiz;  // the source tree

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace zarvel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n));

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace zarvel;
+
 namespace {
 QString ruta_skin;
 }

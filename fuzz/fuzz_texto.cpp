@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+using namespace zarvel;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
     const QString texto = Decodificar_texto(QByteArray(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n)));

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace zarvel;
+
 void Preparar_entorno()
 {
     // Each test program gets a home of its own, so test programs run in

@@ -11,6 +11,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace zarvel;
+
 namespace {
 const QDateTime las_nueve(QDate(2004, 3, 7), QTime(9, 5));
 const QRgb tira = qRgb(10, 20, 30);

@@ -13,6 +13,8 @@
 #include <sys/resource.h>
 #include <QtTest>
 
+using namespace zarvel;
+
 namespace {
 // Longer than a page, so no write of it can fit in a partly full block.
 QString Skin_larga() { return QStringLiteral("/skins/") + QString(5000, QLatin1Char('n')) + QStringLiteral(".skin"); }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace zarvel;
+
 namespace {
 QString Ids(const Lista_orden &l)
 {

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace zarvel;
+
 namespace {
 struct Resultado {
     int codigo = -1;

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace zarvel;
+
 namespace {
 struct Carga {
     Modelo_skin m;

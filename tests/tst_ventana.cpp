@@ -22,6 +22,8 @@
 #include <QtTest>
 #include <memory>
 
+using namespace zarvel;
+
 namespace {
 const QDateTime las_nueve(QDate(2004, 3, 7), QTime(9, 5));
 

@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+using namespace zarvel;
+
 namespace {
 
 template <class W>

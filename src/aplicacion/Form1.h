@@ -76,12 +76,12 @@ public:
     void Llenar_orden();
 
     // State the tests and zarvel-render look at.
-    const Modelo_skin &modelo() const { return modelo_; }
-    const Escena &escena() const { return escena_; }
+    const zarvel::Modelo_skin &modelo() const { return modelo_; }
+    const zarvel::Escena &escena() const { return escena_; }
     // What the last load found wrong: kept, not shown.
-    const Diagnostico_skin &diagnostico() const { return diagnostico_; }
+    const zarvel::Diagnostico_skin &diagnostico() const { return diagnostico_; }
     const QString &fichero_idioma() const { return fichero_idioma_; }
-    Opciones Leer_opciones() const;
+    zarvel::Opciones Leer_opciones() const;
     Vista_previa *vista() const { return vista_; }
     QString ruta_ini() const { return ruta_ini_; }
     QStringList carpetas_idiomas() const;
@@ -95,10 +95,10 @@ private:
     void Crear_controles();
     void Conectar();
     void Orden_de_teclado();
-    void Aplicar_opciones(const Opciones &o);
-    Lista_orden Leer_lista() const;
-    void Escribir_lista(const Lista_orden &l);
-    void Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &));
+    void Aplicar_opciones(const zarvel::Opciones &o);
+    zarvel::Lista_orden Leer_lista() const;
+    void Escribir_lista(const zarvel::Lista_orden &l);
+    void Mover_fila(bool (*mover)(zarvel::Lista_orden &, zarvel::Lista_orden &));
     void Pintar_vista();
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
@@ -109,11 +109,11 @@ private:
     Dialogos *dialogos_;
     Reloj reloj_;
 
-    Modelo_skin modelo_;
-    Textos_idioma textos_;
-    Escena escena_;
-    Diagnostico_skin diagnostico_;
-    Lista_orden List2;
+    zarvel::Modelo_skin modelo_;
+    zarvel::Textos_idioma textos_;
+    zarvel::Escena escena_;
+    zarvel::Diagnostico_skin diagnostico_;
+    zarvel::Lista_orden List2;
     QString fichero_idioma_;
     QString ruta_ini_;
     int16_t borde_derecho_ = 0;
@@ -139,5 +139,5 @@ public:
 
 private:
     Vista_previa *vista_ = nullptr;
-    std::array<QWidget *, NUM_OPCIONES> control_op_{};  // the control behind each option
+    std::array<QWidget *, zarvel::NUM_OPCIONES> control_op_{};  // the control behind each option
 };

@@ -11,10 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+using namespace zarvel;
+
 void Form1::Cargar_ini()
 {
     ruta_ini_ = Ruta_ini(carpeta_programa_);
-    const Ajustes a = ::Cargar_ini(ruta_ini_);
+    const Ajustes a = zarvel::Cargar_ini(ruta_ini_);
     if (a.hay_last_skin)
         txt_ficheroskin->setText(a.last_skin);
     fichero_idioma_ = a.fichero_idioma;
@@ -25,14 +27,14 @@ void Form1::Guardar_ini()
     if (ruta_ini_.isEmpty())
         ruta_ini_ = Ruta_ini(carpeta_programa_);
     // A settings file that cannot be written is left as it was; no message exists for it.
-    ::Guardar_ini(ruta_ini_, txt_ficheroskin->text(), fichero_idioma_);
+    zarvel::Guardar_ini(ruta_ini_, txt_ficheroskin->text(), fichero_idioma_);
 }
 
 QStringList Form1::carpetas_idiomas() const { return Carpetas_de_idiomas(carpeta_programa_); }
 
 void Form1::Cargar_idioma()
 {
-    if (!::Cargar_idioma(textos_, carpetas_idiomas(), fichero_idioma_))
+    if (!zarvel::Cargar_idioma(textos_, carpetas_idiomas(), fichero_idioma_))
         Mostrar_error_de_fichero();
 }
 

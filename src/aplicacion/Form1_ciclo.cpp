@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+using namespace zarvel;
+
 void Form1::form_load()
 {
     textos_.Textos_por_defecto();

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 
+using namespace zarvel;
+
 void Form1::Command1_Click()
 {
     const QString anterior = txt_ficheroskin->text();

@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+using namespace zarvel;
+
 Opciones Form1::Leer_opciones() const
 {
     Opciones o;
@@ -65,7 +67,7 @@ void Form1::Escribir_lista(const Lista_orden &l)
 void Form1::Llenar_orden()
 {
     Lista_orden l;
-    ::Llenar_orden(l, textos_);
+    zarvel::Llenar_orden(l, textos_);
     Escribir_lista(l);
 }
 
@@ -78,8 +80,8 @@ void Form1::Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &))
     Dibujar_pantalla();
 }
 
-void Form1::UpDown1_UpClick() { Mover_fila(::UpDown1_UpClick); }
-void Form1::UpDown1_DownClick() { Mover_fila(::UpDown1_DownClick); }
+void Form1::UpDown1_UpClick() { Mover_fila(zarvel::UpDown1_UpClick); }
+void Form1::UpDown1_DownClick() { Mover_fila(zarvel::UpDown1_DownClick); }
 
 void Form1::Dibujar_pantalla()
 {
@@ -88,13 +90,13 @@ void Form1::Dibujar_pantalla()
     // load, icons of the previous skin that the hidden pictures still hold.
     if (modelo_.sin_skin)
         return;
-    borde_derecho_ = ::Dibujar_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
+    borde_derecho_ = zarvel::Dibujar_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
     Pintar_vista();
 }
 
 void Form1::Timer1_Timer()
 {
-    if (::Timer1_Timer(escena_, Leer_opciones(), reloj_()))
+    if (zarvel::Timer1_Timer(escena_, Leer_opciones(), reloj_()))
         Pintar_vista();
 }
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+using namespace zarvel;
+
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "Trabajo_con_paths.h"
 
+namespace zarvel {
+
 QString Carpeta_de_path(const QString &path)
 {
     const qsizetype p = path.lastIndexOf(QLatin1Char('/'));
@@ -19,3 +21,5 @@ QString Fichero_de_path(const QString &path, bool keep_extension)
         return nombre;
     return nombre.left(punto);
 }
+
+} // namespace zarvel

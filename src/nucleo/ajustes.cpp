@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace zarvel {
+
 Ajustes Cargar_ini(const QString &ruta)
 {
     Ajustes a;
@@ -52,3 +54,5 @@ bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &f
     }
     return f.commit();
 }
+
+} // namespace zarvel

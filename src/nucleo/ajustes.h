@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+namespace zarvel {
+
 // The two remembered values of the settings file ZRV.ini.
 struct Ajustes {
     QString last_skin;        // text for txt_ficheroskin
@@ -16,3 +18,5 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor);
 // Guardar_ini: exactly two CR LF lines, UTF-8, replaced atomically. False when
 // the file could not be written; the old file is then left as it was.
 bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);
+
+} // namespace zarvel

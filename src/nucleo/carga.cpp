@@ -2,6 +2,8 @@
 #include "Trabajo_con_paths.h"
 #include "presentacion/composicion.h"
 
+namespace zarvel {
+
 const char *const TITULO_INICIAL = "Zarvel Preview - v0.3beta";
 
 QString Caption_de(const QString &ruta_skin)
@@ -31,3 +33,5 @@ void Componer_carga(Carga &c, const QDateTime &ahora)
     if (c.abierto)
         c.borde_derecho = Dibujar_pantalla(c.escena, c.modelo, c.opciones, ahora);
 }
+
+} // namespace zarvel

@@ -11,6 +11,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace zarvel {
+
 // The window's designed caption. --version prints the build's version
 // instead: the two are set apart on purpose.
 extern const char *const TITULO_INICIAL;
@@ -41,3 +43,5 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
                           const Escena &escena);
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
+
+} // namespace zarvel

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+namespace zarvel {
+
 QString Carpeta_del_programa()
 {
     return QCoreApplication::applicationDirPath();
@@ -33,3 +35,5 @@ QStringList Carpetas_de_idiomas(const QString &carpeta_programa)
     carpetas.removeDuplicates();
     return carpetas;
 }
+
+} // namespace zarvel

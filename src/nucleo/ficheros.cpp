@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace zarvel {
+
 namespace {
 
 QHash<QString, QByteArray> &Bytes_recordados()
@@ -248,3 +250,5 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     imagen = leida;
     return true;
 }
+
+} // namespace zarvel

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+namespace zarvel {
+
 // Reads a whole regular file in one call. False when it cannot be opened
 // (missing, a folder, a pipe or device, no access); motivo then says why.
 bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo = nullptr);
@@ -39,3 +41,5 @@ void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes);
 // component that is not UTF-8 is read as Windows-1252, and then remembered.
 QString Ruta_de_bytes(const QByteArray &bytes);
 QByteArray Bytes_de_ruta(const QString &ruta);
+
+} // namespace zarvel

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace zarvel {
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five undefined
@@ -215,3 +217,5 @@ void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const In
         }
     }
 }
+
+} // namespace zarvel

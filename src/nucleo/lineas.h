@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace zarvel {
+
 // The one key=value line discipline shared by skin files, the settings file
 // and language files. Lines are split on the bytes: CR, LF, space, "#" and "="
 // are the same byte in UTF-8 and in Windows-1252, so nothing is decoded until
@@ -48,3 +50,5 @@ using Informar_saltada = std::function<void(const Linea_saltada &)>;
 
 // The fields passed to the callbacks point into bytes, which must outlive them.
 void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const Informar_saltada &saltada = {});
+
+} // namespace zarvel

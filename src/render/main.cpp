@@ -19,6 +19,8 @@
 #include <QSet>
 #include <cstdio>
 
+using namespace zarvel;
+
 namespace {
 
 enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3 };

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace zarvel {
+
 namespace {
 const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "LANGUAGE", "LANGUAGELABEL", "SKIN", "REFRESHDISPLAY", "SHOWITEMS", "STARTMENU", "WINDOWTITLE",
@@ -96,3 +98,5 @@ QString Espaciar_texto(const QString &texto, int16_t cantidad)
     }
     return r;
 }
+
+} // namespace zarvel

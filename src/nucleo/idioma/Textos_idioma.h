@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <array>
 
+namespace zarvel {
+
 constexpr int NUM_TEXTOS = 30;
 
 // The 30 localisable texts, keyed by their language-file key, in table order.
@@ -32,3 +34,5 @@ QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &ficher
 bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma);
 
 QString Espaciar_texto(const QString &texto, int16_t cantidad);
+
+} // namespace zarvel

@@ -1,6 +1,8 @@
 #include "Opciones.h"
 #include "idioma/Textos_idioma.h"
 
+namespace zarvel {
+
 namespace {
 const char *const nombres_opcion[NUM_OPCIONES] = {
     "opc_start", "opc_titulo", "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
@@ -129,3 +131,5 @@ std::array<int, 10> Orden_de_lista(const Lista_orden &List1)
         orden[i] = List1.filas[i].id;
     return orden;
 }
+
+} // namespace zarvel

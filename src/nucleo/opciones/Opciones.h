@@ -3,6 +3,8 @@
 #include <QVector>
 #include <array>
 
+namespace zarvel {
+
 // The option controls whose value or enabled flag the core reads or decides.
 enum class Opcion : int {
     opc_start, opc_titulo, opc_notify, opc_conexion, opc_custom1, opc_custom2, opc_bateria,
@@ -53,3 +55,5 @@ void Retitular_orden(Lista_orden &List1, const Textos_idioma &t);
 bool UpDown1_UpClick(Lista_orden &List1, Lista_orden &List2);
 bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2);
 std::array<int, 10> Orden_de_lista(const Lista_orden &List1);
+
+} // namespace zarvel

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <cmath>
 
+namespace zarvel {
+
 namespace {
 const char *const nombres[NUM_PIEZAS] = {
     "pantallappc", "pic_fondo", "pic_menubar", "pic_background",
@@ -185,3 +187,5 @@ int Escena::Pieza_en(QPointF punto) const
     }
     return -1;
 }
+
+} // namespace zarvel

@@ -5,6 +5,8 @@
 #include <QString>
 #include <array>
 
+namespace zarvel {
+
 // The named pieces of the preview, in stacking order from back to front.
 enum class Id_pieza : int {
     pantallappc, pic_fondo, pic_menubar, pic_background,
@@ -68,3 +70,5 @@ private:
 };
 
 QSize Medir_texto(const QFont &fuente, const QString &texto);
+
+} // namespace zarvel

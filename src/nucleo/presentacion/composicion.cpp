@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace zarvel {
+
 namespace {
 
 // The screen frame pantallappc: its top, its left and its height. It never moves.
@@ -426,3 +428,5 @@ int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, con
     Ajustar_titulo(e, m, o, borde_derecho);
     return borde_derecho;
 }
+
+} // namespace zarvel

@@ -4,6 +4,8 @@
 #include "skin/Modelo_skin.h"
 #include <QDateTime>
 
+namespace zarvel {
+
 // Places pic_fondo right below the taskbar, one pixel inside the frame.
 void Colocar_pic_fondo(Escena &e);
 // The sample Today picture built into the program (240 x 268).
@@ -32,3 +34,5 @@ bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
 // refuses (no field letter of its kind, or longer than 64 characters).
 QString Formatear_hora(const QTime &t, const QString &patron);
 QString Formatear_fecha(const QDate &d, const QString &patron);
+
+} // namespace zarvel

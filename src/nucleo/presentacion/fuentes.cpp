@@ -5,6 +5,11 @@
 #include <QHash>
 #include <cmath>
 
+// Qt's resource initialiser cannot be called from inside a namespace.
+static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
+
+namespace zarvel {
+
 namespace {
 QHash<QString, QString> &Familias()
 {
@@ -102,10 +107,11 @@ QFont Fuente_de_controles()
     return Fuente_de_control(QStringLiteral("tahoma"), QStringLiteral("Liberation Sans"), 11);
 }
 
-static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
 
 void Iniciar_nucleo()
 {
     Iniciar_recursos();
     Registrar_fuentes();
 }
+
+} // namespace zarvel

@@ -2,6 +2,8 @@
 #include <QFont>
 #include <QString>
 
+namespace zarvel {
+
 // Registers Wine's Tahoma, which fontconfig does not scan; call once after the
 // application object exists.
 void Registrar_fuentes();
@@ -20,3 +22,5 @@ QFont Fuente_de_control(const QString &nombre, const QString &si_falta, int pixe
 QFont Fuente_de_controles();
 // Compiled-in pictures and fonts; call once after the application object exists.
 void Iniciar_nucleo();
+
+} // namespace zarvel

@@ -1,5 +1,7 @@
 #include "Modelo_skin.h"
 
+namespace zarvel {
+
 namespace {
 const char *const nombres_imagen[NUM_CLAVES_IMAGEN] = {
     "TASKBAR", "LOGO", "CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK", "HOME", "VOLUMEON", "VOLUMEOFF",
@@ -35,3 +37,5 @@ QRgb Qrgb_de_color(Color_plataforma c)
 {
     return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
+
+} // namespace zarvel

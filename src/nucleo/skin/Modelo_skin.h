@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+namespace zarvel {
+
 // Image keys of a skin file, in the order of the model's slots.
 enum class Clave_imagen : int {
     TASKBAR, LOGO, CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, HOME, VOLUMEON, VOLUMEOFF,
@@ -65,3 +67,5 @@ int16_t Componente_azul(Color_skin v);
 Color_plataforma Color_de_skin(Color_skin v);              // red + 256 green + 65536 blue
 Color_plataforma Color_de_qrgb(QRgb c);
 QRgb Qrgb_de_color(Color_plataforma c);
+
+} // namespace zarvel

@@ -2,6 +2,7 @@
 #include "Trabajo_con_paths.h"
 #include "skin/preparacion.h"
 
+namespace zarvel {
 
 namespace {
 
@@ -137,3 +138,5 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     Preparar_skin(m, o);
     return true;
 }
+
+} // namespace zarvel

@@ -6,6 +6,8 @@
 #include <QVector>
 #include <optional>
 
+namespace zarvel {
+
 // What one load found wrong, for zarvel-render --check; the window keeps it
 // beside the model and does not show it.
 struct Imagen_fallida {
@@ -44,3 +46,5 @@ struct Lectura_skin {
 // a read in progress each entry stands alone.
 bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
                         Opciones &o, Lectura_skin *lectura = nullptr);
+
+} // namespace zarvel

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace zarvel {
+
 const char *const MARCA_SOLIDO = "~~~~#SOLIDCOLOR#~~~~";
 const char *const MARCA_DEGRADADO = "~~~~#GRADIENT#~~~~";
 const char *const MARCA_NOVALIDO = "~~~~#NOVALIDO#~~~~";
@@ -270,3 +272,5 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
         Colorear_bateria(m);
     }
 }
+
+} // namespace zarvel

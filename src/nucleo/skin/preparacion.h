@@ -2,6 +2,8 @@
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
 
+namespace zarvel {
+
 // The second half of a skin load: fallback images, fonts, colours, the
 // taskbar strip and the battery colours.
 void Preparar_skin(Modelo_skin &m, Opciones &o);
@@ -18,3 +20,5 @@ void Colorear_bateria(Modelo_skin &m);
 extern const char *const MARCA_SOLIDO;
 extern const char *const MARCA_DEGRADADO;
 extern const char *const MARCA_NOVALIDO;
+
+} // namespace zarvel
