@@ -68,6 +68,22 @@ private slots:
         QCOMPARE(o.valor, antes.valor);  // enabled flags only
     }
 
+    void caption_de_la_ventana_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("skin") << "/skins/blue/blue.skin" << "Zarvel Preview - v0.3beta (blue)";
+        QTest::newRow("varios puntos") << "/s/my.blue.skin" << "Zarvel Preview - v0.3beta (my.blue)";
+        QTest::newRow("sin carpeta") << "blue.skin" << "Zarvel Preview - v0.3beta ()";
+    }
+    void caption_de_la_ventana()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QString, caption);
+        QCOMPARE(QLatin1String(TITULO_INICIAL), QLatin1String("Zarvel Preview - v0.3beta"));
+        QCOMPARE(Caption_de(ruta), caption);
+    }
+
     void limpiar_dos_veces()
     {
         Modelo_skin m;

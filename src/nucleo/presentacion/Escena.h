@@ -42,7 +42,7 @@ struct Pieza {
 
 class Escena {
 public:
-    Escena();  // every piece as the window is designed
+    Escena();  // every piece at the place, size and state the window starts with
 
     Pieza &operator[](Id_pieza p) { return piezas_[static_cast<int>(p)]; }
     const Pieza &operator[](Id_pieza p) const { return piezas_[static_cast<int>(p)]; }

@@ -193,7 +193,9 @@ void Colorear_bateria(Modelo_skin &m)
 void Preparar_skin(Modelo_skin &m, Opciones &o)
 {
     using C = Clave_imagen;
-    // 1. Close/OK images fill each other's gaps.
+    // Close/OK images fill each other's gaps: a skin that draws only one
+    // close or OK image still shows a button in every state; the hidden state
+    // is a black picture of the close image's size.
     if (!m.slot(C::CLOSE).isEmpty() || !m.slot(C::TAPHOLDCLOSE).isEmpty() || !m.slot(C::OK).isEmpty()
         || !m.slot(C::TAPHOLDOK).isEmpty()) {
         Tomar_de(m, C::TAPHOLDCLOSE, C::CLOSE);
@@ -220,26 +222,28 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
             m.pic_close_invisible_n = QImage();
         }
     }
-    // 2, 3. Connection and volume pairs.
+    // Connection and volume come in on/off pairs: either image stands in for
+    // a missing partner, and a pair with neither disables its box.
     Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
     Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
-    // 4. An element the skin cannot show loses its tick.
+    // An element the skin cannot show loses its tick.
     for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1, Opcion::opc_custom2,
                  Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
         if (!o.activa(c))
             o.marcar(c, false);
-    // 5.
+    // Every load starts the preview states over.
     m.estado_cerrar = m.estado_volumen = m.estado_conexion = 0;
-    // 6.
+    // The three fonts, from their raw texts.
     m.fuente_titulo = Leer_fuente(m.texto(Clave_texto::TITLEFONT));
     m.fuente_reloj = Leer_fuente(m.texto(Clave_texto::CLOCKFONT));
     m.fuente_reloj_pequeno = Leer_fuente(m.texto(Clave_texto::SMALLCLOCKFONT));
-    // 7.
+    // The background colours; a colour the skin leaves out is black.
     auto fondo = [&m](Clave_texto t) { return m.texto(t).isEmpty() ? 0 : Leer_color(m.texto(t)); };
     m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
     m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
     m.color_degradado_derecho = fondo(Clave_texto::RIGHTGRAD);
-    // 8. Taskbar strip.
+    // The 240 x 26 taskbar strip: a plain colour, a gradient, the TASKBAR
+    // bitmap (FILE), or white for a mode the format does not know.
     const QString modo = m.texto(Clave_texto::BGMODE).toUpper();
     if (modo == QLatin1String("SOLID")) {
         m.slot(C::TASKBAR) = QLatin1String(MARCA_SOLIDO);
@@ -251,7 +255,8 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
         m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
     }
-    // 9. Battery and memory colours.
+    // Battery and memory colours: the bitmap's two rightmost columns may carry
+    // the skin's own tables, then the marker pixels are painted with them.
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (m.texto(Clave_texto::CUSTOMBATTERYCOLOR).toUpper() == QLatin1String("YES")) {
