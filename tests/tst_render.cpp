@@ -14,7 +14,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,7 +50,8 @@ Resultado Ejecutar(const QStringList &args)
 
 // zarvel-render with arguments as raw bytes (QProcess can only pass UTF-8),
 // stdout to a file; the exit code and, when asked, the peak memory in KiB.
-int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr)
+int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr,
+                   const std::function<void()> &antes = {})
 {
     static QTemporaryDir tiempo;
     const QByteArray programa(ZARVEL_RENDER), fichero = QFile::encodeName(salida),
@@ -63,6 +66,8 @@ int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *p
             dup2(fd, 1);
             setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
             chmod(runtime.constData(), 0700);
+            if (antes)
+                antes();
             execv(argv[0], argv.data());
             _exit(127);
         },
@@ -185,18 +190,109 @@ private slots:
 
     void revision()
     {
+        // The form editors jump from: SKIN:LINE: ..., SKIN as given.
         const QString s = dir.filePath("r.skin");
-        Escribir(s, "# ok\r\nSHADOWS=YES\r\nLOGO=missing.bmp\r\nBGMODE=SOLID\r\n");
+        Escribir(s, "# ok\r\nSHADOWS=YES\r\nLOGO=missing.bmp\r\nBGMODE=SOLID\r\nCLOSE=gone.bmp\r\nLOGO=x\r\n");
         const Resultado r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).trimmed().split(QLatin1Char('\n'));
-        QCOMPARE(lineas.size(), 2);
-        QVERIFY(lineas[0].startsWith(QLatin1String("LINE:2: ")));
-        QVERIFY(lineas[1].startsWith(QLatin1String("IMAGE LOGO: ") + dir.filePath("missing.bmp") + ": "));
+        QCOMPARE(lineas, (QStringList{
+                             s + ":2: unknown key: SHADOWS=YES",
+                             s + ":3: image LOGO: " + dir.filePath("missing.bmp") + ": file not found",
+                             s + ":5: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found",
+                             s + ":6: image LOGO: " + dir.filePath("x") + ": file not found",
+                         }));
         QCOMPARE(Ejecutar({Ejemplo("full"), "--check"}).codigo, 0);
         const QString png = dir.filePath("c.png");
         QCOMPARE(Ejecutar({s, "--check", "-o", png}).codigo, 3);
         QVERIFY(QFileInfo::exists(png));
+        // Relative as given: the lines name it so.
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(ZARVEL_RENDER), {"--check", "r.skin"});
+        QVERIFY(p.waitForFinished(60000));
+        QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
+    }
+
+    void version_y_ayuda()
+    {
+        const Resultado v = Ejecutar({"--version"});
+        QCOMPARE(v.codigo, 0);
+        QCOMPARE(v.salida, QByteArray("zarvel-render " ZARVEL_VERSION "\n"));
+        const Resultado a = Ejecutar({"--help"});
+        QCOMPARE(a.codigo, 0);
+        for (const char *palabra : {"start", "title", "notifications", "connection", "custom1", "custom2", "battery",
+                                    "volume", "menu", "home", "clock", "standard", "small", "--check", "--layout"})
+            QVERIFY2(a.salida.contains(palabra), palabra);
+        for (int codigo = 0; codigo <= 4; ++codigo)
+            QVERIFY(a.salida.contains(QByteArray("  ") + QByteArray::number(codigo) + "  "));
+    }
+
+    void mensajes_de_error_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("no existe") << QStringList{"nothere.skin"} << 1
+                                   << "zarvel-render: cannot open skin 'nothere.skin': No such file or directory\n";
+        QTest::newRow("carpeta") << QStringList{"/tmp"} << 1 << "zarvel-render: cannot open skin '/tmp': Is a directory\n";
+        QTest::newRow("salida sin carpeta")
+            << QStringList{Ejemplo("full"), "-o", "/no/such/dir/x.png"} << 4
+            << "zarvel-render: cannot write '/no/such/dir/x.png': No such file or directory\n";
+        QTest::newRow("uso") << QStringList{"--bogus", Ejemplo("full")} << 2
+                             << "zarvel-render: Unknown option 'bogus'.\nTry 'zarvel-render --help'.\n";
+    }
+    void mensajes_de_error()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, mensaje);
+        // XDG_RUNTIME_DIR unset, as root: Qt's complaint must come prefixed.
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZARVEL_RENDER), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), codigo);
+        const QString errores = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(errores.endsWith(mensaje), qPrintable(errores));
+        for (const QString &l : errores.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            QVERIFY2(l.startsWith(QLatin1String("zarvel-render: ")) || l == QLatin1String("Try 'zarvel-render --help'."),
+                     qPrintable(l));
+    }
+
+    void salida_a_una_tuberia()
+    {
+        // -o - writes the PNG to standard output, straight through.
+        QProcess render, cabeza;
+        render.setStandardOutputProcess(&cabeza);
+        cabeza.start(QStringLiteral("head"), {"-c", "8"});
+        render.start(QStringLiteral(ZARVEL_RENDER), {Ejemplo("full"), "-o", "-"});
+        QVERIFY(render.waitForFinished(60000));
+        QVERIFY(cabeza.waitForFinished(60000));
+        QCOMPARE(cabeza.readAllStandardOutput(), QByteArray("\x89PNG\r\n\x1a\n"));
+        const Resultado r = Ejecutar({Ejemplo("full"), "-o", "/dev/stdout", "--at", a_las});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(QImage::fromData(r.salida, "PNG").size(), QSize(240, 320));
+    }
+
+    void salida_que_no_cabe_conserva_la_vieja()
+    {
+        // The write fails for real (RLIMIT_FSIZE); the old PNG stays whole.
+        QTemporaryDir d;
+        const QString png = d.filePath("out.png");
+        const QByteArray viejo("an old picture the author keeps");
+        Escribir(png, viejo);
+        const int codigo = Ejecutar_crudo({QFile::encodeName(Ejemplo("full")), "-o", QFile::encodeName(png)},
+                                          d.filePath("salida.txt"), nullptr, [] {
+                                              std::signal(SIGXFSZ, SIG_IGN);
+                                              const rlimit r{4096, 4096};
+                                              setrlimit(RLIMIT_FSIZE, &r);
+                                          });
+        QCOMPARE(codigo, 4);
+        QCOMPARE(Leer(png), viejo);
+        QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"out.png", "salida.txt"}));
     }
 
     void codigos_de_salida_data()
@@ -227,12 +323,14 @@ private slots:
         const Resultado r = Ejecutar(args);
         QCOMPARE(r.codigo, codigo);
         if (codigo == 2) {
-            QCOMPARE(r.errores.count('\n'), 1);
+            QCOMPARE(r.errores.count('\n'), 2);
+            QVERIFY(r.errores.startsWith("zarvel-render: "));
+            QVERIFY(r.errores.endsWith("\nTry 'zarvel-render --help'.\n"));
             QVERIFY(r.salida.isEmpty());
         }
         if (codigo == 1)
             QCOMPARE(QString::fromUtf8(r.errores).trimmed(),
-                     QStringLiteral("No se puede hallar el archivo, o no se permite el acceso."));
+                     QStringLiteral("zarvel-render: cannot open skin '/no/such/skin.skin': No such file or directory"));
     }
 
     void skin_con_nombre_de_windows()

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace zarvel {
 
@@ -40,19 +39,9 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
 bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
 {
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    QSaveFile f(ruta);
-    // Unbuffered, so a write that the disk refuses (full, over quota) fails
-    // here: a buffered write "succeeds" and commit() would then rename an
-    // empty temporary file over the old settings.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
     const QByteArray datos = "LastSkin=" + last_skin.toUtf8() + "\r\n"
                              + "Language=" + fichero_idioma.toUtf8() + "\r\n";
-    if (f.write(datos) != datos.size() || !f.flush()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return Escribir_atomico(ruta, datos);
 }
 
 } // namespace zarvel

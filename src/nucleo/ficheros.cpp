@@ -1,7 +1,9 @@
 #include "ficheros.h"
 #include "lineas.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QStringList>
@@ -24,12 +26,27 @@ QHash<QString, QByteArray> &Bytes_recordados()
     return recordados;
 }
 
-// The system's reason, as the program words its own: "permission denied".
+// Not an errno: the path names something other than a regular file or folder.
+constexpr int NO_REGULAR = -1;
+
+// The system's words for why a file did not open: "No such file or directory".
 QString Motivo_del_sistema(int error)
 {
-    if (error == ENOENT)
-        return QStringLiteral("file not found");
-    QString m = QString::fromLocal8Bit(std::strerror(error));
+    if (error == NO_REGULAR)
+        return QStringLiteral("Not a regular file");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The same reason as the problems list words a bitmap's: "permission denied".
+QString Motivo_de_bitmap(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("file not found");
+    case EISDIR: return QStringLiteral("is a folder");
+    case NO_REGULAR: return QStringLiteral("not a regular file");
+    default: break;
+    }
+    QString m = Motivo_del_sistema(error);
     if (!m.isEmpty())
         m[0] = m[0].toLower();
     return m;
@@ -42,23 +59,23 @@ bool Fallo(QString *motivo, const QString &texto)
     return false;
 }
 
-// Opens a regular file for reading. A pipe would block a read for ever and a
-// device such as /dev/zero never ends, so only regular files are taken; the
-// test is made on the open descriptor, so the file cannot change in between.
-int Abrir_regular(const QString &ruta, QString *motivo)
+// Opens a regular file for reading; -1 and the reason (an errno or
+// NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
+// as /dev/zero never ends, so only regular files are taken; the test is made
+// on the open descriptor, so the file cannot change in between.
+int Abrir_regular(const QString &ruta, int &error)
 {
-    if (ruta.isEmpty()) {
-        Fallo(motivo, Motivo_del_sistema(ENOENT));
+    error = ENOENT;
+    if (ruta.isEmpty())
         return -1;
-    }
     const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        Fallo(motivo, Motivo_del_sistema(errno));
+        error = errno;
         return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Fallo(motivo, S_ISDIR(st.st_mode) ? QStringLiteral("is a folder") : QStringLiteral("not a regular file"));
+        error = S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR;
         ::close(fd);
         return -1;
     }
@@ -180,9 +197,10 @@ QByteArray Bytes_de_ruta(const QString &ruta)
 bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
 {
     bytes.clear();
-    const int fd = Abrir_regular(ruta, motivo);
+    int error = 0;
+    const int fd = Abrir_regular(ruta, error);
     if (fd < 0)
-        return false;
+        return Fallo(motivo, Motivo_del_sistema(error));
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -191,6 +209,66 @@ bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
     // A read error part-way keeps what was read up to then.
     bytes = f.readAll();
     return true;
+}
+
+bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo)
+{
+    QSaveFile f(ruta);
+    // Unbuffered, and written straight to the temporary file's descriptor, so
+    // a write the disk refuses (full, over quota) fails here with the
+    // system's reason: a buffered write "succeeds" and commit() would then
+    // rename a short temporary file over the old one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fallo(motivo, f.errorString());
+    if (!Escribir_todo(f.handle(), datos, motivo)) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit())
+        return Fallo(motivo, f.errorString());
+    return true;
+}
+
+QByteArray Png_de(const QImage &imagen)
+{
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    imagen.save(&b, "PNG");
+    return png;
+}
+
+bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
+{
+    const char *p = datos.constData();
+    qsizetype resto = datos.size();
+    while (resto > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fallo(motivo, Motivo_del_sistema(n < 0 ? errno : EIO));
+        p += n;
+        resto -= n;
+    }
+    return true;
+}
+
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo)
+{
+    const QByteArray png = Png_de(imagen);
+    struct stat st {};
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    if (::stat(bytes.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A FIFO or a device: there is nothing to rename over.
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return Fallo(motivo, Motivo_del_sistema(errno));
+        const bool escrito = Escribir_todo(fd, png, motivo);
+        ::close(fd);
+        return escrito;
+    }
+    return Escribir_atomico(ruta, png, motivo);
 }
 
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
@@ -223,9 +301,10 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    const int fd = Abrir_regular(ruta, motivo);
+    int error = 0;
+    const int fd = Abrir_regular(ruta, error);
     if (fd < 0)
-        return false;
+        return Fallo(motivo, Motivo_de_bitmap(error));
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

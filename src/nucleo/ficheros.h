@@ -10,12 +10,26 @@
 namespace zarvel {
 
 // Reads a whole regular file in one call. False when it cannot be opened
-// (missing, a folder, a pipe or device, no access); motivo then says why.
+// (missing, a folder, a pipe or device, no access); motivo then says why in
+// the system's words ("No such file or directory").
 bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo = nullptr);
 
 // Loads a bitmap as RGB32. On failure the image is left as it was and motivo
 // says why, in the system's words ("permission denied").
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr);
+
+// Writes a whole file so that a failure never leaves half of it: through a
+// temporary file renamed over the old one, each write checked (a write the
+// disk refuses makes the old file stay as it was). False and the system's
+// reason otherwise.
+bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// A PNG of the image: a regular or new file atomically, anything else that
+// exists (a FIFO, /dev/stdout) written straight through.
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr);
+// The PNG bytes of an image.
+QByteArray Png_de(const QImage &imagen);
+// Writes all of datos to an open descriptor; false and errno's reason on a short write.
+bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 
 // Folder listings made while matching names without regard to case; one load
 // keeps one, so every refresh still sees the disk as it is now.

@@ -1,7 +1,6 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
 #include "carga.h"
-#include "idioma/Textos_idioma.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
 #include "presentacion/composicion.h"
@@ -17,13 +16,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace zarvel;
 
 namespace {
 
-enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3 };
+enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4 };
 
 struct Error_de_uso {
     QString mensaje;
@@ -166,13 +168,63 @@ QString Ruta_de_skin(const QString &argumento, const QList<QByteArray> &crudos)
     return QFileInfo(argumento).absoluteFilePath();
 }
 
+const char *const AYUDA_FINAL =
+    "\n"
+    "Element names for --show and --hide:\n"
+    "  start, title, notifications, connection, custom1, custom2, battery, volume,\n"
+    "  menu, home, clock\n"
+    "Clock styles for --clock: standard, small\n"
+    "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
+    "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
+    "\n"
+    "--check prints one line per problem, in the form editors jump from:\n"
+    "  SKIN:LINE: reason: text\n"
+    "  SKIN:LINE: image KEY: path: reason\n"
+    "\n"
+    "Exit status:\n"
+    "  0  ok\n"
+    "  1  the skin file cannot be opened\n"
+    "  2  bad usage\n"
+    "  3  --check found problems\n"
+    "  4  the output file cannot be written\n";
+
+// One problem of --check, at the line the editor should jump to.
+struct Problema {
+    int linea;
+    QString texto;
+};
+
+QVector<Problema> Problemas(const QString &skin, const Diagnostico_skin &diag)
+{
+    QVector<Problema> r;
+    for (const Linea_saltada &l : diag.lineas)
+        r.append({l.numero, QStringLiteral("%1:%2: %3: %4").arg(skin).arg(l.numero).arg(l.motivo_texto(), l.texto())});
+    for (const Imagen_fallida &i : diag.imagenes)
+        r.append({i.linea, QStringLiteral("%1:%2: image %3: %4: %5").arg(skin).arg(i.linea).arg(i.clave, i.ruta, i.motivo)});
+    // In line order, as an editor lists them; a line's own problem first.
+    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
+    return r;
+}
+
+// Writes the PNG to FILE, or to standard output for "-".
+bool Escribir_salida(const QImage &imagen, const QString &destino, QString &motivo)
+{
+    if (destino == QLatin1String("-")) {
+        std::fflush(stdout);
+        return Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo);
+    }
+    return Guardar_png(imagen, destino, &motivo);
+}
+
 int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin."));
+    p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin: a PNG, the layout as JSON, or "
+                                               "the problems found in the skin."));
     const QCommandLineOption salida({QStringLiteral("o"), QStringLiteral("output")},
-                                    QStringLiteral("Write the 240x320 screen as PNG."), QStringLiteral("FILE"));
-    const QCommandLineOption escala(QStringLiteral("scale"), QStringLiteral("Enlarge the PNG N times (1..16)."),
+                                    QStringLiteral("Write the 240x320 screen as PNG (\"-\" for standard output)."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption escala(QStringLiteral("scale"), QStringLiteral("With -o: enlarge N times (1..16)."),
                                     QStringLiteral("N"));
     const QCommandLineOption disposicion(QStringLiteral("layout"), QStringLiteral("Print the layout as JSON."));
     const QCommandLineOption revisar(QStringLiteral("check"), QStringLiteral("Print the problems found in the skin."));
@@ -184,20 +236,28 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Tick \"show date\"."));
     const QCommandLineOption formato_hora(QStringLiteral("time-format"), QStringLiteral("Time pattern."), QStringLiteral("P"));
     const QCommandLineOption formato_fecha(QStringLiteral("date-format"), QStringLiteral("Date pattern."), QStringLiteral("P"));
-    const QCommandLineOption momento(QStringLiteral("at"), QStringLiteral("Local time the clock shows."),
+    const QCommandLineOption momento(QStringLiteral("at"), QStringLiteral("Local time the clock shows (default: now)."),
                                      QStringLiteral("YYYY-MM-DDTHH:MM[:SS]"));
-    const QCommandLineOption cerrar(QStringLiteral("close-state"), QStringLiteral("0..4"), QStringLiteral("N"));
-    const QCommandLineOption volumen(QStringLiteral("volume-state"), QStringLiteral("0..1"), QStringLiteral("N"));
-    const QCommandLineOption conexion(QStringLiteral("connection-state"), QStringLiteral("0..1"), QStringLiteral("N"));
+    const QCommandLineOption cerrar(QStringLiteral("close-state"), QStringLiteral("Close/OK state after loading, 0..4."),
+                                    QStringLiteral("N"));
+    const QCommandLineOption volumen(QStringLiteral("volume-state"), QStringLiteral("Volume state after loading, 0..1."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption conexion(QStringLiteral("connection-state"),
+                                      QStringLiteral("Connection state after loading, 0..1."), QStringLiteral("N"));
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     p.addOptions({salida, escala, disposicion, revisar, mostrar, ocultar, orden, reloj, hora, fecha, formato_hora,
-                  formato_fecha, momento, cerrar, volumen, conexion, ayuda});
+                  formato_fecha, momento, cerrar, volumen, conexion, ayuda, version});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     if (!p.parse(argumentos))
         throw Error_de_uso{p.errorText()};
     if (p.isSet(ayuda)) {
-        Decir(stdout, p.helpText());
+        Decir(stdout, p.helpText() + QLatin1String(AYUDA_FINAL));
+        return OK;
+    }
+    if (p.isSet(version)) {
+        Decir(stdout, QStringLiteral("zarvel-render " ZARVEL_VERSION));
         return OK;
     }
     const QStringList posicionales = p.positionalArguments();
@@ -236,50 +296,60 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
     const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
 
-    const QString ruta = Ruta_de_skin(posicionales.first(), crudos);
+    const QString skin = posicionales.first();
     Escena base;
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);
-    Carga c = Cargar_presentacion(ruta, Modelo_skin(), o, base);
+    Carga c = Cargar_presentacion(Ruta_de_skin(skin, crudos), Modelo_skin(), o, base);
     if (!c.abierto) {
-        Textos_idioma t;
-        t.Textos_por_defecto();
-        Decir(stderr, t.texto(QLatin1String("FILEERROR")));
+        Decir(stderr, QStringLiteral("zarvel-render: cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
         return NO_ABRE;
     }
     c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
     c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
     c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
     Componer_carga(c, ahora);
-    const Diagnostico_skin &diag = c.diagnostico;
 
     int resultado = OK;
     if (p.isSet(salida)) {
         QImage pantalla = c.escena.Renderizar().copy(1, 1, 240, 320);
         if (n_escala > 1)
             pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        if (!pantalla.save(p.value(salida), "PNG")) {
-            Decir(stderr, QStringLiteral("cannot write %1").arg(p.value(salida)));
-            return NO_ABRE;
+        QString motivo;
+        if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
+            Decir(stderr, QStringLiteral("zarvel-render: cannot write '%1': %2").arg(p.value(salida), motivo));
+            return NO_ESCRIBE;
         }
     }
     if (p.isSet(revisar)) {
-        for (const Linea_saltada &l : diag.lineas)
-            Decir(stdout, QStringLiteral("LINE:%1: %2: %3").arg(l.numero).arg(l.motivo_texto(), l.texto()));
-        for (const Imagen_fallida &i : diag.imagenes)
-            Decir(stdout, QStringLiteral("IMAGE %1: %2: %3").arg(i.clave, i.ruta, i.motivo));
-        if (!diag.vacio())
+        for (const Problema &problema : Problemas(skin, c.diagnostico))
+            Decir(stdout, problema.texto);
+        if (!c.diagnostico.vacio())
             resultado = PROBLEMAS;
     }
     if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
-        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena, c.borde_derecho)).toJson(QJsonDocument::Indented)).trimmed());
+        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena, c.borde_derecho))
+                                            .toJson(QJsonDocument::Indented))
+                          .trimmed());
     return resultado;
+}
+
+// Qt's own warnings (XDG_RUNTIME_DIR when run as root, say) speak as this
+// command does; its debug chatter is dropped.
+void Mensaje_de_qt(QtMsgType tipo, const QMessageLogContext &, const QString &texto)
+{
+    if (tipo == QtDebugMsg || tipo == QtInfoMsg)
+        return;
+    Decir(stderr, QStringLiteral("zarvel-render: ") + texto);
+    if (tipo == QtFatalMsg)
+        std::abort();
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    qInstallMessageHandler(Mensaje_de_qt);
     // Needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -293,6 +363,7 @@ int main(int argc, char **argv)
         return Ejecutar(QGuiApplication::arguments(), crudos);
     } catch (const Error_de_uso &e) {
         Decir(stderr, QStringLiteral("zarvel-render: ") + e.mensaje);
+        Decir(stderr, QStringLiteral("Try 'zarvel-render --help'."));
         return USO;
     }
 }

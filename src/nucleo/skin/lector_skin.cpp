@@ -107,7 +107,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
 {
     QByteArray bytes;
-    if (!Leer_fichero(ruta, bytes)) {
+    if (!Leer_fichero(ruta, bytes, diag ? &diag->motivo_apertura : nullptr)) {
         m.sin_skin = true;
         return false;
     }

@@ -15,6 +15,7 @@ struct Imagen_fallida {
     int linea = 0;  // the entry whose value named the bitmap, from 1
 };
 struct Diagnostico_skin {
+    QString motivo_apertura;  // why the file did not open, in the system's words
     QByteArray bytes;  // the file as read: the skipped lines point into it
     QVector<Linea_saltada> lineas;
     QVector<Imagen_fallida> imagenes;
