@@ -71,22 +71,62 @@ QImage Barra_tareas_mini(int w, int h)
     return img;
 }
 
+// The icon's shapes as fractions of its side, shared by the PNGs and the SVG.
+struct Rect_relativo {
+    double x, y, w, h;
+    QColor color;
+};
+const double radio_cuerpo = 0.1;
+const Rect_relativo cuerpo{0.18, 0, 0.64, 1, QColor(40, 50, 70)};
+const Rect_relativo partes_icono[] = {
+    {0.25, 0.1, 0.5, 0.7, QColor(255, 255, 255)},   // the screen
+    {0.25, 0.1, 0.5, 0.12, QColor(60, 110, 200)},   // its taskbar
+    {0.25, 0.68, 0.5, 0.12, QColor(60, 110, 200)},  // its menu bar
+};
+
+QImage Icono_del_programa(int lado)
+{
+    QImage img(lado, lado, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter g(&img);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setBrush(cuerpo.color);
+    g.setPen(Qt::NoPen);
+    g.drawRoundedRect(QRectF(lado * cuerpo.x, lado * cuerpo.y, lado * cuerpo.w, lado * cuerpo.h),
+                      lado * radio_cuerpo, lado * radio_cuerpo);
+    for (const Rect_relativo &r : partes_icono)
+        g.fillRect(QRectF(lado * r.x, lado * r.y, lado * r.w, lado * r.h), r.color);
+    return img;
+}
+
+QByteArray Icono_svg()
+{
+    const int lado = 64;
+    auto rect = [](const Rect_relativo &r, double radio) {
+        return QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
+            .arg(lado * r.x).arg(lado * r.y).arg(lado * r.w).arg(lado * r.h).arg(lado * radio)
+            .arg(r.color.name());
+    };
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                                 "viewBox=\"0 0 %1 %1\">\n").arg(lado);
+    svg += rect(cuerpo, radio_cuerpo);
+    for (const Rect_relativo &r : partes_icono)
+        svg += rect(r, 0);
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
+}
+
 void Arte_del_programa()
 {
-    for (int lado : {16, 32}) {
-        QImage img(lado, lado, QImage::Format_ARGB32);
-        img.fill(Qt::transparent);
-        QPainter g(&img);
-        g.setRenderHint(QPainter::Antialiasing);
-        g.setBrush(QColor(40, 50, 70));
-        g.setPen(Qt::NoPen);
-        g.drawRoundedRect(QRectF(lado * 0.18, 0, lado * 0.64, lado), lado * 0.1, lado * 0.1);
-        g.fillRect(QRectF(lado * 0.25, lado * 0.1, lado * 0.5, lado * 0.7), QColor(255, 255, 255));
-        g.fillRect(QRectF(lado * 0.25, lado * 0.1, lado * 0.5, lado * 0.12), QColor(60, 110, 200));
-        g.fillRect(QRectF(lado * 0.25, lado * 0.68, lado * 0.5, lado * 0.12), QColor(60, 110, 200));
-        g.end();
-        Guardar(img, QStringLiteral("data/icono%1.png").arg(lado));
+    // The program icon: a handheld with its taskbar and menu bar, at every
+    // size the desktop's icon theme asks for; 16 and 32 are also compiled in.
+    for (int lado : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QImage img = Icono_del_programa(lado);
+        if (lado == 16 || lado == 32)
+            Guardar(img, QStringLiteral("data/icono%1.png").arg(lado));
+        Guardar(img, QStringLiteral("data/icons/%1x%1/zarvel-preview.png").arg(lado));
     }
+    Texto(QStringLiteral("data/icons/scalable/zarvel-preview.svg"), Icono_svg());
 
     QImage logo(230, 53, QImage::Format_RGB32);
     logo.fill(Qt::white);

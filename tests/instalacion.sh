@@ -1,18 +1,76 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and uses the installed programs from
-# another folder, as a user would.
-set -euo pipefail
-build=$1 fuente=$2
+# Installs the build into a fresh prefix and checks the installed tree as a
+# Linux desktop and a user would read it; then uses the installed programs
+# from another folder.
+set -uo pipefail
+build=$1 fuente=$(cd "$2" && pwd)
 prefijo=$(mktemp -d)
 trap 'rm -rf "$prefijo"' EXIT
-cmake --install "$build" --prefix "$prefijo" > /dev/null
+pasados=0 fallados=0 saltados=0
+bien() { pasados=$((pasados + 1)); }
+mal() { echo "FAIL: $*"; fallados=$((fallados + 1)); }
+salta() { echo "SKIP: $*"; saltados=$((saltados + 1)); }
+
+cmake --install "$build" --prefix "$prefijo" > /dev/null || mal "cmake --install failed"
+
+# Every file in its place.
+faltan=0
 for f in bin/zarvel-preview bin/zarvel-render \
          share/zarvel-preview/ZRV_Languages/ZRV_Lng_ES.txt share/zarvel-preview/ZRV_Languages/ZRV_Lng_EN.txt \
-         share/applications/zarvel-preview.desktop share/icons/hicolor/32x32/apps/zarvel-preview.png \
+         share/applications/zarvel-preview.desktop share/mime/packages/zarvel-preview.xml \
+         share/metainfo/org.zarvel.preview.metainfo.xml \
+         share/man/man1/zarvel-render.1 share/man/man1/zarvel-preview.1 \
+         share/icons/hicolor/scalable/apps/zarvel-preview.svg \
          share/bash-completion/completions/zarvel-render; do
-  [ -e "$prefijo/$f" ] || { echo "not installed: $f"; exit 1; }
+  [ -e "$prefijo/$f" ] || { mal "not installed: $f"; faltan=1; }
 done
+[ $faltan = 0 ] && bien
+
+# Each icon at the size its folder names.
+for lado in 16 22 24 32 48 64 128 256; do
+  png="$prefijo/share/icons/hicolor/${lado}x${lado}/apps/zarvel-preview.png"
+  # The PNG header holds width and height as big-endian 32-bit numbers.
+  medida=$(od -An -tu1 -j16 -N8 "$png" 2>/dev/null | awk '{print $3*256+$4 "x" $7*256+$8}')
+  [ "$medida" = "${lado}x${lado}" ] && bien || mal "icon $lado: $png is '$medida'"
+done
+
+# Man pages render with no warning.
+if command -v groff > /dev/null; then
+  for m in zarvel-render zarvel-preview; do
+    avisos=$(groff -man -ww -z "$prefijo/share/man/man1/$m.1" 2>&1)
+    [ -z "$avisos" ] && bien || mal "$m.1: $avisos"
+  done
+else
+  salta "groff not installed: man pages not rendered"
+fi
+
+# The desktop entry and the metainfo, as their validators read them (both
+# exit 0 even with hints, so their output is what counts).
+if command -v desktop-file-validate > /dev/null; then
+  salida=$(desktop-file-validate "$prefijo/share/applications/zarvel-preview.desktop" 2>&1)
+  [ -z "$salida" ] && bien || mal "desktop-file-validate: $salida"
+else
+  salta "desktop-file-validate not installed"
+fi
+if command -v appstreamcli > /dev/null; then
+  salida=$(appstreamcli validate --no-net --pedantic "$prefijo/share/metainfo/org.zarvel.preview.metainfo.xml" 2>&1)
+  [ "$salida" = "✔ Validation was successful." ] && bien || mal "appstreamcli: $salida"
+else
+  salta "appstreamcli not installed"
+fi
+
+# The file type: valid XML, and known to the database the install rebuilt.
+if command -v update-mime-database > /dev/null; then
+  grep -q 'application/x-zarvel-skin' "$prefijo/share/mime/globs2" 2>/dev/null && bien \
+    || mal "*.skin not in the rebuilt MIME database"
+else
+  salta "update-mime-database not installed"
+fi
+
+# The installed programs, used from another folder.
 cd "$(mktemp -d)"
-QT_QPA_PLATFORM=offscreen "$prefijo/bin/zarvel-render" "$fuente/examples/skins/full/full.skin" -o out.png
-[ -s out.png ] || { echo "installed zarvel-render wrote no PNG"; exit 1; }
-echo "1 passed, 0 failed"
+QT_QPA_PLATFORM=offscreen "$prefijo/bin/zarvel-render" "$fuente/examples/skins/full/full.skin" -o out.png 2>/dev/null
+[ -s out.png ] && bien || mal "installed zarvel-render wrote no PNG"
+
+echo "$pasados passed, $fallados failed, $saltados skipped"
+[ $fallados = 0 ]

@@ -1,5 +1,6 @@
 // The live window: layout, start-up, commands, options and the order list.
 #include "Form1.h"
+#include "arranque.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
 #include "dialogos_grabados.h"
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
@@ -502,6 +504,54 @@ private slots:
         QVERIFY(tras_la_caja != con_skin);
         QCOMPARE(tras_la_caja, f.vista()->imagen());
         QCOMPARE(titulo, QStringLiteral("Zarvel Preview - v0.3beta"));
+    }
+
+    void teclado()
+    {
+        // Ctrl+O, F5, Enter in the path box and Ctrl+Q; no caption changes.
+        Programa p;
+        Form1 &f = p.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QStringList antes;
+        for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
+            antes << b->text();
+        QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(p.dialogos.aperturas.size(), 1);
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        QTest::keyClick(&f, Qt::Key_F5);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        f.txt_ficheroskin->setText(Ejemplo("solid"));
+        f.txt_ficheroskin->setFocus();
+        QTest::keyClick(f.txt_ficheroskin, Qt::Key_Return);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (solid)"));
+        QStringList despues;
+        for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
+            despues << b->text();
+        QCOMPARE(despues, antes);
+        QTest::keyClick(&f, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(!f.isVisible());
+        QVERIFY(p.ini().contains("solid.skin"));  // closing saved the settings
+    }
+
+    void idioma_de_derecha_a_izquierda()
+    {
+        // Qt's Hebrew catalogue would mirror the window; the designed places hold.
+        const bool cargada = Instalar_traducciones_de_qt(*QCoreApplication::instance(), QLocale(QStringLiteral("he_IL")));
+        auto quitar = qScopeGuard([] {
+            for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>())
+                QCoreApplication::removeTranslator(t);
+        });
+        if (!cargada)
+            QSKIP("Qt's Hebrew catalogue is not installed (Debian qt6-translations-l10n)");
+        QVERIFY(QCoreApplication::translate("QPlatformTheme", "Cancel") != QLatin1String("Cancel"));
+        Programa p;
+        Form1 &f = p.f();
+        f.show();
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QVERIFY(!f.isRightToLeft());
+        QCOMPARE(f.Command1->mapTo(&f, QPoint(0, 0)), QPoint(232, 88));
+        QCOMPARE(f.opc_start->mapTo(&f, QPoint(0, 0)), QPoint(272 + 8, 8 + 16));
     }
 
     void lista_de_orden()

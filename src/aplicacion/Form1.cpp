@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolButton>
 
@@ -218,6 +219,11 @@ void Form1::Conectar()
     connect(UpDown1, &Flechas_orden::DownClick, this, &Form1::UpDown1_DownClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(vista_, &Vista_previa::clic, this, &Form1::Clic_en_vista);
+    // Keys a desktop user expects; none changes a caption.
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, &Form1::Command1_Click);
+    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &Form1::btn_actualizar_Click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+    connect(txt_ficheroskin, &QLineEdit::returnPressed, this, &Form1::btn_actualizar_Click);
 }
 
 void Form1::Orden_de_teclado()
