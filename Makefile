@@ -4,7 +4,7 @@ GENERADOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test install bench fuzz test-asan clean
+.PHONY: deps configure build run test install uninstall bench fuzz test-asan clean
 
 deps:
 	bash scripts/instalar-dependencias.sh
@@ -25,6 +25,11 @@ test: build
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# Removes what the last `make install` put in place (CMake's install manifest).
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
+	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_color=false

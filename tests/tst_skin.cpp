@@ -504,6 +504,21 @@ private slots:
         ::rmdir(hoja.constData());
     }
 
+    void cada_clave_documentada()
+    {
+        // Skin authors read docs/skin-format.md: every key the reader knows is there.
+        const QByteArray doc = Leer(Fuente_del_proyecto() + QStringLiteral("/docs/skin-format.md"));
+        QVERIFY(!doc.isEmpty());
+        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
+            const QByteArray clave = Nombre_clave_imagen(static_cast<Clave_imagen>(i));
+            QVERIFY2(doc.contains("`" + clave + "`"), clave.constData());
+        }
+        for (int i = 0; i < NUM_CLAVES_TEXTO; ++i) {
+            const QByteArray clave = Nombre_clave_texto(static_cast<Clave_texto>(i));
+            QVERIFY2(doc.contains("`" + clave + "`"), clave.constData());
+        }
+    }
+
     void bmpsuite()
     {
         const QString raiz = QStringLiteral(ZARVEL_BMPSUITE_DIR);
