@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <cstdio>
 #include <QTimer>
 #include <QToolButton>
 
@@ -98,6 +99,8 @@ Form1::Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj, Q
     setWindowIcon(icono);
     setFont(Fuente_de_controles());
     escena_[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
+    vigilante_ = std::make_unique<Vigilante>();
+    setAcceptDrops(true);
     Crear_controles();
     Conectar();
     Orden_de_teclado();
@@ -219,6 +222,10 @@ void Form1::Conectar()
     connect(UpDown1, &Flechas_orden::DownClick, this, &Form1::UpDown1_DownClick);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(vista_, &Vista_previa::clic, this, &Form1::Clic_en_vista);
+    connect(vigilante_.get(), &Vigilante::Recargar, this, &Form1::Recarga_automatica);
+    connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this, [](const QString &motivo) {
+        std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo));
+    });
     // Keys a desktop user expects; none changes a caption.
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, &Form1::Command1_Click);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &Form1::btn_actualizar_Click);

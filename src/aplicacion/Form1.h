@@ -5,6 +5,9 @@
 #include "presentacion/Escena.h"
 #include "skin/lector_skin.h"
 #include "skin/Modelo_skin.h"
+#include "vigilancia.h"
+
+#include <QSet>
 
 #include <QDateTime>
 #include <QWidget>
@@ -14,6 +17,8 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -24,6 +29,7 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 class Vista_previa;
+namespace zarvel { struct Carga; }
 
 // UpDown1: two stacked arrows; every press raises its event, with no value
 // and no limits (a spin box would swallow presses at its ends).
@@ -69,6 +75,15 @@ public:
     void pic_conexion_t_Click();
     void Opciones_de_reloj_Click();
 
+    // Live reload and files from outside.
+    void Recarga_automatica();
+    // The skin named on the command line: replaces LastSkin for this start.
+    void Usar_skin_de_arranque(const QString &ruta);
+    // A skin chosen from outside the "..." dialog (a drop): as if chosen there.
+    void Abrir_skin(const QString &ruta);
+    int recargas() const { return recargas_; }
+    zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
+
     void Aplicar_textos();
     void Cargar_ini();
     void Guardar_ini();
@@ -90,6 +105,8 @@ public:
 protected:
     void showEvent(QShowEvent *ev) override;
     void closeEvent(QCloseEvent *ev) override;
+    void dragEnterEvent(QDragEnterEvent *ev) override;
+    void dropEvent(QDropEvent *ev) override;
 
 private:
     void Crear_controles();
@@ -102,6 +119,14 @@ private:
     void Pintar_vista();
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
+    void Vigilar_carga(const zarvel::Carga &c);
+    // While one of our modal dialogs or boxes is open a reload waits; it runs
+    // when the last one closes.
+    struct Modal {
+        explicit Modal(Form1 &f);
+        ~Modal();
+        Form1 &f;
+    };
     QString Texto(const char *clave) const { return textos_.texto(QLatin1String(clave)); }
 
     QString carpeta_programa_;
@@ -118,6 +143,15 @@ private:
     QString ruta_ini_;
     int16_t borde_derecho_ = 0;
     bool activado_ = false;
+
+    std::unique_ptr<zarvel::Vigilante> vigilante_;
+    int modales_ = 0;
+    bool en_refresco_ = false;
+    bool recarga_pendiente_ = false;
+    int recargas_ = 0;
+    // Element boxes an automatic reload unticked (a bitmap caught mid-save):
+    // ticked again by the first later reload that enables them.
+    QSet<int> ticks_por_devolver_;
 
     // Controls, by their design names.
 public:

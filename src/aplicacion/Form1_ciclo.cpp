@@ -56,7 +56,13 @@ void Form1::Form_Unload() { Guardar_ini(); }
 
 void Form1::Actualizar_presentacion()
 {
+    en_refresco_ = true;
+    auto fin = qScopeGuard([this] { en_refresco_ = false; });
+    // A reload asked for a moment ago is this refresh.
+    recarga_pendiente_ = false;
+    ticks_por_devolver_.clear();
     Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
+    Vigilar_carga(c);
     modelo_ = std::move(c.modelo);
     escena_ = std::move(c.escena);
     diagnostico_ = std::move(c.diagnostico);
@@ -72,4 +78,8 @@ void Form1::Actualizar_presentacion()
     Dibujar_pantalla();
 }
 
-void Form1::Mostrar_error_de_fichero() { dialogos_->mostrar_error(this, Texto("FILEERROR")); }
+void Form1::Mostrar_error_de_fichero()
+{
+    Modal abierto(*this);
+    dialogos_->mostrar_error(this, Texto("FILEERROR"));
+}

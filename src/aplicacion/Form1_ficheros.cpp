@@ -14,12 +14,12 @@ void Form1::Command1_Click()
         {Texto("SKINFILES") + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
         {Texto("ALLFILES"), QStringLiteral("*.*")},
     };
-    const auto eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), filtros, anterior);
-    txt_ficheroskin->setText(eleccion ? eleccion->ruta : anterior);
-    if (txt_ficheroskin->text() != anterior) {
-        Actualizar_presentacion();
-        Guardar_ini();
+    std::optional<Dialogos::Eleccion> eleccion;
+    {
+        Modal abierto(*this);
+        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), filtros, anterior);
     }
+    Abrir_skin(eleccion ? eleccion->ruta : anterior);
 }
 
 void Form1::btn_idioma_Click()
@@ -36,8 +36,12 @@ void Form1::btn_idioma_Click()
         {Texto("TEXTFILES") + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt")},
         {Texto("ALLFILES"), QStringLiteral("*.*")},
     };
-    const auto eleccion = dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros,
-                                                   QDir(carpeta).filePath(fichero_idioma_));
+    std::optional<Dialogos::Eleccion> eleccion;
+    {
+        Modal abierto(*this);
+        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros,
+                                            QDir(carpeta).filePath(fichero_idioma_));
+    }
     if (!eleccion)
         return;
     fichero_idioma_ = eleccion->titulo;

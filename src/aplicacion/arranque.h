@@ -9,3 +9,15 @@ class QCoreApplication;
 // designed places, which a Hebrew or Arabic catalogue would mirror.
 // Returns whether a catalogue was loaded.
 bool Instalar_traducciones_de_qt(QCoreApplication &app, const QLocale &locale);
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of the window: FILE made absolute (empty
+// without one), or an exit status when it only asked for --help or --version
+// or was bad usage (those print their own text).
+struct Linea_de_ordenes {
+    int salida = -1;   // -1: start the window
+    QString fichero;
+};
+Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos);

@@ -1,6 +1,7 @@
 #include "carga.h"
 #include "Trabajo_con_paths.h"
 #include "presentacion/composicion.h"
+#include "skin/preparacion.h"
 
 namespace zarvel {
 
@@ -26,6 +27,20 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
     c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico);
     c.caption = c.abierto ? Caption_de(ruta) : QString::fromLatin1(TITULO_INICIAL);
     return c;
+}
+
+QStringList Rutas_de_imagenes(const Carga &c)
+{
+    QStringList rutas;
+    for (const QString &r : c.modelo.ranuras)
+        // The strip markers name no file.
+        if (!r.isEmpty() && r != QLatin1String(MARCA_SOLIDO) && r != QLatin1String(MARCA_DEGRADADO)
+            && r != QLatin1String(MARCA_NOVALIDO))
+            rutas << r;
+    for (const Imagen_fallida &i : c.diagnostico.imagenes)
+        rutas << i.ruta;
+    rutas.removeDuplicates();
+    return rutas;
 }
 
 void Componer_carga(Carga &c, const QDateTime &ahora)

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace zarvel {
 
@@ -41,6 +42,11 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e);
 // caller sets them before Componer_carga.
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
                           const Escena &escena);
+// What a live reload watches after this load besides the skin file: the path
+// each image key finally resolved to, found or not (a bitmap that failed is
+// watched, so the slot fills when it is saved again).
+QStringList Rutas_de_imagenes(const Carga &c);
+
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
 

@@ -7,6 +7,7 @@
 #include "presentacion/fuentes.h"
 #include "ficheros.h"
 #include "skin/lector_skin.h"
+#include "vigilancia.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -16,9 +17,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
 #include <unistd.h>
 
 using namespace zarvel;
@@ -216,6 +223,43 @@ bool Escribir_salida(const QImage &imagen, const QString &destino, QString &moti
     return Guardar_png(imagen, destino, &motivo);
 }
 
+// SIGINT and SIGTERM only write a byte here; the event loop reads it and
+// ends the watch between runs, so no PNG is left half-written.
+int tuberia_de_senales[2] = {-1, -1};
+
+void Al_recibir_senal(int)
+{
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(tuberia_de_senales[1], &b, 1);
+}
+
+// --watch: runs again after each settled change of the skin or its bitmaps,
+// until SIGINT or SIGTERM; exit 0 then.
+int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &otra_vez, const QStringList &rutas)
+{
+    if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Decir(stderr, QStringLiteral("zarvel-render: cannot watch: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return NO_ABRE;
+    }
+    struct sigaction sa {};
+    sa.sa_handler = Al_recibir_senal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    QSocketNotifier senales(tuberia_de_senales[0], QSocketNotifier::Read);
+    QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+
+    Vigilante vigilante;
+    QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) {
+        Decir(stderr, QStringLiteral("zarvel-render: ") + motivo);
+    });
+    QObject::connect(&vigilante, &Vigilante::Recargar, [&] { vigilante.Vigilar(skin, otra_vez()); });
+    vigilante.Vigilar(skin, rutas);
+    QCoreApplication::exec();
+    return OK;
+}
+
 int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     QCommandLineParser p;
@@ -245,9 +289,13 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const QCommandLineOption conexion(QStringLiteral("connection-state"),
                                       QStringLiteral("Connection state after loading, 0..1."), QStringLiteral("N"));
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption vigilancia(QStringLiteral("watch"),
+                                        QStringLiteral("With -o and/or --check: keep watching the skin and its bitmaps, "
+                                                       "and render or check again after each change; SIGINT or SIGTERM "
+                                                       "ends it."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     p.addOptions({salida, escala, disposicion, revisar, mostrar, ocultar, orden, reloj, hora, fecha, formato_hora,
-                  formato_fecha, momento, cerrar, volumen, conexion, ayuda, version});
+                  formato_fecha, momento, cerrar, volumen, conexion, vigilancia, ayuda, version});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     if (!p.parse(argumentos))
@@ -291,47 +339,75 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         o.formato_hora = p.value(formato_hora);
     if (p.isSet(formato_fecha))
         o.formato_fecha = p.value(formato_fecha);
-    const QDateTime ahora = p.isSet(momento) ? Leer_momento(p.value(momento)) : QDateTime::currentDateTime();
+    // Without --at every run shows the time it runs at.
+    const std::optional<QDateTime> ahora =
+        p.isSet(momento) ? std::optional<QDateTime>(Leer_momento(p.value(momento))) : std::nullopt;
     const int e_cerrar = p.isSet(cerrar) ? Entero(p.value(cerrar), 0, 4, "--close-state") : 0;
     const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
     const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
 
+    const bool vigilar = p.isSet(vigilancia);
+    if (vigilar && !p.isSet(salida) && !p.isSet(revisar))
+        throw Error_de_uso{QStringLiteral("--watch needs -o and/or --check")};
+
     const QString skin = posicionales.first();
+    const QString ruta = Ruta_de_skin(skin, crudos);
     Escena base;
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);
-    Carga c = Cargar_presentacion(Ruta_de_skin(skin, crudos), Modelo_skin(), o, base);
-    if (!c.abierto) {
-        Decir(stderr, QStringLiteral("zarvel-render: cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
-        return NO_ABRE;
-    }
-    c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
-    c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
-    c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
-    Componer_carga(c, ahora);
 
-    int resultado = OK;
-    if (p.isSet(salida)) {
-        QImage pantalla = c.escena.Renderizar().copy(1, 1, 240, 320);
-        if (n_escala > 1)
-            pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        QString motivo;
-        if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
-            Decir(stderr, QStringLiteral("zarvel-render: cannot write '%1': %2").arg(p.value(salida), motivo));
-            return NO_ESCRIBE;
+    // One run: load, compose, write and report. The load is kept for the watch.
+    Carga c;
+    auto una_vez = [&]() -> int {
+        c = Cargar_presentacion(ruta, Modelo_skin(), o, base);
+        if (!c.abierto) {
+            Decir(stderr, QStringLiteral("zarvel-render: cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
+            return NO_ABRE;
         }
-    }
-    if (p.isSet(revisar)) {
-        for (const Problema &problema : Problemas(skin, c.diagnostico))
-            Decir(stdout, problema.texto);
-        if (!c.diagnostico.vacio())
-            resultado = PROBLEMAS;
-    }
-    if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
-        Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena, c.borde_derecho))
-                                            .toJson(QJsonDocument::Indented))
-                          .trimmed());
-    return resultado;
+        c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
+        c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
+        c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
+        Componer_carga(c, ahora ? *ahora : QDateTime::currentDateTime());
+
+        int resultado = OK;
+        if (p.isSet(salida)) {
+            QImage pantalla = c.escena.Renderizar().copy(1, 1, 240, 320);
+            if (n_escala > 1)
+                pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            QString motivo;
+            if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
+                Decir(stderr, QStringLiteral("zarvel-render: cannot write '%1': %2").arg(p.value(salida), motivo));
+                return NO_ESCRIBE;
+            }
+        }
+        if (p.isSet(revisar)) {
+            for (const Problema &problema : Problemas(skin, c.diagnostico))
+                Decir(stdout, problema.texto);
+            std::fflush(stdout);
+            if (!c.diagnostico.vacio())
+                resultado = PROBLEMAS;
+        }
+        if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
+            Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena,
+                                                                      c.borde_derecho))
+                                                .toJson(QJsonDocument::Indented))
+                              .trimmed());
+        return resultado;
+    };
+
+    const int primera = una_vez();
+    if (!vigilar)
+        return primera;
+    return Vigilar_y_repetir(ruta, [&]() -> QStringList {
+        const int r = una_vez();
+        if (r == OK || r == PROBLEMAS) {
+            if (p.isSet(salida))
+                Decir(stderr, QStringLiteral("zarvel-render: rendered %1").arg(p.value(salida)));
+            else
+                Decir(stderr, QStringLiteral("zarvel-render: checked %1").arg(skin));
+        }
+        return c.abierto ? Rutas_de_imagenes(c) : QStringList();
+    }, c.abierto ? Rutas_de_imagenes(c) : QStringList());
 }
 
 // Qt's own warnings (XDG_RUNTIME_DIR when run as root, say) speak as this

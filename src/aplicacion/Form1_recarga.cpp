@@ -1,0 +1,127 @@
+// Form1: live reload, the skin named on the command line, and dropped files.
+#include "Form1.h"
+#include "carga.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+using namespace zarvel;
+
+namespace {
+// The one local .skin file of a drag, in any letter case; empty otherwise.
+QString Skin_arrastrada(const QMimeData *datos)
+{
+    if (!datos || !datos->hasUrls() || datos->urls().size() != 1)
+        return QString();
+    const QUrl url = datos->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
+        return QString();
+    return url.toLocalFile();
+}
+} // namespace
+
+Form1::Modal::Modal(Form1 &f) : f(f) { ++f.modales_; }
+
+Form1::Modal::~Modal()
+{
+    if (--f.modales_ == 0 && f.recarga_pendiente_)
+        QTimer::singleShot(0, &f, &Form1::Recarga_automatica);
+}
+
+void Form1::Vigilar_carga(const Carga &c)
+{
+    const QString ruta = txt_ficheroskin->text();
+    if (ruta.isEmpty()) {
+        vigilante_->Detener();
+        return;
+    }
+    vigilante_->Vigilar(QFileInfo(ruta).absoluteFilePath(), Rutas_de_imagenes(c));
+}
+
+void Form1::Recarga_automatica()
+{
+    // Never inside a refresh, nor behind a modal dialog or box.
+    if (en_refresco_ || modales_ > 0 || QApplication::activeModalWidget()) {
+        recarga_pendiente_ = true;
+        if (!en_refresco_ && modales_ == 0)
+            QTimer::singleShot(Vigilante::SONDEO_MS, this, &Form1::Recarga_automatica);  // someone else's modal
+        return;
+    }
+    recarga_pendiente_ = false;
+    const QString ruta = txt_ficheroskin->text();
+    if (ruta.isEmpty())
+        return;
+    const Opciones antes = Leer_opciones();
+    Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
+    ++recargas_;
+    if (!c.abierto)
+        return;  // mid-save or gone: the window keeps what it shows, the watch goes on
+
+    const int16_t cerrar = modelo_.estado_cerrar, volumen = modelo_.estado_volumen, conexion = modelo_.estado_conexion;
+    modelo_ = std::move(c.modelo);
+    escena_ = std::move(c.escena);
+    diagnostico_ = c.diagnostico;
+    for (int i = 0; i < NUM_ELEMENTOS; ++i)
+        if (antes.valor[i] && !c.opciones.valor[i])
+            ticks_por_devolver_.insert(i);
+    for (auto it = ticks_por_devolver_.begin(); it != ticks_por_devolver_.end();) {
+        if (c.opciones.habilitado[*it]) {
+            c.opciones.valor[*it] = true;
+            it = ticks_por_devolver_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    Aplicar_opciones(c.opciones);
+    // The states the author stepped to survive, where the skin still shows them.
+    if (!modelo_.slot(Clave_imagen::CLOSE).isEmpty())
+        modelo_.estado_cerrar = cerrar;
+    if (opc_volumen->isEnabled())
+        modelo_.estado_volumen = volumen;
+    if (opc_conexion->isEnabled())
+        modelo_.estado_conexion = conexion;
+    setWindowTitle(c.caption);
+    Dibujar_pantalla();
+    Vigilar_carga(c);
+}
+
+void Form1::Usar_skin_de_arranque(const QString &ruta) { txt_ficheroskin->setText(ruta); }
+
+void Form1::Abrir_skin(const QString &ruta)
+{
+    const QString anterior = txt_ficheroskin->text();
+    txt_ficheroskin->setText(ruta);
+    if (ruta != anterior) {
+        Actualizar_presentacion();
+        Guardar_ini();
+    }
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *ev)
+{
+    // Anything but one .skin file is refused, and the cursor says so.
+    if (Skin_arrastrada(ev->mimeData()).isEmpty())
+        ev->ignore();
+    else
+        ev->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *ev)
+{
+    const QString ruta = Skin_arrastrada(ev->mimeData());
+    if (ruta.isEmpty()) {
+        ev->ignore();
+        return;
+    }
+    ev->acceptProposedAction();
+    Abrir_skin(ruta);
+}

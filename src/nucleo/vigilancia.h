@@ -1,0 +1,98 @@
+#pragma once
+// Live reload: one watcher over the skin file, the bitmaps it names and their
+// folders. It says "reload" once per burst of real changes; the window and
+// zarvel-render --watch decide what a reload does.
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+class QFileSystemWatcher;
+
+namespace zarvel {
+
+// The system's watch, behind a seam: tests stand in one that cannot watch.
+class Observador {
+public:
+    virtual ~Observador() = default;
+    // False when the path could not be watched (it may be missing).
+    virtual bool anadir(const QString &ruta) = 0;
+    virtual void quitar(const QString &ruta) = 0;
+    virtual void quitar_todo() = 0;
+    virtual bool vigila(const QString &ruta) const = 0;
+    // Called with the path of each event, file or folder.
+    std::function<void(const QString &)> al_cambiar;
+};
+
+// The real one: QFileSystemWatcher (inotify on Linux).
+class Observador_qt : public Observador {
+public:
+    Observador_qt();
+    ~Observador_qt() override;
+    bool anadir(const QString &ruta) override;
+    void quitar(const QString &ruta) override;
+    void quitar_todo() override;
+    bool vigila(const QString &ruta) const override;
+
+private:
+    std::unique_ptr<QFileSystemWatcher> qt_;
+};
+
+// What a watched path looked like: a change is a change of any of these, so
+// an event on a folder for a file we do not watch causes nothing.
+struct Instantanea {
+    bool existe = false;
+    quint64 inodo = 0;
+    qint64 tamano = -1;
+    qint64 mtime_ns = 0;
+    bool operator==(const Instantanea &) const = default;
+};
+Instantanea Tomar_instantanea(const QString &ruta);
+
+class Vigilante : public QObject {
+    Q_OBJECT
+public:
+    // Without an observer, the system's.
+    explicit Vigilante(std::unique_ptr<Observador> observador = nullptr, QObject *padre = nullptr);
+    ~Vigilante() override;
+
+    // After every load: the skin file and the paths the image keys resolved
+    // to, found or not. Replaces what was watched before.
+    void Vigilar(const QString &skin, const QStringList &rutas);
+    void Detener();
+    QStringList carpetas_vigiladas() const;
+
+    // Settling time after the last event, and the wait for a skin file that
+    // is missing mid-save.
+    static constexpr int ESPERA_MS = 200;
+    static constexpr int SONDEO_MS = 100;
+    static constexpr int SONDEO_MAX_MS = 2000;
+
+signals:
+    // A burst of changes has settled (and the skin file is there, or the wait
+    // for it ran out).
+    void Recargar();
+    // Said once: live reload is off from now on, and why.
+    void Sin_vigilancia(const QString &motivo);
+
+private:
+    void Anadir_todo();
+    void Evento(const QString &ruta);
+    void Vencido();
+    void Sondear();
+    void Fallo_de_vigilancia(const QString &ruta);
+
+    std::unique_ptr<Observador> observador_;
+    QString skin_;
+    QHash<QString, Instantanea> instantaneas_;  // the watched files
+    QSet<QString> carpetas_;
+    QTimer espera_, sondeo_;
+    int sondeos_ = 0;
+    bool apagado_ = false;
+};
+
+} // namespace zarvel
