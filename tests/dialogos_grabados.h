@@ -14,6 +14,7 @@ struct Dialogos_grabados : Dialogos {
     QVector<Apertura> aperturas;
     std::optional<Eleccion> respuesta;
     std::function<void()> al_mostrar_error;  // runs while the "box" is open
+    std::function<void()> al_abrir;          // runs while the "dialog" is open
 
     void mostrar_error(QWidget *, const QString &texto) override
     {
@@ -25,6 +26,8 @@ struct Dialogos_grabados : Dialogos {
                                           const QString &nombre) override
     {
         aperturas.append({titulo, filtros, nombre});
+        if (al_abrir)
+            al_abrir();
         return respuesta;
     }
 };

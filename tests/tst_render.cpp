@@ -312,6 +312,8 @@ private slots:
         QTest::newRow("volumen fuera") << QStringList{f, "--volume-state", "-1"} << 2;
         QTest::newRow("escala fuera") << QStringList{f, "-o", "/tmp/x.png", "--scale", "17"} << 2;
         QTest::newRow("check con layout") << QStringList{f, "--check", "--layout"} << 2;
+        QTest::newRow("watch sin salida") << QStringList{f, "--watch"} << 2;
+        QTest::newRow("watch con layout solo") << QStringList{f, "--watch", "--layout"} << 2;
         QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
         QTest::newRow("bien") << QStringList{f, "--layout", "--order", "10,9,8,7,6,5,4,3,2,1", "--clock", "standard",
                                              "--time", "--at", "2004-03-07T09:05:30", "--hide", "clock,title"} << 0;
@@ -399,6 +401,38 @@ private slots:
         const QString salida = QString::fromUtf8(p.readAllStandardOutput());
         QCOMPARE(p.exitCode(), 3);
         QVERIFY2(salida.contains(QLatin1String("secreto.bmp: permission denied")), qPrintable(salida));
+    }
+
+    void vigilar_y_terminar()
+    {
+        // --watch renders again after a save the way image editors save, and
+        // SIGTERM ends it with exit 0 and a whole PNG.
+        QTemporaryDir d;
+        const QString origen = Fuente_del_proyecto() + QStringLiteral("/examples/skins/solid");
+        for (const QString &f : QDir(origen).entryList(QDir::Files))
+            QFile::copy(origen + "/" + f, d.filePath(f));
+        const QString skin = d.filePath("solid.skin"), png = d.filePath("out.png");
+        QProcess p;
+        QByteArray errores;
+        auto renders = [&] {
+            errores += p.readAllStandardError();
+            return errores.count("zarvel-render: rendered " + png.toUtf8() + "\n");
+        };
+        p.start(QStringLiteral(ZARVEL_RENDER), {"--watch", "-o", png, skin, "--at", a_las});
+        QTRY_COMPARE_WITH_TIMEOUT(renders(), 1, 5000);
+        const QImage primera(png);
+        QCOMPARE(primera.size(), QSize(240, 320));
+        // The skin saved by writing a new file and renaming it over the old.
+        Escribir(d.filePath("nuevo.skin"), Leer(skin).replace("SOLIDCOLOR=", "SOLIDCOLOR=FF0000\r\n# was "));
+        QVERIFY(QFile::rename(d.filePath("nuevo.skin"), skin) || (QFile::remove(skin) && QFile::rename(d.filePath("nuevo.skin"), skin)));
+        QTRY_COMPARE_WITH_TIMEOUT(renders(), 2, 1000);
+        QVERIFY(QImage(png) != primera);
+        p.terminate();  // SIGTERM
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QImage(png).size(), QSize(240, 320));
+        QCOMPARE(QDir(d.path()).entryList({"*.png*"}, QDir::Files | QDir::Hidden), QStringList{"out.png"});
     }
 
     void ninguna_skin_la_rompe()

@@ -8,7 +8,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+#include <cstdio>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -54,6 +62,37 @@ struct Programa {
         return x.open(QIODevice::ReadOnly) ? x.readAll() : QByteArray();
     }
 };
+
+// A copy of an example skin that a test may save over; returns its .skin.
+QString Copia_de_ejemplo(const char *nombre, const QString &destino)
+{
+    const QString origen = Fuente_del_proyecto() + QStringLiteral("/examples/skins/") + QLatin1String(nombre);
+    QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString copia = destino + f.mid(origen.size());
+        QDir().mkpath(QFileInfo(copia).absolutePath());
+        QFile::copy(f, copia);
+    }
+    return destino + QStringLiteral("/%1.skin").arg(QLatin1String(nombre));
+}
+
+// Writes a new file and renames it over the old one, as image editors do.
+void Renombrar_encima(const QString &ruta, const QByteArray &bytes)
+{
+    Escribir(ruta + QStringLiteral(".nuevo~"), bytes);
+    std::rename(QFile::encodeName(ruta + QStringLiteral(".nuevo~")).constData(), QFile::encodeName(ruta).constData());
+}
+// A one-colour icon whose bottom-left pixel is the key colour.
+QByteArray Bmp_de(QImage img)
+{
+    img.setPixel(0, img.height() - 1, qRgb(255, 0, 255));
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return b;
+}
 
 QString Ejemplo(const char *nombre)
 {
@@ -552,6 +591,172 @@ private slots:
         QVERIFY(!f.isRightToLeft());
         QCOMPARE(f.Command1->mapTo(&f, QPoint(0, 0)), QPoint(232, 88));
         QCOMPARE(f.opc_start->mapTo(&f, QPoint(0, 0)), QPoint(272 + 8, 8 + 16));
+    }
+
+    void recarga_automatica()
+    {
+        // A bitmap saved the way image editors do shows without a click.
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
+        f.txt_ficheroskin->setText(skin);
+        f.Actualizar_presentacion();
+        const QImage antes = f.vista()->imagen();
+        Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
+        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 500);
+        QCOMPARE(f.recargas(), 1);
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        // Again: the watch followed the renamed file.
+        const QImage segunda = f.vista()->imagen();
+        Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::cyan)));
+        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != segunda, 500);
+        QCOMPARE(f.recargas(), 2);
+    }
+
+    void recarga_guarda_estados_y_devuelve_ticks()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
+        f.txt_ficheroskin->setText(skin);
+        f.Actualizar_presentacion();
+        f.pic_close_t_Click();
+        f.pic_volumen_t_Click();
+        f.pic_conexion_t_Click();
+        f.opc_home->click();
+        QVERIFY(f.opc_home->isChecked());
+        // A half-written bitmap: the box loses its tick...
+        const QString home = p.dir.filePath("full/icons/home.bmp");
+        const QByteArray bueno = Leer(home);
+        Renombrar_encima(home, bueno.left(20));
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, 500);
+        QVERIFY(!f.opc_home->isChecked() && !f.opc_home->isEnabled());
+        // ...and the next good save gives it back; the states stayed.
+        Renombrar_encima(home, bueno);
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 2, 500);
+        QVERIFY(f.opc_home->isChecked() && f.opc_home->isEnabled());
+        QVERIFY(f.escena()[Id_pieza::pic_home_t].visible);
+        QCOMPARE(f.modelo().estado_cerrar, 1);
+        QCOMPARE(f.modelo().estado_volumen, 1);
+        QCOMPARE(f.modelo().estado_conexion, 1);
+        // The button's refresh still starts every state over.
+        f.btn_actualizar->click();
+        QCOMPARE(f.modelo().estado_cerrar, 0);
+        QCOMPARE(f.modelo().estado_volumen, 0);
+    }
+
+    void recarga_espera_al_dialogo()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
+        f.txt_ficheroskin->setText(skin);
+        f.Actualizar_presentacion();
+        int durante = -1;
+        p.dialogos.al_abrir = [&] {
+            // The user takes their time in the dialog while a save comes in.
+            Escribir(skin, Leer(skin) + "\r\n# saved\r\n");
+            QTest::qWait(Vigilante::ESPERA_MS + 200);
+            durante = f.recargas();
+        };
+        f.Command1->click();  // cancelled: the path stays
+        QCOMPARE(durante, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, 500);
+    }
+
+    void skin_que_desaparece_no_cambia_nada()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
+        f.txt_ficheroskin->setText(skin);
+        f.Actualizar_presentacion();
+        const QImage antes = f.vista()->imagen();
+        const Opciones opciones = f.Leer_opciones();
+        QFile::remove(skin);
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, Vigilante::ESPERA_MS + Vigilante::SONDEO_MAX_MS + 500);
+        QCOMPARE(f.vista()->imagen(), antes);
+        QCOMPARE(f.Leer_opciones().valor, opciones.valor);
+        QCOMPARE(f.Leer_opciones().habilitado, opciones.habilitado);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QVERIFY(p.dialogos.errores.isEmpty());  // no box from an automatic reload
+    }
+
+    void skin_de_la_linea_de_ordenes()
+    {
+        // zarvel-preview FILE: FILE replaces LastSkin for this start and is saved on close.
+        const Linea_de_ordenes linea = Leer_linea_de_ordenes({"zarvel-preview", "examples/x.skin"});
+        QCOMPARE(linea.salida, -1);
+        QCOMPARE(linea.fichero, QDir::current().absoluteFilePath("examples/x.skin"));
+        QCOMPARE(Leer_linea_de_ordenes({"zarvel-preview"}).fichero, QString());
+        Programa p("LastSkin=/old/skin.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        Form1 &f = p.f();
+        f.Usar_skin_de_arranque(Ejemplo("solid"));
+        f.show();
+        QTRY_COMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (solid)"));
+        f.close();
+        QVERIFY(p.ini().startsWith("LastSkin=" + Ejemplo("solid").toUtf8() + "\r\n"));
+    }
+
+    void linea_de_ordenes_en_un_proceso_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("salida");
+        QTest::addColumn<QString>("errores");
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "zarvel-preview " ZARVEL_VERSION "\n" << "";
+        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "[FILE]" << "";
+        QTest::newRow("dos ficheros") << QStringList{"a.skin", "b.skin"} << 2 << ""
+                                      << "zarvel-preview: only one FILE may be given\nTry 'zarvel-preview --help'.\n";
+        QTest::newRow("opcion desconocida") << QStringList{"--bogus"} << 2 << "" << "Try 'zarvel-preview --help'.";
+    }
+    void linea_de_ordenes_en_un_proceso()
+    {
+        // These exit, so the real program runs them in a child.
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, salida);
+        QFETCH(QString, errores);
+        QProcess p;
+        p.start(QStringLiteral(ZARVEL_PREVIEW), args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), codigo);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(salida));
+        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(errores));
+    }
+
+    void soltar_ficheros_data()
+    {
+        QTest::addColumn<QStringList>("ficheros");
+        QTest::addColumn<bool>("aceptado");
+        QTest::newRow("una .SKIN") << QStringList{"full/FULL.SKIN"} << true;
+        QTest::newRow("un .txt") << QStringList{"notas.txt"} << false;
+        QTest::newRow("dos skins") << QStringList{"full/FULL.SKIN", "otra.skin"} << false;
+    }
+    void soltar_ficheros()
+    {
+        QFETCH(QStringList, ficheros);
+        QFETCH(bool, aceptado);
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
+        QFile::rename(skin, p.dir.filePath("full/FULL.SKIN"));
+        QList<QUrl> urls;
+        for (const QString &n : ficheros)
+            urls << QUrl::fromLocalFile(p.dir.filePath(n));
+        QMimeData datos;
+        datos.setUrls(urls);
+        QDragEnterEvent entra(QPoint(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&f, &entra);
+        QCOMPARE(entra.isAccepted(), aceptado);
+        QDropEvent suelta(QPointF(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&f, &suelta);
+        QCOMPARE(suelta.isAccepted(), aceptado);
+        QCOMPARE(f.txt_ficheroskin->text(), aceptado ? p.dir.filePath("full/FULL.SKIN") : QString());
+        QCOMPARE(f.windowTitle(), aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
+                                           : QStringLiteral("Zarvel Preview - v0.3beta"));
+        QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
     }
 
     void lista_de_orden()

@@ -395,19 +395,19 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         return resultado;
     };
 
-    const int primera = una_vez();
     if (!vigilar)
-        return primera;
-    return Vigilar_y_repetir(ruta, [&]() -> QStringList {
+        return una_vez();
+    // Watching: each run says on stderr that it ran, and the watch goes on
+    // whatever the run found.
+    auto vez_vigilada = [&]() -> QStringList {
         const int r = una_vez();
-        if (r == OK || r == PROBLEMAS) {
-            if (p.isSet(salida))
-                Decir(stderr, QStringLiteral("zarvel-render: rendered %1").arg(p.value(salida)));
-            else
-                Decir(stderr, QStringLiteral("zarvel-render: checked %1").arg(skin));
-        }
+        if (r == OK || r == PROBLEMAS)
+            Decir(stderr, p.isSet(salida) ? QStringLiteral("zarvel-render: rendered %1").arg(p.value(salida))
+                                          : QStringLiteral("zarvel-render: checked %1").arg(skin));
         return c.abierto ? Rutas_de_imagenes(c) : QStringList();
-    }, c.abierto ? Rutas_de_imagenes(c) : QStringList());
+    };
+    const QStringList rutas = vez_vigilada();
+    return Vigilar_y_repetir(ruta, vez_vigilada, rutas);
 }
 
 // Qt's own warnings (XDG_RUNTIME_DIR when run as root, say) speak as this
