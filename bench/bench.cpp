@@ -10,7 +10,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include "Form1.h"
+#include "vigilancia.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+#include <sys/resource.h>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -170,6 +177,47 @@ void BM_resolver_puntos(benchmark::State &st)
 }
 BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The window's two ways to load: the refresh button, and what the settled
+// watcher's timeout runs (an automatic reload: a fresh read, applied, the
+// ticks and states put back, the watch fed again).
+// Nothing may wait for a click here: a box or a dialog answers at once.
+struct Dialogos_mudos : Dialogos {
+    void mostrar_error(QWidget *, const QString &) override {}
+    std::optional<Eleccion> abrir_fichero(QWidget *, const QString &, const QVector<Filtro> &,
+                                          const QString &) override
+    {
+        return std::nullopt;
+    }
+};
+
+struct Ventana_de_prueba {
+    QTemporaryDir programa;
+    Dialogos_mudos dialogos;
+    std::unique_ptr<Form1> f;
+    Ventana_de_prueba()
+    {
+        f = std::make_unique<Form1>(programa.path(), &dialogos, [] { return momento; });
+        f->txt_ficheroskin->setText(skin_completa());
+        f->Actualizar_presentacion();
+    }
+};
+
+void BM_refresco_ventana(benchmark::State &st)
+{
+    Ventana_de_prueba v;
+    for (auto _ : st)
+        v.f->Actualizar_presentacion();
+}
+BENCHMARK(BM_refresco_ventana)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_recarga_ventana(benchmark::State &st)
+{
+    Ventana_de_prueba v;
+    for (auto _ : st)
+        v.f->Recarga_automatica();
+}
+BENCHMARK(BM_recarga_ventana)->Repetitions(5)->ReportAggregatesOnly(true);
+
 void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
 {
     for (auto _ : st) {
@@ -226,6 +274,33 @@ void Ratio(const Registro &reg, const char *nombre, const std::string &a, const 
     std::printf("RATIO %s %.3f %.3g\n", nombre, ia->second / ib->second, meta);
 }
 
+int segundos_en_reposo = 30;
+
+double Segundos_de_cpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The event loop left alone for a while, with the full skin watched or not:
+// while nothing changes no timer or poll may run.
+double Cpu_en_reposo(bool vigilando, int segundos)
+{
+    Vigilante v;
+    if (vigilando) {
+        Carga c = Cargar_presentacion(skin_completa(), Modelo_skin(), Opciones_de_diseno(), Escena());
+        v.Vigilar(skin_completa(), Rutas_de_imagenes(c));
+    }
+    QEventLoop bucle;
+    QTimer::singleShot(segundos * 1000, &bucle, &QEventLoop::quit);
+    QElapsedTimer reloj;
+    reloj.start();
+    const double antes = Segundos_de_cpu();
+    bucle.exec();
+    return 100.0 * (Segundos_de_cpu() - antes) / (reloj.nsecsElapsed() / 1e9);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -238,12 +313,14 @@ int main(int argc, char **argv)
         const QByteArray a(argv[i]);
         if (a.startsWith("--zarvel-root="))
             raiz = QString::fromLocal8Bit(a.mid(14));
+        else if (a.startsWith("--zarvel-idle-seconds="))
+            segundos_en_reposo = a.mid(22).toInt();
         else
             resto.push_back(argv[i]);
     }
     int n = static_cast<int>(resto.size());
-    QGuiApplication app(n, resto.data());
-    QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
+    QApplication app(n, resto.data());
+    QApplication::setApplicationName(QStringLiteral("zarvel-preview"));
     if (raiz.isEmpty())
         raiz = QDir::currentPath();
     Iniciar_nucleo();
@@ -258,7 +335,15 @@ int main(int argc, char **argv)
     Ratio(reg, "leer_skin_10MB_vs_readAll", "BM_leer_skin/10", "BM_leer_bytes/10", 3);
     Ratio(reg, "leer_skin_1MB_vs_readAll", "BM_leer_skin/1", "BM_leer_bytes/1", 3);
     Ratio(reg, "render_vs_png_minimo", "BM_proceso_render", "BM_proceso_png_minimo", 1.5);
+    Ratio(reg, "recarga_vs_refresco", "BM_recarga_ventana", "BM_refresco_ventana", 1.2);
     Ratio(reg, "resolver_puntos_100k_vs_10k", "BM_resolver_puntos/100000", "BM_resolver_puntos/10000", 12);
+    if (segundos_en_reposo > 0) {
+        // Not a ratio: percentage points of one core, watching minus not.
+        const double vigilando = Cpu_en_reposo(true, segundos_en_reposo);
+        const double sin_vigilar = Cpu_en_reposo(false, segundos_en_reposo);
+        std::printf("CPU idle over %d s: %.4f %% watching, %.4f %% not\n", segundos_en_reposo, vigilando, sin_vigilar);
+        std::printf("RATIO cpu_reposo_vigilando_menos_sin_pp %.4f 0.05\n", vigilando - sin_vigilar);
+    }
     benchmark::Shutdown();
     return 0;
 }
