@@ -1,6 +1,7 @@
 // Composition of the preview: placement, cutting, transparency, title and clock.
 #include "ayuda.h"
 #include "carga.h"
+#include "hoja_de_contactos.h"
 #include "presentacion/composicion.h"
 #include "skin/lector_skin.h"
 
@@ -194,6 +195,16 @@ private slots:
         QCOMPARE(int(reloj.borde), -32768);
         QVERIFY(!reloj.e[Id_pieza::lbl_titulo_n].visible);
         QVERIFY(reloj.e[Id_pieza::lbl_hora_n].width > 32768);
+    }
+
+    void hoja_una_carga()
+    {
+        // One load, eight compositions.
+        const int antes = Cargas_hechas();
+        Carga c = Cargar_presentacion(skin("LOGO=x.bmp"), Modelo_skin(), Opciones_de_diseno(), Escena());
+        const QImage hoja = Hoja_de_contactos(c, las_nueve, 1);
+        QCOMPARE(Cargas_hechas() - antes, 1);
+        QCOMPARE(hoja.size(), Tamano_de_hoja(1));
     }
 
     void familias_con_fundicion_data()

@@ -313,6 +313,12 @@ private slots:
         QTest::newRow("escala fuera") << QStringList{f, "-o", "/tmp/x.png", "--scale", "17"} << 2;
         QTest::newRow("check con layout") << QStringList{f, "--check", "--layout"} << 2;
         QTest::newRow("watch sin salida") << QStringList{f, "--watch"} << 2;
+        QTest::newRow("hoja sin salida") << QStringList{f, "--sheet"} << 2;
+        QTest::newRow("hoja con layout") << QStringList{f, "--sheet", "-o", "/tmp/x.png", "--layout"} << 2;
+        QTest::newRow("hoja con estado") << QStringList{f, "--sheet", "-o", "/tmp/x.png", "--volume-state", "1"} << 2;
+        QTest::newRow("hoja escala 5") << QStringList{f, "--sheet", "-o", "/tmp/x.png", "--scale", "5"} << 2;
+        QTest::newRow("hoja sin skin") << QStringList{"/no/such/skin.skin", "--sheet", "-o", "/tmp/x.png"} << 1;
+        QTest::newRow("hoja sin sitio") << QStringList{f, "--sheet", "-o", "/no/such/dir/x.png"} << 4;
         QTest::newRow("watch con layout solo") << QStringList{f, "--watch", "--layout"} << 2;
         QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
         QTest::newRow("bien") << QStringList{f, "--layout", "--order", "10,9,8,7,6,5,4,3,2,1", "--clock", "standard",
@@ -433,6 +439,52 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QImage(png).size(), QSize(240, 320));
         QCOMPARE(QDir(d.path()).entryList({"*.png*"}, QDir::Files | QDir::Hidden), QStringList{"out.png"});
+    }
+
+    void hoja_de_contactos_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<int>("escala");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("full x1") << Ejemplo("full") << 1 << QStringList{};
+        QTest::newRow("full x2, reloj estandar") << Ejemplo("full") << 2 << QStringList{"--clock", "standard"};
+        // No TAPHOLDOK image and volume unticked: still eight cells, as the window shows them.
+        QTest::newRow("solid sin volumen") << Ejemplo("solid") << 1 << QStringList{"--hide", "volume"};
+    }
+    void hoja_de_contactos()
+    {
+        QFETCH(QString, skin);
+        QFETCH(int, escala);
+        QFETCH(QStringList, opciones);
+        const QString hoja = dir.filePath("hoja.png");
+        const QStringList comunes = QStringList{skin, "--at", a_las, "--scale", QString::number(escala)} + opciones;
+        QCOMPARE(Ejecutar(comunes + QStringList{"--sheet", "-o", hoja}).codigo, 0);
+        const QImage h = QImage(hoja).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(h.size(), QSize(16 + 4 * (240 * escala + 16), 16 + 2 * (320 * escala + 36)));
+        const bool pequeno = !opciones.contains("standard");
+        const QList<QStringList> estados = {
+            {"--close-state", "0"}, {"--close-state", "1"}, {"--close-state", "2"}, {"--close-state", "3"},
+            {"--close-state", "4"}, {"--volume-state", "1"}, {"--connection-state", "1"},
+            pequeno ? QStringList{"--clock", "standard", "--time", "--date", "--show", "clock"}
+                    : QStringList{"--clock", "small", "--show", "clock"}};
+        for (int k = 0; k < 8; ++k) {
+            const QString celda = dir.filePath(QStringLiteral("celda%1.png").arg(k));
+            QCOMPARE(Ejecutar(comunes + estados[k] + QStringList{"-o", celda}).codigo, 0);
+            const QImage esperada = QImage(celda).convertToFormat(QImage::Format_RGB32);
+            const QPoint esquina(16 + (k % 4) * (240 * escala + 16), 16 + (k / 4) * (320 * escala + 36));
+            QVERIFY2(h.copy(QRect(esquina, esperada.size())) == esperada, qPrintable(QString::number(k)));
+        }
+        // Something is written under each cell, and nothing between them.
+        const QRgb fondo = qRgb(240, 240, 240);
+        for (int k = 0; k < 8; ++k) {
+            const QPoint esquina(16 + (k % 4) * (240 * escala + 16), 16 + (k / 4) * (320 * escala + 36));
+            bool texto = false;
+            for (int x = esquina.x(); x < esquina.x() + 240 * escala && !texto; ++x)
+                for (int y = esquina.y() + 320 * escala; y < esquina.y() + 320 * escala + 20 && !texto; ++y)
+                    texto = h.pixel(x, y) != fondo;
+            QVERIFY(texto);
+            QCOMPARE(h.pixel(esquina.x() - 1, esquina.y()), fondo);
+        }
     }
 
     void ninguna_skin_la_rompe()

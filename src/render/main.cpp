@@ -1,6 +1,7 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
 #include "carga.h"
+#include "hoja_de_contactos.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
 #include "presentacion/composicion.h"
@@ -188,30 +189,15 @@ const char *const AYUDA_FINAL =
     "  SKIN:LINE: reason: text\n"
     "  SKIN:LINE: image KEY: path: reason\n"
     "\n"
+    "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
+    "  volume off; disconnected; the other clock style.\n"
+    "\n"
     "Exit status:\n"
     "  0  ok\n"
     "  1  the skin file cannot be opened\n"
     "  2  bad usage\n"
     "  3  --check found problems\n"
     "  4  the output file cannot be written\n";
-
-// One problem of --check, at the line the editor should jump to.
-struct Problema {
-    int linea;
-    QString texto;
-};
-
-QVector<Problema> Problemas(const QString &skin, const Diagnostico_skin &diag)
-{
-    QVector<Problema> r;
-    for (const Linea_saltada &l : diag.lineas)
-        r.append({l.numero, QStringLiteral("%1:%2: %3: %4").arg(skin).arg(l.numero).arg(l.motivo_texto(), l.texto())});
-    for (const Imagen_fallida &i : diag.imagenes)
-        r.append({i.linea, QStringLiteral("%1:%2: image %3: %4: %5").arg(skin).arg(i.linea).arg(i.clave, i.ruta, i.motivo)});
-    // In line order, as an editor lists them; a line's own problem first.
-    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    return r;
-}
 
 // Writes the PNG to FILE, or to standard output for "-".
 bool Escribir_salida(const QImage &imagen, const QString &destino, QString &motivo)
@@ -289,13 +275,16 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const QCommandLineOption conexion(QStringLiteral("connection-state"),
                                       QStringLiteral("Connection state after loading, 0..1."), QStringLiteral("N"));
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption hoja(QStringLiteral("sheet"),
+                                  QStringLiteral("With -o: a contact sheet of every state instead of one screen "
+                                                 "(--scale 1..4)."));
     const QCommandLineOption vigilancia(QStringLiteral("watch"),
                                         QStringLiteral("With -o and/or --check: keep watching the skin and its bitmaps, "
                                                        "and render or check again after each change; SIGINT or SIGTERM "
                                                        "ends it."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     p.addOptions({salida, escala, disposicion, revisar, mostrar, ocultar, orden, reloj, hora, fecha, formato_hora,
-                  formato_fecha, momento, cerrar, volumen, conexion, vigilancia, ayuda, version});
+                  formato_fecha, momento, cerrar, volumen, conexion, hoja, vigilancia, ayuda, version});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     if (!p.parse(argumentos))
@@ -315,7 +304,19 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         throw Error_de_uso{QStringLiteral("only one SKIN may be given")};
     if (p.isSet(revisar) && p.isSet(disposicion))
         throw Error_de_uso{QStringLiteral("--check cannot be given with --layout")};
-    const int n_escala = p.isSet(escala) ? Entero(p.value(escala), 1, 16, "--scale") : 1;
+    const bool con_hoja = p.isSet(hoja);
+    if (con_hoja) {
+        if (!p.isSet(salida))
+            throw Error_de_uso{QStringLiteral("--sheet needs -o FILE")};
+        if (p.isSet(disposicion))
+            throw Error_de_uso{QStringLiteral("--sheet cannot be given with --layout")};
+        for (const QCommandLineOption *estado : {&cerrar, &volumen, &conexion})
+            if (p.isSet(*estado))
+                throw Error_de_uso{QStringLiteral("--sheet shows every state: --%1 cannot be given with it")
+                                       .arg(estado->names().first())};
+    }
+    const int n_escala =
+        p.isSet(escala) ? Entero(p.value(escala), 1, con_hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale") : 1;
 
     Opciones o = Opciones_de_diseno();
     for (const QString &lista : p.values(mostrar))
@@ -367,13 +368,13 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
         c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
         c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
-        Componer_carga(c, ahora ? *ahora : QDateTime::currentDateTime());
+        const QDateTime momento_de_vez = ahora ? *ahora : QDateTime::currentDateTime();
+        Componer_carga(c, momento_de_vez);
 
         int resultado = OK;
         if (p.isSet(salida)) {
-            QImage pantalla = c.escena.Renderizar().copy(1, 1, 240, 320);
-            if (n_escala > 1)
-                pantalla = pantalla.scaled(240 * n_escala, 320 * n_escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+            const QImage pantalla = con_hoja ? Hoja_de_contactos(c, momento_de_vez, n_escala)
+                                             : c.escena.Renderizar_pantalla(n_escala);
             QString motivo;
             if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
                 Decir(stderr, QStringLiteral("zarvel-render: cannot write '%1': %2").arg(p.value(salida), motivo));
@@ -381,8 +382,8 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
             }
         }
         if (p.isSet(revisar)) {
-            for (const Problema &problema : Problemas(skin, c.diagnostico))
-                Decir(stdout, problema.texto);
+            for (const Problema &problema : Problemas_de(c.diagnostico))
+                Decir(stdout, Linea_de_revision(skin, problema));
             std::fflush(stdout);
             if (!c.diagnostico.vacio())
                 resultado = PROBLEMAS;

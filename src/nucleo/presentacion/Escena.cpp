@@ -178,6 +178,15 @@ QImage Escena::Renderizar() const
     return Renderizar_zona(QRect(Fila(m.left), Fila(m.top), m.width, m.height));
 }
 
+QImage Escena::Renderizar_pantalla(int escala) const
+{
+    const QImage pantalla = Renderizar_zona(interior());
+    if (escala <= 1)
+        return pantalla;
+    return pantalla.scaled(pantalla.width() * escala, pantalla.height() * escala, Qt::IgnoreAspectRatio,
+                           Qt::FastTransformation);
+}
+
 int Escena::Pieza_en(QPointF punto) const
 {
     for (int i = NUM_PIEZAS - 1; i >= 0; --i) {

@@ -58,6 +58,9 @@ public:
 
     // The frame (242 x 322, from pantallappc's corner) with every visible piece.
     QImage Renderizar() const;
+    // The handheld's 240 x 320 screen alone, enlarged escala times without
+    // smoothing: what zarvel-render -o writes.
+    QImage Renderizar_pantalla(int escala = 1) const;
     // What the preview shows in zone (window pixels), without one piece.
     QImage Renderizar_zona(const QRect &zona, int excluir = -1) const;
     // The topmost visible piece at a window point, or -1.

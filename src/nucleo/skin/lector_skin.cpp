@@ -2,6 +2,8 @@
 #include "Trabajo_con_paths.h"
 #include "skin/preparacion.h"
 
+#include <algorithm>
+
 namespace zarvel {
 
 namespace {
@@ -22,6 +24,23 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 }
 
 } // namespace
+
+QVector<Problema> Problemas_de(const Diagnostico_skin &d)
+{
+    QVector<Problema> r;
+    for (const Linea_saltada &l : d.lineas)
+        r.append({l.numero, l.motivo_texto(), l.texto(), false});
+    for (const Imagen_fallida &i : d.imagenes)
+        r.append({i.linea, i.motivo, QStringLiteral("image %1: %2").arg(i.clave, i.ruta), true});
+    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
+    return r;
+}
+
+QString Linea_de_revision(const QString &skin, const Problema &p)
+{
+    return p.imagen ? QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.texto, p.motivo)
+                    : QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.motivo, p.texto);
+}
 
 void Limpiar_skin(Modelo_skin &m, Opciones &o)
 {

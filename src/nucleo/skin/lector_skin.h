@@ -22,6 +22,19 @@ struct Diagnostico_skin {
     bool vacio() const { return lineas.isEmpty() && imagenes.isEmpty(); }
 };
 
+// One problem of a read as zarvel-render --check and the problems list show
+// it: a skipped line (reason, the line's text) or a bitmap that did not load
+// (reason, "image KEY: path").
+struct Problema {
+    int linea = 0;  // 0: not at a line (the file itself did not open)
+    QString motivo, texto;
+    bool imagen = false;
+};
+// In line order, as an editor lists them; a line's own problem first.
+QVector<Problema> Problemas_de(const Diagnostico_skin &d);
+// The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason".
+QString Linea_de_revision(const QString &skin, const Problema &p);
+
 // Resets the model and disables the element boxes (their ticks stay). The
 // pictures keep what they hold until a bitmap replaces them, and the states
 // are left alone: the preparation resets them.
