@@ -188,6 +188,10 @@ struct Dialogos_mudos : Dialogos {
     {
         return std::nullopt;
     }
+    std::optional<QString> guardar_fichero(QWidget *, const QString &, const Filtro &, const QString &) override
+    {
+        return std::nullopt;
+    }
 };
 
 struct Ventana_de_prueba {

@@ -13,6 +13,8 @@ struct Dialogos_grabados : Dialogos {
     QStringList errores;
     QVector<Apertura> aperturas;
     std::optional<Eleccion> respuesta;
+    std::optional<QString> respuesta_guardar;
+    QStringList guardados;  // the titles of the save dialogs shown
     std::function<void()> al_mostrar_error;  // runs while the "box" is open
     std::function<void()> al_abrir;          // runs while the "dialog" is open
 
@@ -29,5 +31,11 @@ struct Dialogos_grabados : Dialogos {
         if (al_abrir)
             al_abrir();
         return respuesta;
+    }
+    std::optional<QString> guardar_fichero(QWidget *, const QString &titulo, const Filtro &,
+                                           const QString &) override
+    {
+        guardados << titulo;
+        return respuesta_guardar;
     }
 };

@@ -1,5 +1,7 @@
 // The live window: layout, start-up, commands, options and the order list.
 #include "Form1.h"
+#include "Herramientas.h"
+#include "hoja_de_contactos.h"
 #include "arranque.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
@@ -8,7 +10,14 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QBuffer>
+#include <QClipboard>
+#include <QMenu>
+#include <QTreeWidget>
+#include <csignal>
+#include <sys/resource.h>
 #include <QDir>
 #include <QDirIterator>
 #include <QDragEnterEvent>
@@ -757,6 +766,172 @@ private slots:
         QCOMPARE(f.windowTitle(), aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
                                            : QStringLiteral("Zarvel Preview - v0.3beta"));
         QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
+    }
+
+    void clic_derecho_abre_el_menu()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const Pieza &boton = f.escena()[Id_pieza::pic_close_t];
+        const QPoint centro(int(boton.left) - 16 + boton.width / 2, int(boton.top) - 200 + boton.height / 2);
+        QTest::mouseClick(f.vista(), Qt::RightButton, {}, centro);
+        QCOMPARE(f.modelo().estado_cerrar, 0);  // a right click steps nothing
+        // The context menu event the right button brings.
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, centro, f.vista()->mapToGlobal(centro));
+        QApplication::sendEvent(f.vista(), &menu);
+        QTRY_VERIFY(f.menu_de_vista() && f.menu_de_vista()->isVisible());
+        QCOMPARE(f.modelo().estado_cerrar, 0);
+        QStringList textos;
+        for (QAction *a : f.menu_de_vista()->actions())
+            if (!a->isSeparator())
+                textos << a->text();
+        QCOMPARE(textos, (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
+                                      QStringLiteral("Copiar la presentación"),
+                                      QString::fromUtf8("Guardar la hoja de contactos…"), QString::fromUtf8("Ampliar…"),
+                                      QString::fromUtf8("Problemas (0)…")}));
+        f.menu_de_vista()->close();
+        // The texts switch with the language; the designed captions keep fitting.
+        p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
+        f.btn_idioma->click();
+        f.Mostrar_menu_de_vista(f.mapToGlobal(QPoint(100, 300)));
+        QCOMPARE(f.menu_de_vista()->actions().first()->text(), QString::fromUtf8("Save preview as PNG…"));
+        f.Abrir_zoom();
+        f.Abrir_problemas();
+        QCOMPARE(f.zoom()->windowTitle(), QStringLiteral("Zoom"));
+        QCOMPARE(f.problemas()->windowTitle(), QStringLiteral("Problems"));
+        QCOMPARE(f.problemas()->lista()->headerItem()->text(1), QStringLiteral("Reason"));
+        f.menu_de_vista()->close();
+    }
+
+    void guardar_y_copiar_la_vista()
+    {
+        // The saved PNG and the clipboard's image are zarvel-render -o's picture.
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        const QString esperado = p.dir.filePath("render.png");
+        QProcess render;
+        render.start(QStringLiteral(ZARVEL_RENDER), {Ejemplo("full"), "-o", esperado, "--at", "2004-03-07T09:05"});
+        QVERIFY(render.waitForFinished(60000));
+        const QImage referencia = QImage(esperado).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(referencia.size(), QSize(240, 320));
+
+        p.dialogos.respuesta_guardar = p.dir.filePath("menu.png");
+        f.Guardar_vista_como_png();
+        QCOMPARE(p.dialogos.guardados, QStringList{QStringLiteral("Guardar la presentación")});
+        QCOMPARE(QImage(p.dir.filePath("menu.png")).convertToFormat(QImage::Format_RGB32), referencia);
+        f.Copiar_vista();
+        QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), referencia);
+
+        p.dialogos.respuesta_guardar = p.dir.filePath("hoja.png");
+        f.Guardar_hoja_de_contactos();
+        QCOMPARE(QImage(p.dir.filePath("hoja.png")).size(), Tamano_de_hoja(1));
+        QCOMPARE(QImage(p.dir.filePath("hoja.png")).convertToFormat(QImage::Format_RGB32).copy(16, 16, 240, 320),
+                 referencia);
+    }
+
+    void guardar_donde_no_se_puede()
+    {
+        // A save the disk refuses: the box says why and the old file stays
+        // whole. The child process takes the file-size limit, not us.
+        Programa p;
+        Form1 &f = p.f();
+        f.txt_ficheroskin->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        const QString destino = p.dir.filePath("viejo.png");
+        const QByteArray viejo("a picture the author keeps");
+        Escribir(destino, viejo);
+        p.dialogos.respuesta_guardar = destino;
+        const int estado = En_proceso_hijo([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit r{4096, 4096};
+            setrlimit(RLIMIT_FSIZE, &r);
+            f.Guardar_vista_como_png();
+            const bool dicho = p.dialogos.errores.size() == 1
+                               && p.dialogos.errores[0].startsWith(QStringLiteral("No se puede guardar el archivo.\n"))
+                               && p.dialogos.errores[0].endsWith(QStringLiteral(": File too large"));
+            _exit(dicho ? 0 : 1);
+        });
+        QCOMPARE(estado, 0);
+        QCOMPARE(Leer(destino), viejo);
+        // A folder that does not exist: the system's reason.
+        p.dialogos.respuesta_guardar = p.dir.filePath("no/hay/x.png");
+        f.Guardar_vista_como_png();
+        QCOMPARE(p.dialogos.errores.size(), 1);
+        QVERIFY(p.dialogos.errores[0].endsWith(QStringLiteral("No such file or directory")));
+    }
+
+    void zoom_lee_el_pixel()
+    {
+        // A one-pixel marker in the start button: the zoom names its place,
+        // colour and piece, and follows every change of the preview.
+        Programa p;
+        Form1 &f = p.f();
+        QImage logo = Bmp(20, 20, QColor(0x10, 0x20, 0x30));
+        logo.setPixel(0, 19, qRgb(255, 0, 255));  // key colour
+        logo.setPixel(5, 7, qRgb(0xAB, 0xCD, 0xEF));
+        logo.save(p.dir.filePath("logo.bmp"), "BMP");
+        Escribir(p.dir.filePath("m.skin"), "BGMODE=SOLID\r\nSOLIDCOLOR=000000\r\nLOGO=logo.bmp\r\n");
+        f.txt_ficheroskin->setText(p.dir.filePath("m.skin"));
+        f.Actualizar_presentacion();
+        f.Abrir_zoom();
+        Ventana_zoom &z = *f.zoom();
+        // The logo sits at the left edge, centred on the 26-pixel band: its row 7 is screen row 3 + 7.
+        const Pieza &inicio = f.escena()[Id_pieza::pic_start_t];
+        const QPoint marca(int(inicio.left) - 17 + 5, int(inicio.top) - 201 + 7);
+        QCOMPARE(z.factor(), 4);
+        QTest::mouseMove(z.lienzo(), marca * z.factor() + QPoint(1, 1));
+        QTRY_COMPARE(z.lectura(), QStringLiteral("%1, %2  ABCDEF  pic_start_t").arg(marca.x()).arg(marca.y()));
+        z.Leer_en(QPoint(200, 100));
+        QVERIFY(z.lectura().endsWith(QLatin1String("pic_fondo")));
+        // Keys and the wheel change the factor within 2..8.
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(&z, Qt::Key_Plus);
+        QCOMPARE(z.factor(), 8);
+        QCOMPARE(z.lienzo()->size(), QSize(240 * 8, 320 * 8));
+        for (int i = 0; i < 10; ++i)
+            QTest::keyClick(&z, Qt::Key_Minus);
+        QCOMPARE(z.factor(), 2);
+        // Unticking the start button shows in the zoom at once; a click there steps nothing.
+        f.opc_start->click();
+        z.Leer_en(marca);
+        QVERIFY(!z.lectura().contains(QLatin1String("pic_start_t")));
+        QTest::mouseClick(z.lienzo(), Qt::LeftButton, {}, marca * z.factor());
+        QCOMPARE(f.modelo().estado_cerrar, 0);
+    }
+
+    void lista_de_problemas()
+    {
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = p.dir.filePath("mal/mal.skin");
+        Escribir(skin, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
+        f.txt_ficheroskin->setText(skin);
+        f.Actualizar_presentacion();
+        f.Abrir_problemas();
+        QTreeWidget *lista = f.problemas()->lista();
+        QCOMPARE(lista->topLevelItemCount(), 2);
+        QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("1"));
+        QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("unknown key"));
+        QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("image LOGO: ") + p.dir.filePath("mal/missing.bmp"));
+        emit lista->itemDoubleClicked(lista->topLevelItem(1), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), skin + QStringLiteral(":2"));
+        // Mended and saved: the list empties within half a second, without a click.
+        Crear_bmp(p.dir.filePath("mal/missing.bmp"), 10, 10, Qt::red);
+        Escribir(skin, "LOGO=missing.bmp\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(lista->topLevelItemCount(), 0, 500);
+        QCOMPARE(f.lista_de_problemas().size(), 0);
+        // A skin that cannot be opened is the one entry, without a line.
+        f.txt_ficheroskin->setText(p.dir.filePath("mal/nada.skin"));
+        f.Actualizar_presentacion();
+        QCOMPARE(lista->topLevelItemCount(), 1);
+        QCOMPARE(lista->topLevelItem(0)->text(0), QString());
+        QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
     }
 
     void lista_de_orden()

@@ -48,3 +48,19 @@ std::optional<Dialogos::Eleccion> Dialogos_qt::abrir_fichero(QWidget *padre, con
     const QString ruta = dialogo.selectedFiles().first();
     return Eleccion{ruta, QFileInfo(ruta).fileName()};
 }
+
+std::optional<QString> Dialogos_qt::guardar_fichero(QWidget *padre, const QString &titulo, const Filtro &filtro,
+                                                    const QString &nombre_inicial)
+{
+    QFileDialog dialogo(padre, titulo);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setOption(QFileDialog::HideNameFilterDetails);
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setFileMode(QFileDialog::AnyFile);
+    dialogo.setNameFilter(Filtro_para_qt(filtro));
+    dialogo.setDefaultSuffix(QStringLiteral("png"));
+    dialogo.selectFile(nombre_inicial);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogo.selectedFiles().first();
+}

@@ -23,6 +23,10 @@ public:
     virtual std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo,
                                                   const QVector<Filtro> &filtros,
                                                   const QString &nombre_inicial) = 0;
+    // Where to save a file; empty when the user cancels. The dialog asks
+    // before replacing an existing file.
+    virtual std::optional<QString> guardar_fichero(QWidget *padre, const QString &titulo, const Filtro &filtro,
+                                                   const QString &nombre_inicial) = 0;
 };
 
 class Dialogos_qt : public Dialogos {
@@ -30,6 +34,8 @@ public:
     void mostrar_error(QWidget *padre, const QString &texto) override;
     std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo, const QVector<Filtro> &filtros,
                                           const QString &nombre_inicial) override;
+    std::optional<QString> guardar_fichero(QWidget *padre, const QString &titulo, const Filtro &filtro,
+                                           const QString &nombre_inicial) override;
 };
 
 // The name filter handed to Qt's dialog for one pair: with details hidden the

@@ -16,7 +16,11 @@
 #include <memory>
 
 class QAbstractButton;
+class QAction;
 class QCheckBox;
+class QMenu;
+class Ventana_problemas;
+class Ventana_zoom;
 class QDragEnterEvent;
 class QDropEvent;
 class QFrame;
@@ -82,6 +86,18 @@ public:
     // A skin chosen from outside the "..." dialog (a drop): as if chosen there.
     void Abrir_skin(const QString &ruta);
     int recargas() const { return recargas_; }
+
+    // Author tools: the preview's context menu and what it opens.
+    void Mostrar_menu_de_vista(QPoint global);
+    void Guardar_vista_como_png();
+    void Copiar_vista();
+    void Guardar_hoja_de_contactos();
+    void Abrir_zoom();
+    void Abrir_problemas();
+    QMenu *menu_de_vista() const { return menu_vista_; }
+    Ventana_zoom *zoom() const { return zoom_; }
+    Ventana_problemas *problemas() const { return problemas_; }
+    const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
     zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
 
     void Aplicar_textos();
@@ -120,6 +136,11 @@ private:
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
     void Vigilar_carga(const zarvel::Carga &c);
+    // The problems list after a load: what --check reports, or why the skin did not open.
+    void Anotar_problemas(const zarvel::Carga &c);
+    void Aplicar_textos_de_herramientas();
+    // Saves a PNG where the user says; a failure shows the SAVEERROR box.
+    void Guardar_imagen(const QImage &imagen, const char *titulo, const QString &nombre);
     // While one of our modal dialogs or boxes is open a reload waits; it runs
     // when the last one closes.
     struct Modal {
@@ -152,6 +173,13 @@ private:
     // Element boxes an automatic reload unticked (a bitmap caught mid-save):
     // ticked again by the first later reload that enables them.
     QSet<int> ticks_por_devolver_;
+
+    QMenu *menu_vista_ = nullptr;
+    QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr,
+            *accion_zoom_ = nullptr, *accion_problemas_ = nullptr;
+    Ventana_zoom *zoom_ = nullptr;
+    Ventana_problemas *problemas_ = nullptr;
+    QVector<zarvel::Problema> lista_problemas_;
 
     // Controls, by their design names.
 public:

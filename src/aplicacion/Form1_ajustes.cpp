@@ -66,4 +66,5 @@ void Form1::Aplicar_textos()
     Lista_orden l = Leer_lista();
     Retitular_orden(l, textos_);
     Escribir_lista(l);
+    Aplicar_textos_de_herramientas();
 }

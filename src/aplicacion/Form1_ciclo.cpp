@@ -63,6 +63,7 @@ void Form1::Actualizar_presentacion()
     ticks_por_devolver_.clear();
     Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
     Vigilar_carga(c);
+    Anotar_problemas(c);
     modelo_ = std::move(c.modelo);
     escena_ = std::move(c.escena);
     diagnostico_ = std::move(c.diagnostico);

@@ -63,6 +63,7 @@ void Form1::Recarga_automatica()
     const Opciones antes = Leer_opciones();
     Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
     ++recargas_;
+    Anotar_problemas(c);  // a skin that did not open says why there
     if (!c.abierto)
         return;  // mid-save or gone: the window keeps what it shows, the watch goes on
 

@@ -1,5 +1,6 @@
 // Form1: the option controls, the order list, and the preview with its clicks.
 #include "Form1.h"
+#include "Herramientas.h"
 #include "Vista_previa.h"
 #include "presentacion/composicion.h"
 
@@ -108,7 +109,12 @@ void Form1::Opciones_de_reloj_Click()
     Dibujar_pantalla();
 }
 
-void Form1::Pintar_vista() { vista_->Mostrar(escena_.Renderizar()); }
+void Form1::Pintar_vista()
+{
+    vista_->Mostrar(escena_.Renderizar());
+    if (zoom_)
+        zoom_->Mostrar(escena_);  // the zoom follows every change of the preview
+}
 
 void Form1::pic_close_t_Click()
 {

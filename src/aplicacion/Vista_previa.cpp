@@ -1,5 +1,6 @@
 #include "Vista_previa.h"
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -27,4 +28,11 @@ void Vista_previa::mouseReleaseEvent(QMouseEvent *ev)
 {
     if (ev->button() == Qt::LeftButton && rect().contains(ev->position().toPoint()))
         emit clic(ev->position() + QPointF(geometry().topLeft()));
+}
+
+void Vista_previa::contextMenuEvent(QContextMenuEvent *ev)
+{
+    // Only the left button steps the icons' states; this one opens the menu.
+    emit menu(ev->globalPos());
+    ev->accept();
 }

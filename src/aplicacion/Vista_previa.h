@@ -14,10 +14,13 @@ public:
 signals:
     // A click at a point in window client coordinates.
     void clic(QPointF punto);
+    // A right click (or the menu key): the context menu, at a global point.
+    void menu(QPoint global);
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *ev) override;
+    void contextMenuEvent(QContextMenuEvent *ev) override;
 
 private:
     QImage imagen_;

@@ -13,6 +13,9 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "NOTIFICATIONS", "CONNECTION", "CUSTOM1", "CUSTOM2", "BATTERYMEMORY", "VOLUME", "MENU", "HOME",
     "TIMEDATE", "STANDARDCLOCK", "TIME", "DATE", "SMALLCLOCK", "TIMEFORMAT", "DATEFORMAT", "ORDER",
     "OKCLOSE", "SELECTSKIN", "SELECTLANGUAGE", "SKINFILES", "TEXTFILES", "ALLFILES", "FILEERROR",
+    "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM", "MENUPROBLEMS", "ZOOMTITLE",
+    "PROBLEMSTITLE", "COLUMNLINE", "COLUMNREASON", "COLUMNTEXT", "PNGFILES", "SAVEPREVIEW", "SAVESHEET",
+    "SAVEERROR",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español", "Idioma", "Fichero de Skin", "Actualizar Presentación", "Mostrar Elementos",
@@ -23,6 +26,9 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Orden", "Botón OK/Cerrar", "Seleccione el fichero de 'skin'", "Seleccione el fichero de idioma",
     "Archivos de 'skin'", "Archivos de texto", "Todos los archivos",
     "No se puede hallar el archivo, o no se permite el acceso.",
+    "Guardar la presentación como PNG…", "Copiar la presentación", "Guardar la hoja de contactos…",
+    "Ampliar…", "Problemas (%1)…", "Ampliación", "Problemas", "Línea", "Motivo", "Texto", "Imágenes PNG",
+    "Guardar la presentación", "Guardar la hoja de contactos", "No se puede guardar el archivo.",
 };
 } // namespace
 

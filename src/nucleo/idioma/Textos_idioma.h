@@ -5,9 +5,12 @@
 
 namespace zarvel {
 
-constexpr int NUM_TEXTOS = 30;
+// The window's 30 designed texts, then those of the author tools (the
+// preview's menu, the zoom and problems windows, the save dialogs).
+constexpr int NUM_TEXTOS_DE_DISENO = 30;
+constexpr int NUM_TEXTOS = NUM_TEXTOS_DE_DISENO + 14;
 
-// The 30 localisable texts, keyed by their language-file key, in table order.
+// The localisable texts, keyed by their language-file key, in table order.
 class Textos_idioma {
 public:
     static const std::array<const char *, NUM_TEXTOS> &claves();

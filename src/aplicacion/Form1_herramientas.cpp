@@ -1,0 +1,128 @@
+// Form1: the author tools of the preview's context menu: save and copy the
+// preview, the contact sheet, the zoom window and the problems list.
+#include "Form1.h"
+#include "Herramientas.h"
+#include "Vista_previa.h"
+#include "carga.h"
+#include "ficheros.h"
+#include "hoja_de_contactos.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+
+using namespace zarvel;
+
+void Form1::Anotar_problemas(const Carga &c)
+{
+    const QString skin = txt_ficheroskin->text();
+    if (c.abierto)
+        lista_problemas_ = Problemas_de(c.diagnostico);
+    else if (skin.isEmpty())
+        lista_problemas_.clear();
+    else
+        lista_problemas_ = {Problema{0, c.diagnostico.motivo_apertura, skin, false}};
+    if (problemas_)
+        problemas_->Mostrar(skin, lista_problemas_);
+}
+
+void Form1::Aplicar_textos_de_herramientas()
+{
+    if (zoom_)
+        zoom_->setWindowTitle(Texto("ZOOMTITLE"));
+    if (problemas_)
+        problemas_->Poner_textos(Texto("PROBLEMSTITLE"), Texto("COLUMNLINE"), Texto("COLUMNREASON"),
+                                 Texto("COLUMNTEXT"));
+}
+
+void Form1::Mostrar_menu_de_vista(QPoint global)
+{
+    if (!menu_vista_) {
+        menu_vista_ = new QMenu(this);
+        menu_vista_->setObjectName(QStringLiteral("menu_vista"));
+        accion_guardar_ = menu_vista_->addAction(QString(), this, &Form1::Guardar_vista_como_png);
+        accion_copiar_ = menu_vista_->addAction(QString(), this, &Form1::Copiar_vista);
+        accion_hoja_ = menu_vista_->addAction(QString(), this, &Form1::Guardar_hoja_de_contactos);
+        menu_vista_->addSeparator();
+        accion_zoom_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_zoom);
+        accion_problemas_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_problemas);
+    }
+    // The texts of this moment's language, and this moment's count.
+    accion_guardar_->setText(Texto("MENUSAVEPREVIEW"));
+    accion_copiar_->setText(Texto("MENUCOPYPREVIEW"));
+    accion_hoja_->setText(Texto("MENUSAVESHEET"));
+    accion_hoja_->setEnabled(!modelo_.sin_skin);
+    accion_zoom_->setText(Texto("MENUZOOM"));
+    accion_problemas_->setText(Texto("MENUPROBLEMS").arg(lista_problemas_.size()));
+    menu_vista_->popup(global);
+}
+
+void Form1::Guardar_imagen(const QImage &imagen, const char *titulo, const QString &nombre)
+{
+    std::optional<QString> destino;
+    {
+        Modal abierto(*this);
+        destino = dialogos_->guardar_fichero(this, Texto(titulo), {Texto("PNGFILES"), QStringLiteral("*.png")}, nombre);
+    }
+    if (!destino)
+        return;
+    QString motivo;
+    if (!Guardar_png(imagen, *destino, &motivo)) {
+        Modal abierto(*this);
+        dialogos_->mostrar_error(this, Texto("SAVEERROR") + QLatin1Char('\n') + *destino + QStringLiteral(": ") + motivo);
+    }
+}
+
+namespace {
+// A name beside the skin: blue.skin gives blue.png, blue-sheet.png.
+QString Nombre_junto_a(const QString &skin, const QString &sufijo)
+{
+    const QFileInfo f(skin);
+    const QString base = skin.isEmpty() ? QStringLiteral("preview") : f.completeBaseName();
+    return (skin.isEmpty() ? QString() : f.absolutePath() + QLatin1Char('/')) + base + sufijo;
+}
+} // namespace
+
+void Form1::Guardar_vista_como_png()
+{
+    Guardar_imagen(escena_.Renderizar_pantalla(), "SAVEPREVIEW", Nombre_junto_a(txt_ficheroskin->text(), ".png"));
+}
+
+void Form1::Copiar_vista() { QGuiApplication::clipboard()->setImage(escena_.Renderizar_pantalla()); }
+
+void Form1::Guardar_hoja_de_contactos()
+{
+    // One load of the skin as the controls stand, eight compositions.
+    const Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
+    if (!c.abierto) {
+        Mostrar_error_de_fichero();
+        return;
+    }
+    Guardar_imagen(Hoja_de_contactos(c, reloj_(), 1), "SAVESHEET",
+                   Nombre_junto_a(txt_ficheroskin->text(), "-sheet.png"));
+}
+
+void Form1::Abrir_zoom()
+{
+    if (!zoom_) {
+        zoom_ = new Ventana_zoom(this);
+        Aplicar_textos_de_herramientas();
+        zoom_->Mostrar(escena_);
+    }
+    zoom_->show();
+    zoom_->raise();
+}
+
+void Form1::Abrir_problemas()
+{
+    if (!problemas_) {
+        problemas_ = new Ventana_problemas(this);
+        Aplicar_textos_de_herramientas();
+        problemas_->Mostrar(txt_ficheroskin->text(), lista_problemas_);
+    }
+    problemas_->show();
+    problemas_->raise();
+}

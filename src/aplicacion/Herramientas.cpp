@@ -1,0 +1,150 @@
+#include "Herramientas.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using namespace zarvel;
+
+Lienzo_zoom::Lienzo_zoom(QWidget *padre) : QWidget(padre)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Lienzo_zoom::Mostrar(const QImage &pantalla, int factor)
+{
+    pantalla_ = pantalla;
+    factor_ = factor;
+    setFixedSize(pantalla.size() * factor);
+    update();
+}
+
+void Lienzo_zoom::paintEvent(QPaintEvent *)
+{
+    QPainter pintor(this);
+    pintor.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    pintor.drawImage(rect(), pantalla_);
+}
+
+void Lienzo_zoom::mouseMoveEvent(QMouseEvent *ev)
+{
+    const QPoint p = ev->position().toPoint();
+    emit Sobre(QPoint(p.x() / factor_, p.y() / factor_));
+}
+
+Ventana_zoom::Ventana_zoom(QWidget *padre) : QWidget(padre, Qt::Window)
+{
+    setObjectName(QStringLiteral("zoom"));
+    lienzo_ = new Lienzo_zoom(this);
+    desplazable_ = new QScrollArea(this);
+    desplazable_->setWidget(lienzo_);
+    desplazable_->setAlignment(Qt::AlignCenter);
+    lectura_ = new QLabel(this);
+    lectura_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *columna = new QVBoxLayout(this);
+    columna->addWidget(desplazable_, 1);
+    columna->addWidget(lectura_);
+    connect(lienzo_, &Lienzo_zoom::Sobre, this, &Ventana_zoom::Leer_en);
+    resize(240 * factor_ / 2 + 40, 320 * factor_ / 2 + 60);
+}
+
+void Ventana_zoom::Mostrar(const Escena &e)
+{
+    escena_ = e;
+    pantalla_ = e.Renderizar_pantalla();
+    lienzo_->Mostrar(pantalla_, factor_);
+    if (ultimo_.x() >= 0)
+        Leer_en(ultimo_);  // the pixel under a still mouse may have changed
+}
+
+void Ventana_zoom::Poner_factor(int factor)
+{
+    factor_ = std::clamp(factor, FACTOR_MINIMO, FACTOR_MAXIMO);
+    lienzo_->Mostrar(pantalla_, factor_);
+}
+
+void Ventana_zoom::Leer_en(QPoint pixel)
+{
+    if (!QRect(QPoint(0, 0), pantalla_.size()).contains(pixel)) {
+        lectura_->clear();
+        return;
+    }
+    ultimo_ = pixel;
+    const QRgb c = pantalla_.pixel(pixel);
+    const QPoint ventana = Escena::interior().topLeft() + pixel;
+    // The topmost piece at the pixel's centre, named as --layout names it.
+    const int pieza = escena_.Pieza_en(QPointF(ventana) + QPointF(0.5, 0.5));
+    lectura_->setText(QStringLiteral("%1, %2  %3  %4")
+                          .arg(pixel.x())
+                          .arg(pixel.y())
+                          .arg(QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper())
+                          .arg(pieza < 0 ? QStringLiteral("-")
+                                         : QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)))));
+}
+
+QString Ventana_zoom::lectura() const { return lectura_->text(); }
+
+void Ventana_zoom::keyPressEvent(QKeyEvent *ev)
+{
+    if (ev->key() == Qt::Key_Plus || ev->key() == Qt::Key_Equal)
+        Poner_factor(factor_ + 1);
+    else if (ev->key() == Qt::Key_Minus)
+        Poner_factor(factor_ - 1);
+    else
+        QWidget::keyPressEvent(ev);
+}
+
+void Ventana_zoom::wheelEvent(QWheelEvent *ev)
+{
+    if (ev->angleDelta().y() != 0)
+        Poner_factor(factor_ + (ev->angleDelta().y() > 0 ? 1 : -1));
+    ev->accept();
+}
+
+Ventana_problemas::Ventana_problemas(QWidget *padre) : QWidget(padre, Qt::Window)
+{
+    setObjectName(QStringLiteral("problemas"));
+    lista_ = new QTreeWidget(this);
+    lista_->setColumnCount(3);
+    lista_->setRootIsDecorated(false);
+    lista_->header()->setStretchLastSection(true);
+    auto *columna = new QVBoxLayout(this);
+    columna->addWidget(lista_);
+    connect(lista_, &QTreeWidget::itemDoubleClicked, this, &Ventana_problemas::Copiar);
+    resize(640, 300);
+}
+
+void Ventana_problemas::Poner_textos(const QString &titulo, const QString &linea, const QString &motivo,
+                                     const QString &texto)
+{
+    setWindowTitle(titulo);
+    lista_->setHeaderLabels({linea, motivo, texto});
+}
+
+void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &problemas)
+{
+    skin_ = skin;
+    lista_->clear();
+    for (const Problema &p : problemas) {
+        auto *item = new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), p.motivo,
+                                                  p.texto});
+        item->setData(0, Qt::UserRole, p.linea);
+    }
+    lista_->resizeColumnToContents(0);
+    lista_->resizeColumnToContents(1);
+}
+
+void Ventana_problemas::Copiar(QTreeWidgetItem *item)
+{
+    // FILE:LINE, the form an editor's "go to" takes.
+    const int linea = item->data(0, Qt::UserRole).toInt();
+    QGuiApplication::clipboard()->setText(linea > 0 ? QStringLiteral("%1:%2").arg(skin_).arg(linea) : skin_);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The author tools' windows: the zoom with its pixel inspector and the
+// problems list. Both are separate, non-modal windows of Form1.
+#include "presentacion/Escena.h"
+#include "skin/lector_skin.h"
+
+#include <QImage>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The picture enlarged without smoothing; it tells where the mouse is.
+class Lienzo_zoom : public QWidget {
+    Q_OBJECT
+public:
+    explicit Lienzo_zoom(QWidget *padre);
+    void Mostrar(const QImage &pantalla, int factor);
+signals:
+    void Sobre(QPoint pixel);  // the handheld pixel under the mouse
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseMoveEvent(QMouseEvent *ev) override;
+private:
+    QImage pantalla_;
+    int factor_ = 4;
+};
+
+class Ventana_zoom : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int FACTOR_MINIMO = 2, FACTOR_MAXIMO = 8;
+    explicit Ventana_zoom(QWidget *padre);
+    // The preview as it is now: the screen, and the scene for the names.
+    void Mostrar(const zarvel::Escena &e);
+    void Poner_factor(int factor);
+    int factor() const { return factor_; }
+    // "x, y  RRGGBB  piece" for a pixel of the handheld screen (from its top-left).
+    void Leer_en(QPoint pixel);
+    QString lectura() const;
+    Lienzo_zoom *lienzo() const { return lienzo_; }
+protected:
+    void keyPressEvent(QKeyEvent *ev) override;
+    void wheelEvent(QWheelEvent *ev) override;
+private:
+    zarvel::Escena escena_;
+    QImage pantalla_;
+    int factor_ = 4;
+    QPoint ultimo_{-1, -1};
+    Lienzo_zoom *lienzo_;
+    QScrollArea *desplazable_;
+    QLabel *lectura_;
+};
+
+class Ventana_problemas : public QWidget {
+    Q_OBJECT
+public:
+    explicit Ventana_problemas(QWidget *padre);
+    void Poner_textos(const QString &titulo, const QString &linea, const QString &motivo, const QString &texto);
+    // What --check reports for skin; a skin that did not open is one entry
+    // without a line.
+    void Mostrar(const QString &skin, const QVector<zarvel::Problema> &problemas);
+    QTreeWidget *lista() const { return lista_; }
+private:
+    void Copiar(QTreeWidgetItem *item);
+    QString skin_;
+    QTreeWidget *lista_;
+};
