@@ -108,8 +108,11 @@ void Vigilante::Anadir_todo()
 {
     // Called again after every event: a save that renames a new file over
     // the old one leaves the old watch on a file that is gone.
-    for (auto it = instantaneas_.cbegin(); it != instantaneas_.cend() && !apagado_; ++it) {
-        const QString &ruta = it.key();
+    // Over a copy of the paths: a refused watch stops everything and clears them.
+    const QStringList rutas = instantaneas_.keys();
+    for (const QString &ruta : rutas) {
+        if (apagado_)
+            return;
         if (QFileInfo::exists(ruta) && !observador_->vigila(ruta) && !observador_->anadir(ruta)
             && QFileInfo::exists(ruta))
             Fallo_de_vigilancia(ruta);  // there, not watched, and refused: a limit
