@@ -32,7 +32,7 @@ uninstall:
 	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
 
 bench: build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_color=false
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_enable_random_interleaving=true
 
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF"

@@ -6,6 +6,7 @@
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "skin/lector_skin.h"
+#include "skin/preparacion.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,10 +20,13 @@
 #include <QTimer>
 #include <sys/resource.h>
 #include <QImage>
+#include <QImageReader>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 using namespace zarvel;
@@ -94,14 +98,22 @@ void BM_lectura_y_preparacion(benchmark::State &st)
 }
 BENCHMARK(BM_lectura_y_preparacion)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Decoding alone, with the settings the load uses: the reader gets the file's
+// suffix as its format hint and the picture ends as RGB32.
+QImage Decodificar(const QString &ruta)
+{
+    QImageReader lector(ruta, QFileInfo(ruta).suffix().toLower().toLatin1());
+    QImage img;
+    lector.read(&img);
+    return img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
 void BM_decodificar_bmps(benchmark::State &st)
 {
     const QStringList bmps = Bitmaps_de(skin_completa());
     for (auto _ : st)
-        for (const QString &b : bmps) {
-            QImage img(b);
-            benchmark::DoNotOptimize(img.constBits());
-        }
+        for (const QString &b : bmps)
+            benchmark::DoNotOptimize(Decodificar(b).constBits());
     st.counters["bitmaps"] = bmps.size();
 }
 BENCHMARK(BM_decodificar_bmps)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -118,22 +130,18 @@ void BM_recomposicion(benchmark::State &st)
 }
 BENCHMARK(BM_recomposicion)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The junk skin: fixed bytes, this block repeated up to the size.
 QString Skin_grande(int megas)
 {
     const QString ruta = temporal->filePath(QStringLiteral("grande%1.skin").arg(megas));
     if (QFile::exists(ruta))
         return ruta;
-    const QByteArray trozo = "# a comment line of the kind authors leave everywhere\r\n"
-                             "no equals sign on this line at all\r\n"
-                             "SHADOWS=YES\r\n"
-                             "BGMODE=GRADIENT\r\n"
-                             "LEFTGRAD=1E3C78\r\n"
-                             "TITLEFONT=Tahoma,9,FFFFFF,T,F,T\r\n"
-                             "  CLOCKFONT=Tahoma,8,FFFFFF,T,F,T  \r\n";
+    const QByteArray bloque = "this line has no equals sign\r\nUNKNOWNKEY=some value here\r\n# a comment\r\n"
+                              "   \r\nTITLEFONT=Tahoma,9,FFFFFF,T\r\nBGMODE=SOLID\r\n";
     QByteArray todo;
-    todo.reserve(megas * (1 << 20) + trozo.size());
+    todo.reserve(megas * (1 << 20) + bloque.size());
     while (todo.size() < megas * (1 << 20))
-        todo += trozo;
+        todo += bloque;
     QFile f(ruta);
     f.open(QIODevice::WriteOnly);
     f.write(todo);
@@ -147,19 +155,73 @@ void BM_leer_skin(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
 }
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void BM_leer_bytes(benchmark::State &st)
+// The floor of a skin read: the bytes, and one pass that finds every CR, LF
+// and the first "=" of each line; the least work that splits the lines.
+void BM_suelo_leer(benchmark::State &st)
 {
     const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
     for (auto _ : st) {
         QFile f(ruta);
         f.open(QIODevice::ReadOnly);
         const QByteArray b = f.readAll();
-        benchmark::DoNotOptimize(b.constData());
+        const char *p = b.constData(), *const fin = p + b.size();
+        size_t lineas = 0, iguales = 0;
+        while (p < fin) {
+            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(fin - p)));
+            const char *fin_linea = lf ? lf : fin;
+            const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(fin_linea - p)));
+            const char *corte = cr ? cr : fin_linea;
+            iguales += std::memchr(p, '=', size_t(corte - p)) != nullptr;
+            ++lineas;
+            p = cr && cr + 1 < fin_linea ? cr + 1 : fin_linea + 1;
+        }
+        benchmark::DoNotOptimize(lineas + iguales);
     }
 }
-BENCHMARK(BM_leer_bytes)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The battery step of a preparation on a big bitmap, against decoding it.
+QString Bateria_grande()
+{
+    const QString ruta = temporal->filePath(QStringLiteral("bateria.bmp"));
+    if (QFile::exists(ruta))
+        return ruta;
+    QImage img(2000, 1600, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y) {
+        auto *fila = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            // Battery and memory markers on two fifths of the pixels, the rest plain.
+            fila[x] = (x + y) % 5 == 0 ? qRgb(255, 240 + (x % 10), 255)
+                      : (x + y) % 5 == 1 ? qRgb(255, 255, 240 + (y % 10))
+                                         : qRgb(x & 0xFF, y & 0xFF, 90);
+    }
+    img.save(ruta, "BMP");
+    return ruta;
+}
+
+void BM_bateria_decodificar(benchmark::State &st)
+{
+    const QString ruta = Bateria_grande();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(Decodificar(ruta).constBits());
+}
+BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_bateria_preparar(benchmark::State &st)
+{
+    const QImage decodificada = Decodificar(Bateria_grande());
+    Modelo_skin m;
+    for (auto _ : st) {
+        st.PauseTiming();
+        m.imagen(Clave_imagen::BATTERY_MEMORY) = decodificada.copy();  // as freshly loaded: not shared
+        st.ResumeTiming();
+        Colorear_bateria(m);
+        benchmark::DoNotOptimize(m.imagen(Clave_imagen::BATTERY_MEMORY).constBits());
+    }
+}
+BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A skin value that climbs with thousands of "..": resolution must stay
 // linear in the value's length.
@@ -240,19 +302,33 @@ void BM_proceso_render(benchmark::State &st)
             {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
              QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-void BM_proceso_png_minimo(benchmark::State &st)
+void BM_proceso_hoja(benchmark::State &st)
 {
-    Proceso(st, QStringLiteral(ZARVEL_PNG_MINIMO), {temporal->filePath(QStringLiteral("m.png"))});
+    Proceso(st, QStringLiteral(ZARVEL_RENDER),
+            {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"), temporal->filePath(QStringLiteral("h.png")),
+             QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_png_minimo)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_hoja)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The floor of a render process: Qt starts, fontconfig answers, one bitmap
+// is loaded, one line of text drawn and a PNG written.
+void BM_proceso_png_texto(benchmark::State &st)
+{
+    Proceso(st, QStringLiteral(ZARVEL_PNG_TEXTO),
+            {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))});
+}
+BENCHMARK(BM_proceso_png_texto)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of every run (the median of the repetitions
 // where there are several: this machine's timings wander) while printing the
 // usual table.
 class Registro : public benchmark::ConsoleReporter {
 public:
+    // Tabular and without colour: the RATIO lines are read by scripts, and
+    // this reporter ignores --benchmark_color=false.
+    Registro() : ConsoleReporter(OO_Tabular) {}
     std::map<std::string, double> tiempos;
     void ReportRuns(const std::vector<Run> &runs) override
     {
@@ -334,13 +410,17 @@ int main(int argc, char **argv)
     Registro reg;
     benchmark::RunSpecifiedBenchmarks(&reg);
     std::fflush(stdout);
-    Ratio(reg, "refresco_vs_decodificar", "BM_refresco_completo", "BM_decodificar_bmps", 1.5);
-    Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.2);
-    Ratio(reg, "leer_skin_10MB_vs_readAll", "BM_leer_skin/10", "BM_leer_bytes/10", 3);
-    Ratio(reg, "leer_skin_1MB_vs_readAll", "BM_leer_skin/1", "BM_leer_bytes/1", 3);
-    Ratio(reg, "render_vs_png_minimo", "BM_proceso_render", "BM_proceso_png_minimo", 1.5);
+    Ratio(reg, "refresco_vs_decodificar", "BM_refresco_completo", "BM_decodificar_bmps", 1.3);
+    Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.1);
+    Ratio(reg, "leer_skin_10MB_vs_suelo", "BM_leer_skin/10", "BM_suelo_leer/10", 1.5);
+    Ratio(reg, "leer_skin_10MB_vs_1MB", "BM_leer_skin/10", "BM_leer_skin/1", 12);
+    Ratio(reg, "leer_skin_100MB_vs_10MB", "BM_leer_skin/100", "BM_leer_skin/10", 12);
+    Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
+    Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);
+    Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);
     Ratio(reg, "recarga_vs_refresco", "BM_recarga_ventana", "BM_refresco_ventana", 1.2);
     Ratio(reg, "resolver_puntos_100k_vs_10k", "BM_resolver_puntos/100000", "BM_resolver_puntos/10000", 12);
+    std::fflush(stdout);
     if (segundos_en_reposo > 0) {
         // Not a ratio: percentage points of one core, watching minus not.
         const double vigilando = Cpu_en_reposo(true, segundos_en_reposo);
