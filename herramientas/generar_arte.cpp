@@ -176,7 +176,9 @@ void Arte_del_programa()
             g.drawLine(8, y + 38, 232, y + 38);
         }
     }
-    Guardar(hoy, QStringLiteral("data/hoy.png"));
+    // Uncompressed: every start of the programs decodes it, and a PNG of it
+    // costs more to decode than the rest of a render.
+    Guardar(hoy, QStringLiteral("data/hoy.bmp"));
 }
 
 // Battery and memory icon whose fill uses the marker colours; with columnas the

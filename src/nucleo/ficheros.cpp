@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QStringTokenizer>
 #include <cerrno>
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -82,11 +84,70 @@ int Abrir_regular(const QString &ruta, int &error)
     return fd;
 }
 
+struct Instantanea_de_carpeta {
+    bool fiable = false;  // it exists and has not changed in the last moments
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 mtime_ns = 0, ctime_ns = 0, tamano = 0, enlaces = 0;
+    bool operator==(const Instantanea_de_carpeta &o) const
+    {
+        return dispositivo == o.dispositivo && inodo == o.inodo && mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns
+               && tamano == o.tamano && enlaces == o.enlaces;
+    }
+};
+
+Instantanea_de_carpeta Instantanea_de(const QString &carpeta)
+{
+    struct stat st {};
+    if (::stat(Bytes_de_ruta(carpeta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    const auto ns = [](const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    timespec reloj {};
+    clock_gettime(CLOCK_REALTIME, &reloj);
+    // File systems stamp times from a coarse clock: within a couple of
+    // seconds of a change, a second change may leave the same stamp.
+    const bool reciente = ns(reloj) - std::max(ns(st.st_mtim), ns(st.st_ctim)) < 2'000'000'000;
+    return {!reciente, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), ns(st.st_mtim),
+            ns(st.st_ctim), static_cast<qint64>(st.st_size), static_cast<qint64>(st.st_nlink)};
+}
+
+Listado Leer_listado(const QString &carpeta);
+
+// A folder's listing as the disk has it now. Listings are kept between
+// loads while the folder's own stat says nothing changed in it (adding,
+// removing or renaming an entry changes its mtime); one changed so recently
+// that a second change could share its timestamp is listed again.
+struct Listado_guardado {
+    Instantanea_de_carpeta cuando;
+    Listado listado;
+};
+QHash<QString, Listado_guardado> &Listados_guardados()
+{
+    static QHash<QString, Listado_guardado> guardados;
+    return guardados;
+}
+
 const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
 {
     auto it = cache.find(carpeta);
     if (it != cache.end())
         return it.value();
+    const Instantanea_de_carpeta ahora = Instantanea_de(carpeta);
+    if (ahora.fiable) {
+        const auto guardado = Listados_guardados().constFind(carpeta);
+        if (guardado != Listados_guardados().constEnd() && guardado->cuando == ahora)
+            return cache.insert(carpeta, guardado->listado).value();
+    }
+    Listado l = Leer_listado(carpeta);
+    if (ahora.fiable) {
+        if (Listados_guardados().size() > 256)
+            Listados_guardados().clear();
+        Listados_guardados().insert(carpeta, {ahora, l});
+    }
+    return cache.insert(carpeta, l).value();
+}
+
+Listado Leer_listado(const QString &carpeta)
+{
     Listado l;
     // Names only, straight from the folder: QDir's listing asks for each
     // entry's details and costs more than loading a small bitmap.
@@ -124,7 +185,7 @@ const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
         if (!l.sin_mayusculas.contains(plegado))
             l.sin_mayusculas.insert(plegado, n);
     }
-    return cache.insert(carpeta, l).value();
+    return l;
 }
 
 // Matches each component of a relative path in its folder, starting from base:

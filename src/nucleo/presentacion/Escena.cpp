@@ -1,6 +1,7 @@
 #include "Escena.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <cmath>
 
@@ -27,9 +28,12 @@ QStringList Lineas_de(const QString &caption)
 int Fila(double v) { return static_cast<int>(std::floor(v)); }
 } // namespace
 
-QSize Medir_texto(const QFont &fuente, const QString &texto)
+namespace {
+QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
 {
     const QFontMetrics fm(fuente);
+    if (texto.isEmpty())
+        return QSize(0, fm.height());
     if (!texto.contains(QLatin1Char('\r')) && !texto.contains(QLatin1Char('\n')))
         return QSize(fm.horizontalAdvance(texto), fm.height());
     const QStringList lineas = Lineas_de(texto);
@@ -37,6 +41,34 @@ QSize Medir_texto(const QFont &fuente, const QString &texto)
     for (const QString &l : lineas)
         ancho = std::max(ancho, fm.horizontalAdvance(l));
     return QSize(ancho, fm.height() * static_cast<int>(lineas.size()));
+}
+} // namespace
+
+namespace {
+QHash<QString, QSize> &Medidas()
+{
+    static QHash<QString, QSize> medidas;
+    return medidas;
+}
+} // namespace
+
+void Olvidar_medidas_de_texto() { Medidas().clear(); }
+
+QSize Medir_texto(const QFont &fuente, const QString &texto)
+{
+    // Every composition measures the same few texts again (the title letter
+    // by letter, the clock); shaping them is most of a composition's time.
+    // The font's key names everything that changes a measure.
+    QHash<QString, QSize> &medidas = Medidas();
+    const QString clave = fuente.key() + QChar(0) + texto;
+    const auto it = medidas.constFind(clave);
+    if (it != medidas.constEnd())
+        return it.value();
+    if (medidas.size() > 4096)
+        medidas.clear();  // a bound for a long session with many fonts
+    const QSize s = Medir_sin_cache(fuente, texto);
+    medidas.insert(clave, s);
+    return s;
 }
 
 Escena::Escena()
@@ -75,11 +107,6 @@ void Escena::Ajustar(Pieza &p) const
 {
     if (!p.autosize)
         return;
-    if (p.caption.isEmpty()) {
-        p.width = 0;
-        p.height = QFontMetrics(p.fuente).height();
-        return;
-    }
     const QSize s = Medir_texto(p.fuente, p.caption);
     p.width = s.width();
     p.height = s.height();

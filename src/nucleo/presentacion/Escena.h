@@ -72,6 +72,10 @@ private:
     std::array<Pieza, NUM_PIEZAS> piezas_;
 };
 
+// The size of a text in a font, lines split at CR or LF; remembered, so a
+// composition measures a text once. Fonts registered later make the
+// remembered sizes stale: Registrar_fuentes forgets them.
 QSize Medir_texto(const QFont &fuente, const QString &texto);
+void Olvidar_medidas_de_texto();
 
 } // namespace zarvel

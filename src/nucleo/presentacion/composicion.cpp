@@ -132,7 +132,7 @@ void Mostrar_banda(Pieza &banda, const Modelo_skin &m, Clave_imagen clave, int t
 
 QImage Imagen_de_hoy()
 {
-    return QImage(QStringLiteral(":/zarvel/hoy.png")).convertToFormat(QImage::Format_RGB32);
+    return QImage(QStringLiteral(":/zarvel/hoy.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
 }
 
 void Colocar_pic_fondo(Escena &e)

@@ -1,4 +1,5 @@
 #include "fuentes.h"
+#include "Escena.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -55,6 +56,7 @@ void Registrar_fuentes()
         if (QFile::exists(QLatin1String(ruta)))
             QFontDatabase::addApplicationFont(QLatin1String(ruta));
     Familias().clear();
+    Olvidar_medidas_de_texto();
 }
 
 bool Familia_de_fuente(const QString &nombre, QString &familia)

@@ -174,20 +174,28 @@ QImage Dibujar_degradado(Color_skin izquierdo, Color_skin derecho)
 void Colorear_bateria(Modelo_skin &m)
 {
     QImage &img = m.imagen(Clave_imagen::BATTERY_MEMORY);
-    for (int x = 0; x < img.width(); ++x)
-        for (int y = 0; y < img.height(); ++y) {
-            const QRgb p = img.pixel(x, y);
+    if (img.isNull())
+        return;
+    // The colours once as pixels; then row by row on the RGB32 rows.
+    std::array<QRgb, 11> bateria, memoria;
+    for (int i = 0; i <= 10; ++i) {
+        bateria[i] = Qrgb_de_color(m.colores_bateria[i]);
+        memoria[i] = Qrgb_de_color(m.colores_memoria[i]);
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        auto *fila = reinterpret_cast<QRgb *>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = fila[x];
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
             if (r != 255)
                 continue;
-            if (b == 255 && g >= 240 && g <= 249) {
-                const int i = g <= 244 ? g - 240 + 1 : 0;
-                img.setPixel(x, y, Qrgb_de_color(m.colores_bateria[i]));
-            } else if (g == 255 && b >= 240 && b <= 249) {
-                const int i = b <= 244 ? b - 240 + 1 : 0;
-                img.setPixel(x, y, Qrgb_de_color(m.colores_memoria[i]));
-            }
+            // Marker values 240..244 pick colours 1..5, 245..249 colour 0.
+            if (b == 255 && g >= 240 && g <= 249)
+                fila[x] = bateria[g <= 244 ? g - 240 + 1 : 0];
+            else if (g == 255 && b >= 240 && b <= 249)
+                fila[x] = memoria[b <= 244 ? b - 240 + 1 : 0];
         }
+    }
 }
 
 void Preparar_skin(Modelo_skin &m, Opciones &o)
