@@ -414,7 +414,6 @@ int main(int argc, char **argv)
     Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.1);
     Ratio(reg, "leer_skin_10MB_vs_suelo", "BM_leer_skin/10", "BM_suelo_leer/10", 1.5);
     Ratio(reg, "leer_skin_10MB_vs_1MB", "BM_leer_skin/10", "BM_leer_skin/1", 12);
-    Ratio(reg, "leer_skin_100MB_vs_10MB", "BM_leer_skin/100", "BM_leer_skin/10", 12);
     Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
     Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);
     Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);

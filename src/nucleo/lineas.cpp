@@ -2,9 +2,6 @@
 
 #include <QStringDecoder>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zarvel {
 
@@ -30,79 +27,18 @@ QString Desde_1252(QByteArrayView bytes)
     return s;
 }
 
-QByteArrayView Sin_bom(QByteArrayView datos)
-{
-    return datos.startsWith("\xEF\xBB\xBF") ? datos.sliced(3) : datos;
-}
-
-// The first CR or LF at or after p, or fin.
-const char *Fin_de_linea(const char *p, const char *fin)
-{
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-    while (fin - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
-        if (m)
-            return p + __builtin_ctz(static_cast<unsigned>(m));
-        p += 16;
-    }
-#endif
-    while (p < fin && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
-}
 
 bool Es_ascii(QByteArrayView b)
 {
+    unsigned char alto = 0;
     for (char c : b)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+        alto |= static_cast<unsigned char>(c);
+    return !(alto & 0x80);
 }
 
 } // namespace
 
-bool Es_utf8_valido(QByteArrayView bytes)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *fin = p + bytes.size();
-    while (p < fin) {
-        // Eight ASCII bytes at a time: the common case.
-        if (fin - p >= 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            if (!(w & 0x8080808080808080ull)) {
-                p += 8;
-                continue;
-            }
-        }
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int n;
-        unsigned minimo;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) { n = 1; cp = c & 0x1F; minimo = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { n = 2; cp = c & 0x0F; minimo = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { n = 3; cp = c & 0x07; minimo = 0x10000; }
-        else return false;
-        if (fin - p <= n)
-            return false;
-        for (int k = 1; k <= n; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        // No overlong forms, no surrogates, nothing past U+10FFFF.
-        if (cp < minimo || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        p += n + 1;
-    }
-    return true;
-}
+bool Es_utf8_valido(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
 QString Decodificar_texto(const QByteArray &bytes)
 {
@@ -122,34 +58,72 @@ QString Campo::texto() const
     return utf8.decode(bytes_);
 }
 
-int Campo::indice_en(const QByteArrayView *nombres, int cuantos) const
+Tabla_de_claves::Tabla_de_claves(std::initializer_list<QByteArrayView> nombres)
+{
+    for (QByteArrayView n : nombres)
+        Anadir(n);
+}
+
+int Tabla_de_claves::Cubo(qsizetype largo, char primera)
+{
+    const char c = (primera >= 'a' && primera <= 'z') ? static_cast<char>(primera - 'a' + 'A') : primera;
+    return static_cast<int>(largo) * 27 + ((c >= 'A' && c <= 'Z') ? c - 'A' : 26);
+}
+
+void Tabla_de_claves::Anadir(QByteArrayView n)
+{
+    if (!n.isEmpty() && n.size() <= LARGO_MAXIMO)
+        cubos_[Cubo(n.size(), n.front())].push_back(static_cast<int>(nombres_.size()));
+    nombres_.push_back(n);
+}
+
+int Tabla_de_claves::indice(QByteArrayView mayusculas) const
+{
+    if (mayusculas.isEmpty() || mayusculas.size() > LARGO_MAXIMO)
+        return -1;  // longer than any key
+    for (int i : cubos_[Cubo(mayusculas.size(), mayusculas.front())])
+        if (std::memcmp(nombres_[i].data(), mayusculas.data(), size_t(mayusculas.size())) == 0)
+            return i;
+    return -1;
+}
+
+int Tabla_de_claves::indice_sin_mayusculas(QByteArrayView ascii) const
+{
+    if (ascii.isEmpty() || ascii.size() > LARGO_MAXIMO)
+        return -1;
+    // The names are upper case: a byte matches its own letter or the letter's
+    // lower case, which differs in bit 5 alone.
+    for (int i : cubos_[Cubo(ascii.size(), ascii.front())]) {
+        const char *n = nombres_[i].data();
+        qsizetype k = 1;  // the bucket matched the first letter
+        while (k < ascii.size()) {
+            const char c = ascii[k], m = n[k];
+            if (c != m && !((c ^ m) == 0x20 && m >= 'A' && m <= 'Z'))
+                break;
+            ++k;
+        }
+        if (k == ascii.size())
+            return i;
+    }
+    return -1;
+}
+
+int Campo::indice_en(const Tabla_de_claves &tabla) const
 {
     // Only ASCII folds to ASCII the same way both ways; anything else (a
-    // dotless i, say) is upper-cased as a whole first.
-    if (Es_ascii(bytes_)) {
-        char mayus[32];
-        if (bytes_.size() > qsizetype(sizeof mayus))
-            return -1;  // longer than any key
-        for (qsizetype i = 0; i < bytes_.size(); ++i) {
-            const char c = bytes_[i];
-            mayus[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        }
-        for (int k = 0; k < cuantos; ++k)
-            if (nombres[k].size() == bytes_.size() && std::memcmp(nombres[k].data(), mayus, size_t(bytes_.size())) == 0)
-                return k;
-        return -1;
-    }
+    // dotless i, say) is upper-cased as a whole text first.
+    if (Es_ascii(bytes_))
+        return tabla.indice_sin_mayusculas(bytes_);
     const QString t = texto().toUpper();
-    for (int k = 0; k < cuantos; ++k)
-        if (t == QLatin1String(nombres[k]))
+    for (int k = 0; k < tabla.cuantos(); ++k)
+        if (t == QLatin1String(tabla.nombre(k)))
             return k;
     return -1;
 }
 
 bool Campo::es(QLatin1String nombre) const
 {
-    const QByteArrayView n(nombre.data(), nombre.size());
-    return indice_en(&n, 1) == 0;
+    return indice_en(Tabla_de_claves{QByteArrayView(nombre.data(), nombre.size())}) == 0;
 }
 
 QString Linea_saltada::texto() const
@@ -176,46 +150,5 @@ QString Linea_saltada::motivo_texto() const
     return QStringLiteral("unknown key");
 }
 
-void Leer_lineas(const QByteArray &bytes, const Aplicar_clave &aplicar, const Informar_saltada &saltada)
-{
-    const QByteArrayView datos = Sin_bom(bytes);
-    const bool utf8 = Es_utf8_valido(datos);
-    const char *p = datos.data();
-    const char *const fin = p + datos.size();
-    int numero = 0;
-    while (p < fin) {
-        // A line ends at CR LF, a lone CR or a lone LF.
-        const char *fin_linea = Fin_de_linea(p, fin);
-        ++numero;
-        const char *a = p, *b = fin_linea;
-        if (fin_linea < fin && *fin_linea == '\r' && fin_linea + 1 < fin && fin_linea[1] == '\n')
-            p = fin_linea + 2;
-        else
-            p = fin_linea + 1;
-
-        // Only the space character is stripped; a tab is part of the line.
-        while (a < b && *a == ' ')
-            ++a;
-        while (b > a && b[-1] == ' ')
-            --b;
-        if (a == b || *a == '#')
-            continue;
-        const auto *igual = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
-        const Campo linea(QByteArrayView(a, b - a), utf8);
-        if (!igual) {
-            if (saltada)
-                saltada({numero, Motivo_saltada::sin_igual, linea});
-            continue;
-        }
-        const Campo clave(QByteArrayView(a, igual - a), utf8);
-        const bool conocida = aplicar(clave, Campo(QByteArrayView(igual + 1, b - igual - 1), utf8), numero);
-        if (!conocida && saltada) {
-            // Spaces or tabs at the key's ends: a near miss worth naming.
-            const char primero = *a, ultimo = igual > a ? igual[-1] : 'x';
-            const bool con_espacios = primero == '\t' || ultimo == ' ' || ultimo == '\t';
-            saltada({numero, con_espacios ? Motivo_saltada::clave_con_espacios : Motivo_saltada::clave_desconocida, linea});
-        }
-    }
-}
 
 } // namespace zarvel

@@ -76,22 +76,19 @@ QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor,
 }
 } // namespace
 
-bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
-                        Opciones &o, Lectura_skin *lectura)
+namespace {
+bool Aplicar_en_lectura(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
+                        Opciones &o, Lectura_skin &l)
 {
-    Lectura_skin sola;
-    Lectura_skin &l = lectura ? *lectura : sola;
-    // The key is upper-cased once and looked up among the format's names:
-    // the seventeen image keys, then the nine text keys.
-    static const auto nombres = [] {
+    static const Tabla_de_claves nombres = [] {
         std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
             n[i] = QByteArrayView(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
         for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
             n[NUM_CLAVES_IMAGEN + i] = QByteArrayView(Nombre_clave_texto(static_cast<Clave_texto>(i)));
-        return n;
+        return Tabla_de_claves(n);
     }();
-    const int indice = clave.indice_en(nombres.data(), static_cast<int>(nombres.size()));
+    const int indice = clave.indice_en(nombres);
     if (indice < 0)
         return false;
     if (indice < NUM_CLAVES_IMAGEN) {
@@ -123,6 +120,17 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     return true;
 }
 
+} // namespace
+
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
+                        Opciones &o, Lectura_skin *lectura)
+{
+    if (lectura)
+        return Aplicar_en_lectura(ruta_skin, clave, valor, m, o, *lectura);
+    Lectura_skin sola;  // an entry applied on its own is a read of its own
+    return Aplicar_en_lectura(ruta_skin, clave, valor, m, o, sola);
+}
+
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
 {
     QByteArray bytes;
@@ -144,7 +152,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
         bytes,
         [&](const Campo &clave, const Campo &valor, int numero) {
             lectura.linea = numero;
-            return Aplicar_clave_skin(ruta, clave, valor, m, o, &lectura);
+            return Aplicar_en_lectura(ruta, clave, valor, m, o, lectura);
         },
         [diag](const Linea_saltada &l) {
             if (diag)
