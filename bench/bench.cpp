@@ -302,7 +302,7 @@ void BM_proceso_render(benchmark::State &st)
             {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
              QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_proceso_hoja(benchmark::State &st)
 {
@@ -310,7 +310,7 @@ void BM_proceso_hoja(benchmark::State &st)
             {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"), temporal->filePath(QStringLiteral("h.png")),
              QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_hoja)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_hoja)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The floor of a render process: Qt starts, fontconfig answers, one bitmap
 // is loaded, one line of text drawn and a PNG written.
@@ -319,7 +319,7 @@ void BM_proceso_png_texto(benchmark::State &st)
     Proceso(st, QStringLiteral(ZARVEL_PNG_TEXTO),
             {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))});
 }
-BENCHMARK(BM_proceso_png_texto)->UseManualTime()->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_png_texto)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of every run (the median of the repetitions
 // where there are several: this machine's timings wander) while printing the

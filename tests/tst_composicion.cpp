@@ -1,6 +1,7 @@
 // Composition of the preview: placement, cutting, transparency, title and clock.
 #include "ayuda.h"
 #include "carga.h"
+#include "ficheros.h"
 #include "hoja_de_contactos.h"
 #include "presentacion/composicion.h"
 #include "skin/lector_skin.h"
@@ -205,6 +206,29 @@ private slots:
         const QImage hoja = Hoja_de_contactos(c, las_nueve, 1);
         QCOMPARE(Cargas_hechas() - antes, 1);
         QCOMPARE(hoja.size(), Tamano_de_hoja(1));
+    }
+
+    void png_de_ida_y_vuelta_data()
+    {
+        QTest::addColumn<QSize>("tamano");
+        QTest::newRow("pantalla") << QSize(240, 320);
+        QTest::newRow("un pixel") << QSize(1, 1);
+        QTest::newRow("hoja") << Tamano_de_hoja(2);
+    }
+    void png_de_ida_y_vuelta()
+    {
+        // Our PNG writer: every pixel comes back, whatever the colour steps.
+        QFETCH(QSize, tamano);
+        QImage img(tamano, QImage::Format_RGB32);
+        quint32 semilla = 12345;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                semilla = semilla * 1103515245u + 12345u;
+                img.setPixel(x, y, (x + y) % 7 ? qRgb(x & 0xFF, y & 0xFF, (x * y) & 0xFF) : (semilla >> 8) | 0xFF000000u);
+            }
+        const QByteArray png = Png_de(img);
+        QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32), img);
     }
 
     void familias_con_fundicion_data()

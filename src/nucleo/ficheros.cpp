@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace zarvel {
 
@@ -292,13 +293,58 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
 
 QByteArray Png_de(const QImage &imagen)
 {
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    // Quality 80 is zlib's fastest level: about a third less time than the
-    // default for a fifth more bytes; the benchmarks render_vs_png_texto and
-    // hoja_vs_render measure it.
-    imagen.save(&b, "PNG", 80);
+    // Written here rather than by QImage::save: Qt's writer tries every row
+    // filter on every row, which is most of the time of a contact sheet
+    // (benchmark hoja_vs_render, 1.6 to 2.1 with it against the goal of 2.0).
+    // One "Sub" filter and zlib's fastest level give a file of about the
+    // same size in a fraction of the time.
+    const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
+    const int ancho = img.width(), alto = img.height();
+    QByteArray filas(qsizetype(alto) * (1 + 3 * qsizetype(ancho)), Qt::Uninitialized);
+    auto *d = reinterpret_cast<unsigned char *>(filas.data());
+    for (int y = 0; y < alto; ++y) {
+        const auto *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        *d++ = 1;  // Sub: each byte less the same byte of the pixel before
+        int r0 = 0, g0 = 0, b0 = 0;
+        for (int x = 0; x < ancho; ++x) {
+            const int r = qRed(fila[x]), g = qGreen(fila[x]), b = qBlue(fila[x]);
+            *d++ = static_cast<unsigned char>(r - r0);
+            *d++ = static_cast<unsigned char>(g - g0);
+            *d++ = static_cast<unsigned char>(b - b0);
+            r0 = r, g0 = g, b0 = b;
+        }
+    }
+    uLongf largo = compressBound(static_cast<uLong>(filas.size()));
+    QByteArray comprimido(static_cast<qsizetype>(largo), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(comprimido.data()), &largo,
+                  reinterpret_cast<const Bytef *>(filas.constData()), static_cast<uLong>(filas.size()), 1) != Z_OK)
+        return QByteArray();
+    comprimido.truncate(static_cast<qsizetype>(largo));
+
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    auto trozo = [&png](const char tipo[4], const QByteArray &datos) {
+        const quint32 n = static_cast<quint32>(datos.size());
+        const char largo_be[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+        png.append(largo_be, 4);
+        const qsizetype inicio = png.size();
+        png.append(tipo, 4);
+        png.append(datos);
+        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + inicio),
+                                static_cast<uInt>(png.size() - inicio));
+        const char crc_be[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+        png.append(crc_be, 4);
+    };
+    QByteArray cabecera(13, '\0');
+    for (int i = 0; i < 4; ++i) {
+        cabecera[i] = char(quint32(ancho) >> (24 - 8 * i));
+        cabecera[4 + i] = char(quint32(alto) >> (24 - 8 * i));
+    }
+    cabecera[8] = 8;  // bits per sample
+    cabecera[9] = 2;  // colour type: RGB
+    png.reserve(png.size() + 12 * 3 + cabecera.size() + comprimido.size());
+    trozo("IHDR", cabecera);
+    trozo("IDAT", comprimido);
+    trozo("IEND", QByteArray());
     return png;
 }
 
