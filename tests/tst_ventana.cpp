@@ -86,6 +86,16 @@ QString Copia_de_ejemplo(const char *nombre, const QString &destino)
     return destino + QStringLiteral("/%1.skin").arg(QLatin1String(nombre));
 }
 
+// A copy of an example skin in the program's folder, loaded as the refresh
+// button loads it; returns its .skin.
+QString Cargar_copia(Programa &p, const char *nombre)
+{
+    const QString skin = Copia_de_ejemplo(nombre, p.dir.filePath(QLatin1String(nombre)));
+    p.f().txt_ficheroskin->setText(skin);
+    p.f().Actualizar_presentacion();
+    return skin;
+}
+
 // Writes a new file and renames it over the old one, as image editors do.
 void Renombrar_encima(const QString &ruta, const QByteArray &bytes)
 {
@@ -607,9 +617,7 @@ private slots:
         // A bitmap saved the way image editors do shows without a click.
         Programa p;
         Form1 &f = p.f();
-        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
-        f.txt_ficheroskin->setText(skin);
-        f.Actualizar_presentacion();
+        const QString skin = Cargar_copia(p, "full");
         const QImage antes = f.vista()->imagen();
         Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
         QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 500);
@@ -627,9 +635,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
-        f.txt_ficheroskin->setText(skin);
-        f.Actualizar_presentacion();
+        const QString skin = Cargar_copia(p, "full");
         f.pic_close_t_Click();
         f.pic_volumen_t_Click();
         f.pic_conexion_t_Click();
@@ -659,9 +665,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
-        f.txt_ficheroskin->setText(skin);
-        f.Actualizar_presentacion();
+        const QString skin = Cargar_copia(p, "full");
         int durante = -1;
         p.dialogos.al_abrir = [&] {
             // The user takes their time in the dialog while a save comes in.
@@ -678,9 +682,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("full"));
-        f.txt_ficheroskin->setText(skin);
-        f.Actualizar_presentacion();
+        const QString skin = Cargar_copia(p, "full");
         const QImage antes = f.vista()->imagen();
         const Opciones opciones = f.Leer_opciones();
         QFile::remove(skin);

@@ -28,6 +28,19 @@ struct Observador_sin_sitio : Observador {
     void quitar_todo() override {}
     bool vigila(const QString &) const override { return false; }
 };
+// A skin with one bitmap in a folder of its own, and a watcher with its
+// reloads counted; the test feeds the watcher.
+struct Skin_vigilada {
+    QTemporaryDir d;
+    const QString skin = d.filePath("s.skin"), bmp = d.filePath("logo.bmp");
+    Vigilante v;
+    QSignalSpy recargas{&v, &Vigilante::Recargar};
+    Skin_vigilada()
+    {
+        Escribir(skin, "LOGO=logo.bmp\r\n");
+        Crear_bmp(bmp, 8, 8, Qt::red);
+    }
+};
 } // namespace
 
 class Tst_vigilancia : public QObject {
@@ -103,12 +116,10 @@ private slots:
 
     void una_rafaga_una_recarga()
     {
-        QTemporaryDir d;
-        const QString skin = d.filePath("s.skin"), bmp = d.filePath("logo.bmp");
-        Escribir(skin, "LOGO=logo.bmp\r\n");
-        Crear_bmp(bmp, 8, 8, Qt::red);
-        Vigilante v;
-        QSignalSpy recargas(&v, &Vigilante::Recargar);
+        Skin_vigilada sv;
+        const QString &skin = sv.skin, &bmp = sv.bmp;
+        Vigilante &v = sv.v;
+        QSignalSpy &recargas = sv.recargas;
         v.Vigilar(skin, {bmp});
         for (int i = 0; i < 10; ++i) {
             Renombrar_encima(bmp, QByteArray::number(i));
@@ -124,12 +135,11 @@ private slots:
     {
         // zarvel-render --watch -o out.png in the skin's own folder, a settings
         // file beside it: the folder changes, no watched file does.
-        QTemporaryDir d;
-        const QString skin = d.filePath("s.skin"), bmp = d.filePath("logo.bmp");
-        Escribir(skin, "LOGO=logo.bmp\r\n");
-        Crear_bmp(bmp, 8, 8, Qt::red);
-        Vigilante v;
-        QSignalSpy recargas(&v, &Vigilante::Recargar);
+        Skin_vigilada sv;
+        QTemporaryDir &d = sv.d;
+        const QString &skin = sv.skin, &bmp = sv.bmp;
+        Vigilante &v = sv.v;
+        QSignalSpy &recargas = sv.recargas;
         v.Vigilar(skin, {bmp, d.filePath("falta.bmp")});
         QVERIFY(Guardar_png(Bmp(24, 32, Qt::green), d.filePath("out.png")));
         Escribir(d.filePath("ZRV.ini"), "LastSkin=x\r\n");

@@ -256,18 +256,28 @@ QByteArray Bytes_de_ruta(const QString &ruta)
     return QFile::encodeName(ruta);
 }
 
-bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
+namespace {
+// Opens a regular file for reading into f: 0, or why not (an errno or NO_REGULAR).
+int Abrir_en(const QString &ruta, QFile &f)
 {
-    bytes.clear();
     int error = 0;
     const int fd = Abrir_regular(ruta, error);
     if (fd < 0)
-        return Fallo(motivo, Motivo_del_sistema(error));
-    QFile f;
+        return error;
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Fallo(motivo, f.errorString());
+        return EIO;
     }
+    return 0;
+}
+} // namespace
+
+bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
+{
+    bytes.clear();
+    QFile f;
+    if (const int error = Abrir_en(ruta, f))
+        return Fallo(motivo, Motivo_del_sistema(error));
     // A read error part-way keeps what was read up to then.
     bytes = f.readAll();
     return true;
@@ -411,15 +421,9 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    int error = 0;
-    const int fd = Abrir_regular(ruta, error);
-    if (fd < 0)
-        return Fallo(motivo, Motivo_de_bitmap(error));
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return Fallo(motivo, f.errorString());
-    }
+    if (const int error = Abrir_en(ruta, f))
+        return Fallo(motivo, Motivo_de_bitmap(error));
     // Opened by descriptor the reader has no file name: hand it the suffix,
     // as it would take it from the name; the content still decides.
     QImageReader lector(&f, QFileInfo(ruta).suffix().toLower().toLatin1());
