@@ -150,8 +150,9 @@ const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
 Listado Leer_listado(const QString &carpeta)
 {
     Listado l;
-    // Names only, straight from the folder: QDir's listing asks for each
-    // entry's details and costs more than loading a small bitmap.
+    // Straight from the folder with opendir: QDir decodes every name as UTF-8
+    // and loses the bytes of one made on Windows, which must be opened as
+    // they are (and it asks for each entry's details besides).
     QStringList nombres;
     const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
     if (DIR *d = opendir(bytes_carpeta.constData())) {

@@ -19,8 +19,10 @@ bool Es_utf8_valido(QByteArrayView bytes);
 
 class Campo;
 
-// The keys a reader knows, looked up by length first: a key is compared only
-// with the names of its own length (one to three of them in a skin).
+// The keys a reader knows, looked up by length and first letter: a key is
+// compared with one name, two at most in a skin, and without an upper-case
+// copy. The key lookup was half of a skin read with a loop over every name;
+// benchmark leer_skin_10MB_vs_suelo measures it.
 class Tabla_de_claves {
 public:
     explicit Tabla_de_claves(std::initializer_list<QByteArrayView> nombres);
