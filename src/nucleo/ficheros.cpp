@@ -29,6 +29,14 @@ QHash<QString, QByteArray> &Bytes_recordados()
     return recordados;
 }
 
+// A plain stat: QFileInfo's caching machinery costs more than the call itself,
+// and resolution asks once for every bitmap of every load.
+bool Existe(const QString &ruta)
+{
+    struct stat st {};
+    return ::stat(Bytes_de_ruta(ruta).constData(), &st) == 0;
+}
+
 // Not an errno: the path names something other than a regular file or folder.
 constexpr int NO_REGULAR = -1;
 
@@ -394,7 +402,7 @@ bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo)
 
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
 {
-    if (ruta.isEmpty() || QFileInfo::exists(ruta))
+    if (ruta.isEmpty() || Existe(ruta))
         return ruta;
     Listados_de_carpetas sin_cache;
     const bool absoluta = ruta.startsWith(QLatin1Char('/'));
@@ -408,7 +416,7 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
     QString v = valor;
     v.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString completa = carpeta + QLatin1Char('/') + v;
-    if (QFileInfo::exists(completa))
+    if (Existe(completa))
         return completa;
     // The skin's folder is nearly always there as written: match only the value's parts.
     Listados_de_carpetas sin_cache;

@@ -45,9 +45,10 @@ QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
 } // namespace
 
 namespace {
-QHash<QString, QSize> &Medidas()
+// By font, then by text. QFont hashes and compares what changes a measure.
+QHash<QFont, QHash<QString, QSize>> &Medidas()
 {
-    static QHash<QString, QSize> medidas;
+    static QHash<QFont, QHash<QString, QSize>> medidas;
     return medidas;
 }
 } // namespace
@@ -58,16 +59,17 @@ QSize Medir_texto(const QFont &fuente, const QString &texto)
 {
     // Every composition measures the same few texts again (the title letter
     // by letter, the clock); shaping them is most of a composition's time.
-    // The font's key names everything that changes a measure.
-    QHash<QString, QSize> &medidas = Medidas();
-    const QString clave = fuente.key() + QChar(0) + texto;
-    const auto it = medidas.constFind(clave);
-    if (it != medidas.constEnd())
-        return it.value();
-    if (medidas.size() > 4096)
+    auto &medidas = Medidas();
+    if (medidas.size() > 64)
         medidas.clear();  // a bound for a long session with many fonts
+    QHash<QString, QSize> &de_la_fuente = medidas[fuente];
+    const auto it = de_la_fuente.constFind(texto);
+    if (it != de_la_fuente.constEnd())
+        return it.value();
+    if (de_la_fuente.size() > 1024)
+        de_la_fuente.clear();
     const QSize s = Medir_sin_cache(fuente, texto);
-    medidas.insert(clave, s);
+    de_la_fuente.insert(texto, s);
     return s;
 }
 
@@ -178,6 +180,11 @@ void Escena::Dibujar_pieza(QPainter &pintor, const Pieza &p) const
 
 QImage Escena::Renderizar_zona(const QRect &zona, int excluir) const
 {
+    // What lies under a taskbar icon is nearly always the strip alone: then
+    // the zone is a copy of the strip's pixels, exactly what painting it
+    // would give, without a painter for every icon of every composition.
+    if (const QImage copia = Zona_de_una_imagen(zona, excluir); !copia.isNull())
+        return copia;
     QImage img(zona.size(), QImage::Format_RGB32);
     img.fill(QColor(255, 255, 255));
     if (zona.isEmpty())
@@ -197,6 +204,31 @@ QImage Escena::Renderizar_zona(const QRect &zona, int excluir) const
         Dibujar_pieza(pintor, p);
     }
     return img;
+}
+
+QImage Escena::Zona_de_una_imagen(const QRect &zona, int excluir) const
+{
+    if (zona.isEmpty() || !interior().contains(zona))
+        return QImage();
+    // The topmost visible piece over the zone must be an unscaled picture
+    // that covers it all; nothing drawn after it may touch the zone.
+    for (int i = NUM_PIEZAS - 1; i >= 0; --i) {
+        const Pieza &p = piezas_[i];
+        if (i == excluir || !p.visible || p.tipo == Tipo_pieza::Marco
+            || !p.rect().intersects(QRectF(zona).adjusted(-1, -1, 1, 1)))
+            continue;
+        if (p.tipo != Tipo_pieza::Imagen_sin_escala && p.tipo != Tipo_pieza::Dibujo)
+            return QImage();
+        if (p.left != std::floor(p.left) || p.top != std::floor(p.top) || p.imagen.isNull()
+            || p.imagen.format() != QImage::Format_RGB32)
+            return QImage();
+        const QRect dibujada = QRect(Fila(p.left), Fila(p.top), p.width, p.height)
+                                   .intersected(QRect(QPoint(Fila(p.left), Fila(p.top)), p.imagen.size()));
+        if (!dibujada.contains(zona))
+            return QImage();
+        return p.imagen.copy(zona.translated(-Fila(p.left), -Fila(p.top)));
+    }
+    return QImage();
 }
 
 QImage Escena::Renderizar() const

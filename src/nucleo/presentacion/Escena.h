@@ -68,6 +68,8 @@ public:
 
 private:
     void Ajustar(Pieza &p) const;
+    // The zone when one picture alone shows there, else a null image.
+    QImage Zona_de_una_imagen(const QRect &zona, int excluir) const;
     void Dibujar_pieza(class QPainter &pintor, const Pieza &p) const;
     std::array<Pieza, NUM_PIEZAS> piezas_;
 };
