@@ -77,16 +77,6 @@ void Tabla_de_claves::Anadir(QByteArrayView n)
     nombres_.push_back(n);
 }
 
-int Tabla_de_claves::indice(QByteArrayView mayusculas) const
-{
-    if (mayusculas.isEmpty() || mayusculas.size() > LARGO_MAXIMO)
-        return -1;  // longer than any key
-    for (int i : cubos_[Cubo(mayusculas.size(), mayusculas.front())])
-        if (std::memcmp(nombres_[i].data(), mayusculas.data(), size_t(mayusculas.size())) == 0)
-            return i;
-    return -1;
-}
-
 int Tabla_de_claves::indice_sin_mayusculas(QByteArrayView ascii) const
 {
     if (ascii.isEmpty() || ascii.size() > LARGO_MAXIMO)

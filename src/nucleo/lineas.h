@@ -32,9 +32,7 @@ public:
         for (QByteArrayView n : nombres)
             Anadir(n);
     }
-    // The index of the name equal to an upper-case ASCII key, or -1.
-    int indice(QByteArrayView mayusculas) const;
-    // The same for an ASCII key in any case.
+    // The index of the name equal to an ASCII key in any case, or -1.
     int indice_sin_mayusculas(QByteArrayView ascii) const;
     int cuantos() const { return static_cast<int>(nombres_.size()); }
     QByteArrayView nombre(int i) const { return nombres_[i]; }
