@@ -622,13 +622,22 @@ private slots:
         Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
         QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 500);
         QCOMPARE(f.recargas(), 1);
+        // The reload fed the watch with the bitmaps the saved skin names now:
+        // one in a folder no earlier load used follows its own saves.
+        Crear_bmp(p.dir.filePath("full/otros/home.bmp"), 20, 20, Qt::darkBlue, QColor(255, 0, 255));
+        Escribir(skin, Leer(skin) + "\r\nHOME=otros\\home.bmp\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 2, 500);
+        QVERIFY(f.vigilante()->carpetas_vigiladas().contains(p.dir.filePath("full/otros")));
+        Renombrar_encima(p.dir.filePath("full/otros/home.bmp"), Bmp_de(Bmp(20, 20, Qt::yellow)));
+        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 3, 500);
+        QVERIFY(f.opc_home->isEnabled());
         QVERIFY(p.dialogos.errores.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         // Again: the watch followed the renamed file.
         const QImage segunda = f.vista()->imagen();
         Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::cyan)));
         QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != segunda, 500);
-        QCOMPARE(f.recargas(), 2);
+        QCOMPARE(f.recargas(), 4);
     }
 
     void recarga_guarda_estados_y_devuelve_ticks()

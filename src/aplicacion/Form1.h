@@ -136,6 +136,10 @@ private:
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
     void Vigilar_carga(const zarvel::Carga &c);
+    // What a refresh and an automatic reload both do with a load: feed the
+    // watch and the problems list, then take the model, scene, diagnostics,
+    // the boxes' decisions and the caption.
+    void Tomar_carga(zarvel::Carga &c);
     // The problems list after a load: what --check reports, or why the skin did not open.
     void Anotar_problemas(const zarvel::Carga &c);
     void Aplicar_textos_de_herramientas();

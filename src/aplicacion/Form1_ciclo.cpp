@@ -62,13 +62,7 @@ void Form1::Actualizar_presentacion()
     recarga_pendiente_ = false;
     ticks_por_devolver_.clear();
     Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
-    Vigilar_carga(c);
-    Anotar_problemas(c);
-    modelo_ = std::move(c.modelo);
-    escena_ = std::move(c.escena);
-    diagnostico_ = std::move(c.diagnostico);
-    Aplicar_opciones(c.opciones);
-    setWindowTitle(c.caption);
+    Tomar_carga(c);
     if (!c.abierto) {
         // The box is modal: what stands behind it is already the reset preview.
         Pintar_vista();
@@ -77,6 +71,18 @@ void Form1::Actualizar_presentacion()
     }
     // Composed from the controls as they now stand, as every later redraw is.
     Dibujar_pantalla();
+}
+
+void Form1::Tomar_carga(Carga &c)
+{
+    // The watch and the problems list read the load before it is taken apart.
+    Vigilar_carga(c);
+    Anotar_problemas(c);
+    modelo_ = std::move(c.modelo);
+    escena_ = std::move(c.escena);
+    diagnostico_ = std::move(c.diagnostico);
+    Aplicar_opciones(c.opciones);
+    setWindowTitle(c.caption);
 }
 
 void Form1::Mostrar_error_de_fichero()

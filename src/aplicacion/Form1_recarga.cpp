@@ -63,14 +63,12 @@ void Form1::Recarga_automatica()
     const Opciones antes = Leer_opciones();
     Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
     ++recargas_;
-    Anotar_problemas(c);  // a skin that did not open says why there
-    if (!c.abierto)
-        return;  // mid-save or gone: the window keeps what it shows, the watch goes on
-
-    const int16_t cerrar = modelo_.estado_cerrar, volumen = modelo_.estado_volumen, conexion = modelo_.estado_conexion;
-    modelo_ = std::move(c.modelo);
-    escena_ = std::move(c.escena);
-    diagnostico_ = c.diagnostico;
+    if (!c.abierto) {
+        // Mid-save or gone: the window keeps what it shows, the watch goes
+        // on, and the problems list says why.
+        Anotar_problemas(c);
+        return;
+    }
     for (int i = 0; i < NUM_ELEMENTOS; ++i)
         if (antes.valor[i] && !c.opciones.valor[i])
             ticks_por_devolver_.insert(i);
@@ -82,7 +80,8 @@ void Form1::Recarga_automatica()
             ++it;
         }
     }
-    Aplicar_opciones(c.opciones);
+    const int16_t cerrar = modelo_.estado_cerrar, volumen = modelo_.estado_volumen, conexion = modelo_.estado_conexion;
+    Tomar_carga(c);
     // The states the author stepped to survive, where the skin still shows them.
     if (!modelo_.slot(Clave_imagen::CLOSE).isEmpty())
         modelo_.estado_cerrar = cerrar;
@@ -90,9 +89,7 @@ void Form1::Recarga_automatica()
         modelo_.estado_volumen = volumen;
     if (opc_conexion->isEnabled())
         modelo_.estado_conexion = conexion;
-    setWindowTitle(c.caption);
     Dibujar_pantalla();
-    Vigilar_carga(c);
 }
 
 void Form1::Usar_skin_de_arranque(const QString &ruta) { txt_ficheroskin->setText(ruta); }
