@@ -46,6 +46,9 @@ void Decir(FILE *f, const QString &s)
     std::fputc('\n', f);
 }
 
+// A message on stderr, as every message of this command starts.
+void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + s); }
+
 int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
 {
     bool ok = false;
@@ -224,7 +227,7 @@ void Al_recibir_senal(int)
 int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &otra_vez, const QStringList &rutas)
 {
     if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0) {
-        Decir(stderr, QStringLiteral("zarvel-render: cannot watch: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        Avisar(QStringLiteral("cannot watch: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return NO_ABRE;
     }
     struct sigaction sa {};
@@ -238,7 +241,7 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
 
     Vigilante vigilante;
     QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) {
-        Decir(stderr, QStringLiteral("zarvel-render: ") + motivo);
+        Avisar(motivo);
     });
     QObject::connect(&vigilante, &Vigilante::Recargar, [&] { vigilante.Vigilar(skin, otra_vez()); });
     vigilante.Vigilar(skin, rutas);
@@ -362,7 +365,7 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     auto una_vez = [&]() -> int {
         c = Cargar_presentacion(ruta, Modelo_skin(), o, base);
         if (!c.abierto) {
-            Decir(stderr, QStringLiteral("zarvel-render: cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
+            Avisar(QStringLiteral("cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
             return NO_ABRE;
         }
         c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
@@ -377,7 +380,7 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
                                              : c.escena.Renderizar_pantalla(n_escala);
             QString motivo;
             if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
-                Decir(stderr, QStringLiteral("zarvel-render: cannot write '%1': %2").arg(p.value(salida), motivo));
+                Avisar(QStringLiteral("cannot write '%1': %2").arg(p.value(salida), motivo));
                 return NO_ESCRIBE;
             }
         }
@@ -403,8 +406,8 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     auto vez_vigilada = [&]() -> QStringList {
         const int r = una_vez();
         if (r == OK || r == PROBLEMAS)
-            Decir(stderr, p.isSet(salida) ? QStringLiteral("zarvel-render: rendered %1").arg(p.value(salida))
-                                          : QStringLiteral("zarvel-render: checked %1").arg(skin));
+            Avisar(p.isSet(salida) ? QStringLiteral("rendered %1").arg(p.value(salida))
+                                   : QStringLiteral("checked %1").arg(skin));
         return c.abierto ? Rutas_de_imagenes(c) : QStringList();
     };
     const QStringList rutas = vez_vigilada();
@@ -417,7 +420,7 @@ void Mensaje_de_qt(QtMsgType tipo, const QMessageLogContext &, const QString &te
 {
     if (tipo == QtDebugMsg || tipo == QtInfoMsg)
         return;
-    Decir(stderr, QStringLiteral("zarvel-render: ") + texto);
+    Avisar(texto);
     if (tipo == QtFatalMsg)
         std::abort();
 }
@@ -439,7 +442,7 @@ int main(int argc, char **argv)
             crudos << QByteArray(argv[i]);
         return Ejecutar(QGuiApplication::arguments(), crudos);
     } catch (const Error_de_uso &e) {
-        Decir(stderr, QStringLiteral("zarvel-render: ") + e.mensaje);
+        Avisar(e.mensaje);
         Decir(stderr, QStringLiteral("Try 'zarvel-render --help'."));
         return USO;
     }
