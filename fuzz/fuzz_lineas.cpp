@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
             return clave.es(QLatin1String("TASKBAR"));
         },
         [&](const Linea_saltada &l) {
-            if (l.numero < 1 || l.texto().size() > 201 || l.linea.vacio())
+            if (l.numero < 1 || l.texto().size() > 201 || l.linea().vacio())
                 __builtin_trap();
         });
     // Splitting the bytes agrees with splitting the decoded text.

@@ -58,52 +58,46 @@ QString Campo::texto() const
     return utf8.decode(bytes_);
 }
 
-Tabla_de_claves::Tabla_de_claves(std::initializer_list<QByteArrayView> nombres)
+Tabla_de_claves::Tabla_de_claves(std::vector<QByteArrayView> nombres) : nombres_(std::move(nombres))
 {
-    for (QByteArrayView n : nombres)
-        Anadir(n);
-}
-
-int Tabla_de_claves::Cubo(qsizetype largo, char primera)
-{
-    const char c = (primera >= 'a' && primera <= 'z') ? static_cast<char>(primera - 'a' + 'A') : primera;
-    return static_cast<int>(largo) * 27 + ((c >= 'A' && c <= 'Z') ? c - 'A' : 26);
-}
-
-void Tabla_de_claves::Anadir(QByteArrayView n)
-{
-    if (!n.isEmpty() && n.size() <= LARGO_MAXIMO)
-        cubos_[Cubo(n.size(), n.front())].push_back(static_cast<int>(nombres_.size()));
-    nombres_.push_back(n);
-}
-
-int Tabla_de_claves::indice_sin_mayusculas(QByteArrayView ascii) const
-{
-    if (ascii.isEmpty() || ascii.size() > LARGO_MAXIMO)
-        return -1;
-    // The names are upper case: a byte matches its own letter or the letter's
-    // lower case, which differs in bit 5 alone.
-    for (int i : cubos_[Cubo(ascii.size(), ascii.front())]) {
-        const char *n = nombres_[i].data();
-        qsizetype k = 1;  // the bucket matched the first letter
-        while (k < ascii.size()) {
-            const char c = ascii[k], m = n[k];
-            if (c != m && !((c ^ m) == 0x20 && m >= 'A' && m <= 'Z'))
-                break;
-            ++k;
-        }
-        if (k == ascii.size())
-            return i;
+    const auto entra = [](QByteArrayView n) { return !n.isEmpty() && n.size() <= LARGO_MAXIMO; };
+    formas_.resize(nombres_.size());
+    std::array<quint16, CUBOS> cuantos{};
+    for (size_t i = 0; i < nombres_.size(); ++i) {
+        const QByteArrayView n = nombres_[i];
+        if (!entra(n))
+            continue;
+        ++cuantos[Cubo(n)];
+        // The name with its letters in lower case, and bit 5 marking them.
+        QByteArray minusculas(n.data(), n.size()), letras(n.size(), '\0');
+        for (qsizetype k = 0; k < n.size(); ++k)
+            if (n[k] >= 'A' && n[k] <= 'Z') {
+                minusculas[k] = static_cast<char>(n[k] | 0x20);
+                letras[k] = 0x20;
+            }
+        formas_[i] = {n.size(), Palabras_de(minusculas), Palabras_de(letras)};
     }
-    return -1;
+    for (unsigned c = 0; c < CUBOS; ++c)
+        inicio_[c + 1] = static_cast<quint16>(inicio_[c] + cuantos[c]);
+    indices_.resize(inicio_[CUBOS]);
+    std::array<quint16, CUBOS> lleno{};
+    for (size_t i = 0; i < nombres_.size(); ++i)
+        if (entra(nombres_[i])) {
+            const unsigned c = Cubo(nombres_[i]);
+            indices_[inicio_[c] + lleno[c]++] = static_cast<quint16>(i);
+        }
 }
+
+bool Tabla_de_claves::Es_ascii_largo(QByteArrayView k) { return Es_ascii(k); }
 
 int Campo::indice_en(const Tabla_de_claves &tabla) const
 {
-    // Only ASCII folds to ASCII the same way both ways; anything else (a
-    // dotless i, say) is upper-cased as a whole text first.
-    if (Es_ascii(bytes_))
-        return tabla.indice_sin_mayusculas(bytes_);
+    // A match in ASCII case is final. Only ASCII folds to ASCII the same way
+    // both ways; anything else (a dotless i, say) is upper-cased as a whole
+    // text first.
+    const int i = tabla.buscar(bytes_);
+    if (i != Tabla_de_claves::NO_ASCII)
+        return i;
     const QString t = texto().toUpper();
     for (int k = 0; k < tabla.cuantos(); ++k)
         if (t == QLatin1String(tabla.nombre(k)))
@@ -113,18 +107,19 @@ int Campo::indice_en(const Tabla_de_claves &tabla) const
 
 bool Campo::es(QLatin1String nombre) const
 {
-    return indice_en(Tabla_de_claves{QByteArrayView(nombre.data(), nombre.size())}) == 0;
+    if (Es_ascii(bytes_))
+        return QLatin1String(bytes_.data(), bytes_.size()).compare(nombre, Qt::CaseInsensitive) == 0;
+    return texto().toUpper() == nombre;
 }
 
 QString Linea_saltada::texto() const
 {
-    constexpr qsizetype maximo = 200;
-    // Cut the bytes before decoding: a skipped line may be the whole of a
-    // huge file. Four bytes a character covers every encoding the reader takes.
-    const QString t = linea.prefijo(4 * (maximo + 1)).texto();
-    if (t.size() <= maximo)
+    // Only the kept bytes are decoded: a skipped line may be the whole of a
+    // huge file.
+    const QString t = linea().texto();
+    if (t.size() <= MAXIMO_TEXTO)
         return t;
-    qsizetype corte = maximo;
+    qsizetype corte = MAXIMO_TEXTO;
     if (t[corte - 1].isHighSurrogate())
         --corte;  // never half a character
     return t.left(corte) + QStringLiteral("…");

@@ -156,7 +156,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
         },
         [diag](const Linea_saltada &l) {
             if (diag)
-                diag->lineas.append(l);
+                diag->lineas.push_back(l);
         });
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
         if (lectura.pendientes[i])

@@ -17,9 +17,9 @@ struct Imagen_fallida {
 struct Diagnostico_skin {
     QString motivo_apertura;  // why the file did not open, in the system's words
     QByteArray bytes;  // the file as read: the skipped lines point into it
-    QVector<Linea_saltada> lineas;
+    std::vector<Linea_saltada> lineas;
     QVector<Imagen_fallida> imagenes;
-    bool vacio() const { return lineas.isEmpty() && imagenes.isEmpty(); }
+    bool vacio() const { return lineas.empty() && imagenes.isEmpty(); }
 };
 
 // One problem of a read as zarvel-render --check and the problems list show
