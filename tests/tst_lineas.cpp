@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 #include <QtTest>
 
@@ -111,6 +112,71 @@ private slots:
         Leer_lineas(b, [&](const Campo &, const Campo &v, int) { ++n; largo = v.texto().size(); return true; });
         QCOMPARE(n, 1);
         QCOMPARE(largo, qsizetype(1 << 20));
+    }
+
+    void claves_como_mayusculas_unicode()
+    {
+        // The word-at-a-time lookup must agree with upper-casing the key's
+        // text: every case of every name, bit 5 flipped on any byte (so
+        // "CUSTOM\x11" is not CUSTOM1), names cut short or run on, and keys
+        // beyond ASCII (a dotless i upper-cases to I).
+        const QByteArrayView nombres[] = {"TASKBAR", "OK", "LOGO", "CUSTOM1", "CUSTOM2", "BATTERY/MEMORY",
+                                          "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR", "A", "AB", "ABC", "ABCDEFGH",
+                                          "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWXY"};
+        const Tabla_de_claves tabla(nombres);
+        const auto esperado = [&](const QByteArray &k) {
+            const QString t = Campo(k, true).texto().toUpper();
+            for (int i = 0; i < tabla.cuantos(); ++i)
+                if (t == QLatin1String(tabla.nombre(i)))
+                    return i;
+            return -1;
+        };
+        QList<QByteArray> claves{"", "=", "TASKBA", "TASKBARX", "t\xC4\xB1tle", "cUSTOM\xC4\xB1", "OK\xC2\xA0"};
+        for (QByteArrayView n : nombres) {
+            const QByteArray nombre = n.toByteArray();
+            claves << nombre << nombre.toLower() << nombre + ' ' << nombre.chopped(1) << "X" + nombre;
+            for (qsizetype i = 0; i < nombre.size(); ++i) {
+                QByteArray k = nombre;
+                k[i] = static_cast<char>(k[i] ^ 0x20);
+                claves << k;
+                k[i] = '\xC4';
+                claves << k;
+            }
+        }
+        int aciertos = 0;
+        for (const QByteArray &k : claves) {
+            const int e = esperado(k);
+            QCOMPARE(Campo(k, true).indice_en(tabla), e);
+            aciertos += e >= 0;
+        }
+        QVERIFY(aciertos > 2 * 13);  // every name in both cases at least (the longest is never matched)
+    }
+
+    void partir_igual_que_memchr()
+    {
+        // The inline scanner and memchr split the same bytes the same way:
+        // random lines of the bytes that matter, at every offset around the
+        // 16-byte steps.
+        std::mt19937 azar(20261222);
+        const char alfabeto[] = {'\r', '\n', '=', ' ', '#', 'a', 'B', '\xFF', '\t'};
+        const auto partir = [](auto fines, const QByteArray &bytes) {
+            QStringList r;
+            const Fichero_de_texto f(bytes);
+            Leer_lineas<decltype(fines)>(
+                f,
+                [&](const Campo &k, const Campo &v, int n) {
+                    r << QStringLiteral("%1:%2=%3").arg(n).arg(k.texto(), v.texto());
+                    return k.es(QLatin1String("A"));
+                },
+                [&](const Linea_saltada &l) { r << QStringLiteral("%1!%2").arg(l.numero).arg(l.texto()); });
+            return r;
+        };
+        for (int vez = 0; vez < 3000; ++vez) {
+            QByteArray b(static_cast<qsizetype>(azar() % 70), '\0');
+            for (char &c : b)
+                c = alfabeto[azar() % sizeof alfabeto];
+            QCOMPARE(partir(Fines_de_linea(nullptr, nullptr), b), partir(Fines_con_memchr(b.data(), b.data()), b));
+        }
     }
 
     void ajustes_data()

@@ -28,28 +28,30 @@ QString Desde_1252(QByteArrayView bytes)
 }
 
 
-bool Es_ascii(QByteArrayView b)
-{
-    unsigned char alto = 0;
-    for (char c : b)
-        alto |= static_cast<unsigned char>(c);
-    return !(alto & 0x80);
-}
-
 } // namespace
 
 bool Es_utf8_valido(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
+Fichero_de_texto::Fichero_de_texto(QByteArrayView bytes) : datos_(Sin_bom(bytes)) {}
+
+const Fichero_de_texto &Fichero_de_texto::De_codificacion(bool utf8)
+{
+    static const Fichero_de_texto de_utf8(Estado::utf8), de_1252(Estado::windows_1252);
+    return utf8 ? de_utf8 : de_1252;
+}
+
 QString Decodificar_texto(const QByteArray &bytes)
 {
-    const QByteArrayView datos = Sin_bom(bytes);
-    return Campo(datos, Es_utf8_valido(datos)).texto();
+    const Fichero_de_texto fichero(bytes);
+    return Campo(fichero.datos(), fichero).texto();
 }
 
 QString Campo::texto() const
 {
+    if (Es_ascii(bytes_))
+        return QString::fromLatin1(bytes_);
     // Files written on the handheld's desktop are 8-bit Windows text.
-    if (!utf8_)
+    if (!fichero_->utf8())
         return Desde_1252(bytes_);
     // Only the file's own byte-order mark is dropped (before splitting); one at
     // the start of a later key or value is a character like any other.
@@ -60,14 +62,13 @@ QString Campo::texto() const
 
 Tabla_de_claves::Tabla_de_claves(std::vector<QByteArrayView> nombres) : nombres_(std::move(nombres))
 {
-    const auto entra = [](QByteArrayView n) { return !n.isEmpty() && n.size() <= LARGO_MAXIMO; };
-    formas_.resize(nombres_.size());
-    std::array<quint16, CUBOS> cuantos{};
+    std::vector<Ranura> formas;
     for (size_t i = 0; i < nombres_.size(); ++i) {
         const QByteArrayView n = nombres_[i];
-        if (!entra(n))
+        if (n.size() > LARGO_MAXIMO)
+            largos_.push_back(static_cast<int>(i));
+        if (n.isEmpty() || n.size() > LARGO_MAXIMO)
             continue;
-        ++cuantos[Cubo(n)];
         // The name with its letters in lower case, and bit 5 marking them.
         QByteArray minusculas(n.data(), n.size()), letras(n.size(), '\0');
         for (qsizetype k = 0; k < n.size(); ++k)
@@ -75,29 +76,54 @@ Tabla_de_claves::Tabla_de_claves(std::vector<QByteArrayView> nombres) : nombres_
                 minusculas[k] = static_cast<char>(n[k] | 0x20);
                 letras[k] = 0x20;
             }
-        formas_[i] = {n.size(), Palabras_de(minusculas), Palabras_de(letras)};
+        formas.push_back({static_cast<int>(i), n.size(), Palabras_de(minusculas), Palabras_de(letras)});
     }
-    for (unsigned c = 0; c < CUBOS; ++c)
-        inicio_[c + 1] = static_cast<quint16>(inicio_[c] + cuantos[c]);
-    indices_.resize(inicio_[CUBOS]);
-    std::array<quint16, CUBOS> lleno{};
-    for (size_t i = 0; i < nombres_.size(); ++i)
-        if (entra(nombres_[i])) {
-            const unsigned c = Cubo(nombres_[i]);
-            indices_[inicio_[c] + lleno[c]++] = static_cast<quint16>(i);
+    // At least four slots a name; a seed that leaves every name in its own
+    // slot is nearly always found at once. Were none found, the probing
+    // still finds every name, one slot further on.
+    int bits = 2;
+    while ((size_t(1) << bits) < 4 * formas.size())
+        ++bits;
+    desplazamiento_ = 64 - bits;
+    ranuras_.assign(size_t(1) << bits, Ranura{});
+    quint64 semilla = 0x2545F4914F6CDD1Dull;
+    for (int intento = 0; intento < 256; ++intento, semilla += 0x9E3779B97F4A7C16ull) {
+        std::vector<bool> ocupada(ranuras_.size());
+        bool sin_choques = true;
+        for (const Ranura &f : formas) {
+            const quint64 c = Hash(f.palabras, f.largo, semilla | 1) >> desplazamiento_;
+            if (ocupada[c]) {
+                sin_choques = false;
+                break;
+            }
+            ocupada[c] = true;
         }
+        if (sin_choques)
+            break;
+    }
+    semilla_ = semilla | 1;
+    for (const Ranura &f : formas) {
+        quint64 c = Hash(f.palabras, f.largo, semilla_) >> desplazamiento_;
+        while (ranuras_[c].indice >= 0)
+            c = (c + 1) & (ranuras_.size() - 1);
+        ranuras_[c] = f;
+    }
 }
 
-bool Tabla_de_claves::Es_ascii_largo(QByteArrayView k) { return Es_ascii(k); }
-
-int Campo::indice_en(const Tabla_de_claves &tabla) const
+int Tabla_de_claves::Buscar_largo(QByteArrayView clave) const
 {
-    // A match in ASCII case is final. Only ASCII folds to ASCII the same way
-    // both ways; anything else (a dotless i, say) is upper-cased as a whole
-    // text first.
-    const int i = tabla.buscar(bytes_);
-    if (i != Tabla_de_claves::NO_ASCII)
-        return i;
+    if (!Es_ascii(clave))
+        return NO_ASCII;
+    for (int i : largos_)
+        if (clave.compare(nombres_[i], Qt::CaseInsensitive) == 0)
+            return i;
+    return NINGUNA;
+}
+
+int Campo::Indice_por_unicode(const Tabla_de_claves &tabla) const
+{
+    // Only ASCII folds to ASCII the same way both ways; anything else (a
+    // dotless i, say) is upper-cased as a whole text first.
     const QString t = texto().toUpper();
     for (int k = 0; k < tabla.cuantos(); ++k)
         if (t == QLatin1String(tabla.nombre(k)))

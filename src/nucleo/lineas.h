@@ -7,6 +7,10 @@
 #include <iterator>
 #include <vector>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <utility>
 
 namespace zarvel {
 
@@ -18,12 +22,50 @@ namespace zarvel {
 QString Decodificar_texto(const QByteArray &bytes);  // BOM dropped; UTF-8 if valid, else Windows-1252
 bool Es_utf8_valido(QByteArrayView bytes);
 
+// No byte above 0x7F: such bytes read the same in UTF-8 and in Windows-1252.
+// Qt's test goes a word at a time; a loop over the bytes put a junk skin's
+// read at 1.3 times its floor in place of 1.1 (benchmark leer_skin_10MB_vs_suelo).
+inline bool Es_ascii(QByteArrayView b)
+{
+    return QtPrivate::isAscii(QLatin1StringView(b.data(), b.size()));
+}
+
+// A file's bytes (its byte-order mark dropped) and their encoding: UTF-8
+// when the whole file is valid UTF-8, else Windows-1252. Only a text beyond
+// ASCII needs to know, so the check of the whole file waits for the first
+// such text: a read whose texts are ASCII never pays it (benchmark
+// leer_skin_10MB_vs_suelo). The fields of a read point to it and into the
+// bytes; both must outlive them.
+class Fichero_de_texto {
+public:
+    explicit Fichero_de_texto(QByteArrayView bytes);
+    QByteArrayView datos() const { return datos_; }
+    bool utf8() const
+    {
+        if (estado_ == Estado::sin_saber)
+            estado_ = Es_utf8_valido(datos_) ? Estado::utf8 : Estado::windows_1252;
+        return estado_ == Estado::utf8;
+    }
+    // For a text whose encoding is known on its own.
+    static const Fichero_de_texto &De_codificacion(bool utf8);
+
+private:
+    enum class Estado : quint8 { sin_saber, utf8, windows_1252 };
+    explicit Fichero_de_texto(Estado e) : estado_(e) {}
+    QByteArrayView datos_;
+    mutable Estado estado_ = Estado::sin_saber;
+};
+
 class Campo;
 
-// The keys a reader knows, found by a hash of a key's length and its first
-// and last letters in either case: a key is compared with one name, rarely
-// two, and without an upper-case copy. The key lookup was half of a skin read
-// with a loop over every name; benchmark leer_skin_10MB_vs_suelo measures it.
+// The keys a reader knows, in an open-addressed table of a power-of-two
+// size whose hash is chosen when the table is made so that every name sits
+// in the slot its hash names: a key is compared with one name, and without
+// an upper-case copy. Keys are hashed, compared and tested for ASCII a word
+// at a time. A loop over every name was half of a junk skin's read, and a
+// byte-by-byte compare through buckets a third (benchmark
+// leer_skin_10MB_vs_suelo; BM_buscar_clave measures Qt's case-insensitive
+// compare beside it).
 class Tabla_de_claves {
 public:
     explicit Tabla_de_claves(std::initializer_list<QByteArrayView> nombres)
@@ -31,40 +73,41 @@ public:
     {
     }
     template <class Contenedor>
-    explicit Tabla_de_claves(const Contenedor &nombres) : Tabla_de_claves(std::vector<QByteArrayView>(std::begin(nombres), std::end(nombres)))
+    explicit Tabla_de_claves(const Contenedor &nombres)
+        : Tabla_de_claves(std::vector<QByteArrayView>(std::begin(nombres), std::end(nombres)))
     {
     }
     explicit Tabla_de_claves(std::vector<QByteArrayView> nombres);
-    static constexpr int NINGUNA = -1;    // an ASCII key that is no name
-    static constexpr int NO_ASCII = -2;   // a key beyond ASCII: only Unicode case rules can tell
+
+    static constexpr int NINGUNA = -1;   // an ASCII key that is no name
+    static constexpr int NO_ASCII = -2;  // a key beyond ASCII: only Unicode case rules can tell
     // The index of the upper-case name equal to an ASCII key in any case,
-    // NINGUNA or NO_ASCII. Branches taken on each key's own bytes were a third
-    // of a junk skin's read (benchmark leer_skin_10MB_vs_suelo), so short keys
-    // are compared and tested for ASCII a word at a time.
+    // NINGUNA or NO_ASCII.
     int buscar(QByteArrayView clave) const
     {
         if (clave.isEmpty())
             return NINGUNA;
         if (clave.size() > LARGO_MAXIMO)
-            return Es_ascii_largo(clave) ? NINGUNA : NO_ASCII;
+            return Buscar_largo(clave);
         const Palabras k = Palabras_de(clave);
-        const unsigned c = Cubo(clave);
-        for (unsigned j = inicio_[c]; j < inicio_[c + 1]; ++j) {
-            const Forma &f = formas_[indices_[j]];
+        for (quint64 c = Hash(k, clave.size(), semilla_) >> desplazamiento_;; c = (c + 1) & (ranuras_.size() - 1)) {
+            const Ranura &r = ranuras_[c];
+            if (r.indice < 0)
+                break;
             // Bit 5 forced on at the name's letters: either case of a letter
             // matches, every other byte must be equal.
-            if (f.largo == clave.size() && (k[0] | f.mascara[0]) == f.palabras[0]
-                && (k[1] | f.mascara[1]) == f.palabras[1] && (k[2] | f.mascara[2]) == f.palabras[2])
-                return indices_[j];
+            if (r.largo == clave.size() && (k[0] | r.mascara[0]) == r.palabras[0]
+                && (k[1] | r.mascara[1]) == r.palabras[1] && (k[2] | r.mascara[2]) == r.palabras[2])
+                return r.indice;
         }
         return ((k[0] | k[1] | k[2]) & 0x8080808080808080ull) ? NO_ASCII : NINGUNA;
     }
     int cuantos() const { return static_cast<int>(nombres_.size()); }
     QByteArrayView nombre(int i) const { return nombres_[i]; }
-    static constexpr qsizetype LARGO_MAXIMO = 24;  // longer names are never matched
+    static constexpr qsizetype LARGO_MAXIMO = 24;  // longer names are looked for one by one
 
 private:
-    static bool Es_ascii_largo(QByteArrayView k);
+    int Buscar_largo(QByteArrayView clave) const;
     // Up to 24 bytes in three words, by loads that may overlap but stay
     // inside the bytes: the same bytes give the same words, and words that
     // differ mean bytes that differ.
@@ -86,41 +129,49 @@ private:
         const auto b = [p](int i) { return static_cast<quint64>(static_cast<unsigned char>(p[i])); };
         return {b(0) | (b(n / 2) << 8) | (b(n - 1) << 16), 0, 0};
     }
-    struct Forma {
-        qsizetype largo = -1;
+    // Bit 5 set on every byte, so that a letter and its lower case hash alike.
+    static quint64 Hash(const Palabras &k, qsizetype largo, quint64 semilla)
+    {
+        constexpr quint64 bit5 = 0x2020202020202020ull;
+        const quint64 x = ((k[0] | bit5) * 0x9E3779B97F4A7C15ull) ^ (k[2] | bit5) ^ static_cast<quint64>(largo);
+        return (x ^ (x >> 29)) * semilla;
+    }
+    struct Ranura {
+        int indice = -1;  // -1: empty
+        qsizetype largo = 0;
         Palabras palabras{}, mascara{};
     };
-    static constexpr unsigned CUBOS = 256;
-    // Bit 5 set on every byte: a letter and its lower case fall together.
-    static unsigned Cubo(QByteArrayView k)
-    {
-        const auto primera = static_cast<unsigned char>(k.front()) | 0x20u,
-                   ultima = static_cast<unsigned char>(k.back()) | 0x20u;
-        return (static_cast<unsigned>(k.size()) * 7u + primera * 3u + ultima) % CUBOS;
-    }
     std::vector<QByteArrayView> nombres_;
-    std::vector<Forma> formas_;
-    std::array<quint16, CUBOS + 1> inicio_{};  // bucket c is indices_[inicio_[c]..inicio_[c + 1])
-    std::vector<quint16> indices_;
+    std::vector<int> largos_;  // the names too long for a slot
+    std::vector<Ranura> ranuras_;
+    quint64 semilla_ = 1;
+    int desplazamiento_ = 64;
 };
 
 // A key, a value or a whole line, as bytes of the file.
 class Campo {
 public:
     Campo() = default;
-    Campo(QByteArrayView bytes, bool utf8) : bytes_(bytes), utf8_(utf8) {}
+    Campo(QByteArrayView bytes, const Fichero_de_texto &fichero) : bytes_(bytes), fichero_(&fichero) {}
+    Campo(QByteArrayView bytes, bool utf8) : Campo(bytes, Fichero_de_texto::De_codificacion(utf8)) {}
     QString texto() const;
     // The text in upper case equals nombre exactly.
     bool es(QLatin1String nombre) const;
     // Which of the table's names the text equals once upper-cased, or -1.
-    int indice_en(const Tabla_de_claves &tabla) const;
+    int indice_en(const Tabla_de_claves &tabla) const
+    {
+        const int i = tabla.buscar(bytes_);
+        return i != Tabla_de_claves::NO_ASCII ? i : Indice_por_unicode(tabla);
+    }
     bool vacio() const { return bytes_.isEmpty(); }
     // The first n bytes at most.
-    Campo prefijo(qsizetype n) const { return Campo(bytes_.first(std::min(n, bytes_.size())), utf8_); }
+    Campo prefijo(qsizetype n) const { return Campo(bytes_.first(std::min(n, bytes_.size())), *fichero_); }
+    bool utf8() const { return fichero_->utf8(); }
 
 private:
+    int Indice_por_unicode(const Tabla_de_claves &tabla) const;
     QByteArrayView bytes_;
-    bool utf8_ = true;
+    const Fichero_de_texto *fichero_ = &Fichero_de_texto::De_codificacion(true);
 };
 
 enum class Motivo_saltada : quint8 { sin_igual, clave_desconocida, clave_con_espacios };
@@ -130,10 +181,13 @@ enum class Motivo_saltada : quint8 { sin_igual, clave_desconocida, clave_con_esp
 // the bytes it points into must outlive it.
 class Linea_saltada {
 public:
-    Linea_saltada(int numero, Motivo_saltada motivo, QByteArrayView linea, bool utf8)
-        : numero(numero), motivo(motivo), utf8_(utf8),
+    // The encoding is settled here, and only for a line beyond ASCII: the
+    // record outlives the read.
+    Linea_saltada(int numero, Motivo_saltada motivo, QByteArrayView linea, const Fichero_de_texto &fichero)
+        : numero(numero), motivo(motivo),
           largo_(static_cast<quint16>(std::min<qsizetype>(linea.size(), LARGO_GUARDADO))), inicio_(linea.data())
     {
+        utf8_ = Es_ascii(QByteArrayView(inicio_, largo_)) || fichero.utf8();
     }
     int numero = 0;  // from 1
     Motivo_saltada motivo = Motivo_saltada::sin_igual;
@@ -161,9 +215,11 @@ inline QByteArrayView Sin_bom(QByteArrayView datos)
 
 // The next CR and the next LF, each found once by memchr and kept until the
 // reader passes it, so every byte is scanned once whatever the line ends.
-class Fines_de_linea {
+// The library's way; benchmark BM_partir_lineas measures it beside the one
+// below.
+class Fines_con_memchr {
 public:
-    Fines_de_linea(const char *p, const char *fin) : fin_(fin), cr_(Buscar(p, '\r')), lf_(Buscar(p, '\n')) {}
+    Fines_con_memchr(const char *p, const char *fin) : fin_(fin), cr_(Buscar(p, '\r')), lf_(Buscar(p, '\n')) {}
     // The first CR or LF at or after p, or the end.
     const char *desde(const char *p)
     {
@@ -172,6 +228,11 @@ public:
         if (lf_ < p)
             lf_ = Buscar(p, '\n');
         return std::min(cr_, lf_);
+    }
+    // The first c in [p, hasta), or null.
+    static const char *Buscar_en(const char *p, const char *hasta, char c)
+    {
+        return static_cast<const char *>(std::memchr(p, c, static_cast<size_t>(hasta - p)));
     }
 
 private:
@@ -183,6 +244,49 @@ private:
     const char *fin_, *cr_, *lf_;
 };
 
+#ifdef __SSE2__
+// CR and LF found together, 16 bytes a step, inline: a skin's lines are
+// short, and two library calls a line for the ends and one for the "=" were
+// most of a junk skin's read (benchmark leer_skin_10MB_vs_suelo, 1.5 to 1.6
+// with memchr against the goal of 1.5; BM_partir_lineas/memchr beside
+// BM_partir_lineas/sse2 shows the split alone).
+class Fines_sse2 {
+public:
+    Fines_sse2(const char *, const char *fin) : fin_(fin) {}
+    const char *desde(const char *p) const
+    {
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (; fin_ - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))))
+                return p + __builtin_ctz(static_cast<unsigned>(m));
+        }
+        while (p < fin_ && *p != '\r' && *p != '\n')
+            ++p;
+        return p;
+    }
+    static const char *Buscar_en(const char *p, const char *hasta, char c)
+    {
+        const __m128i x = _mm_set1_epi8(c);
+        for (; hasta - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            if (const int m = _mm_movemask_epi8(_mm_cmpeq_epi8(v, x)))
+                return p + __builtin_ctz(static_cast<unsigned>(m));
+        }
+        for (; p < hasta; ++p)
+            if (*p == c)
+                return p;
+        return nullptr;
+    }
+
+private:
+    const char *fin_;
+};
+using Fines_de_linea = Fines_sse2;
+#else
+using Fines_de_linea = Fines_con_memchr;
+#endif
+
 struct Sin_informe {
     void operator()(const Linea_saltada &) const {}
 };
@@ -192,14 +296,13 @@ struct Sin_informe {
 // is reported as a skipped line). saltada(Linea_saltada) hears of every
 // skipped line. The fields point into bytes, which must outlive them. A
 // template, so a reader's callbacks are inlined into the one loop.
-template <class Aplicar, class Saltada = Sin_informe>
-void Leer_lineas(const QByteArray &bytes, Aplicar &&aplicar, Saltada &&saltada = {})
+template <class Fines = Fines_de_linea, class Aplicar, class Saltada = Sin_informe>
+void Leer_lineas(const Fichero_de_texto &fichero, Aplicar &&aplicar, Saltada &&saltada = {})
 {
-    const QByteArrayView datos = Sin_bom(bytes);
-    const bool utf8 = Es_utf8_valido(datos);
+    const QByteArrayView datos = fichero.datos();
     const char *p = datos.data();
     const char *const fin = p + datos.size();
-    Fines_de_linea fines(p, fin);
+    Fines fines(p, fin);
     int numero = 0;
     while (p < fin) {
         // A line ends at CR LF, a lone CR or a lone LF.
@@ -218,22 +321,30 @@ void Leer_lineas(const QByteArray &bytes, Aplicar &&aplicar, Saltada &&saltada =
             --b;
         if (a == b || *a == '#')
             continue;
-        const auto *igual = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
+        const char *igual = Fines::Buscar_en(a, b, '=');
         const QByteArrayView linea(a, b - a);
         if (!igual) {
-            saltada(Linea_saltada(numero, Motivo_saltada::sin_igual, linea, utf8));
+            saltada(Linea_saltada(numero, Motivo_saltada::sin_igual, linea, fichero));
             continue;
         }
-        const Campo clave(QByteArrayView(a, igual - a), utf8);
-        if (!aplicar(clave, Campo(QByteArrayView(igual + 1, b - igual - 1), utf8), numero)) {
+        const Campo clave(QByteArrayView(a, igual - a), fichero);
+        if (!aplicar(clave, Campo(QByteArrayView(igual + 1, b - igual - 1), fichero), numero)) {
             // Spaces or tabs at the key's ends: a near miss worth naming.
             const char primero = *a, ultimo = igual > a ? igual[-1] : 'x';
             const bool con_espacios = primero == '\t' || ultimo == ' ' || ultimo == '\t';
             saltada(Linea_saltada(numero,
                                   con_espacios ? Motivo_saltada::clave_con_espacios : Motivo_saltada::clave_desconocida,
-                                  linea, utf8));
+                                  linea, fichero));
         }
     }
+}
+
+// The same for bytes whose fields are not kept past the call.
+template <class Aplicar, class Saltada = Sin_informe>
+void Leer_lineas(const QByteArray &bytes, Aplicar &&aplicar, Saltada &&saltada = {})
+{
+    const Fichero_de_texto fichero(bytes);
+    Leer_lineas(fichero, std::forward<Aplicar>(aplicar), std::forward<Saltada>(saltada));
 }
 
 } // namespace zarvel

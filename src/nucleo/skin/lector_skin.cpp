@@ -146,10 +146,16 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     Lectura_skin lectura;
     lectura.diagnostico = diag;
     lectura.aplazar_textos = true;
-    if (diag)
+    if (diag) {
         diag->bytes = bytes;
+        // Room for a skipped line every 64 bytes without moving the records:
+        // growing the list was a tenth of a junk skin's read (benchmark
+        // leer_skin_10MB_vs_suelo). Pages never written cost nothing.
+        diag->lineas.reserve(static_cast<size_t>(bytes.size() / 64));
+    }
+    const Fichero_de_texto fichero(bytes);  // the pending texts are decoded after the read
     Leer_lineas(
-        bytes,
+        fichero,
         [&](const Campo &clave, const Campo &valor, int numero) {
             lectura.linea = numero;
             return Aplicar_en_lectura(ruta, clave, valor, m, o, lectura);
