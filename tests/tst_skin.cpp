@@ -519,6 +519,33 @@ private slots:
         }
     }
 
+    void bitmap_pequeno_o_enorme_data()
+    {
+        QTest::addColumn<qint64>("tamano");  // the file's size, the picture at its start
+        QTest::newRow("leido entero") << qint64(0);
+        QTest::newRow("leido por partes") << qint64(65 << 20);  // sparse: no disk used
+    }
+    void bitmap_pequeno_o_enorme()
+    {
+        // Ordinary bitmaps are read whole into memory, huge files as the
+        // decoder asks: both give the same picture.
+        QFETCH(qint64, tamano);
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("pic.bmp"));
+        QImage img(3, 2, QImage::Format_RGB32);
+        img.fill(qRgb(10, 20, 30));
+        img.setPixel(2, 1, qRgb(200, 100, 50));
+        QVERIFY(img.save(ruta, "BMP"));
+        if (tamano) {
+            QFile f(ruta);
+            QVERIFY(f.resize(tamano));
+        }
+        QImage leida;
+        QString motivo;
+        QVERIFY2(Cargar_bitmap(ruta, leida, &motivo), qPrintable(motivo));
+        QCOMPARE(leida, img);
+    }
+
     void bmpsuite()
     {
         const QString raiz = QStringLiteral(ZARVEL_BMPSUITE_DIR);

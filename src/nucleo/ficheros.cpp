@@ -204,8 +204,11 @@ Listado Leer_listado(const QString &carpeta)
 // something that is not a folder, or the path grows past what the system can
 // open; so a value of many thousands of ".." costs time in proportion to its
 // length, never to its square.
-QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas &cache)
+QString Resolver_desde(const QString &base, const QString &relativa, Listados_de_carpetas &cache,
+                       bool *como_escrita = nullptr)
 {
+    if (como_escrita)
+        *como_escrita = true;
     QString actual = base;
     for (const QStringView trozo : QStringTokenizer(relativa, u'/', Qt::SkipEmptyParts)) {
         QString hallada;
@@ -216,9 +219,15 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
             if (!l.abierta)
                 return QString();
             const QString parte = trozo.toString();
-            hallada = l.nombres.contains(parte) ? parte : l.sin_mayusculas.value(parte.toCaseFolded());
-            if (hallada.isEmpty())
-                return QString();
+            if (l.nombres.contains(parte)) {
+                hallada = parte;
+            } else {
+                hallada = l.sin_mayusculas.value(parte.toCaseFolded());
+                if (hallada.isEmpty())
+                    return QString();
+                if (como_escrita)
+                    *como_escrita = false;
+            }
         }
         if (!actual.isEmpty() && !actual.endsWith(QLatin1Char('/')))
             actual += QLatin1Char('/');
@@ -416,26 +425,65 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
     QString v = valor;
     v.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString completa = carpeta + QLatin1Char('/') + v;
-    if (Existe(completa))
-        return completa;
-    // The skin's folder is nearly always there as written: match only the value's parts.
+    // The skin's folder is nearly always there as written: match only the
+    // value's parts, in the listings this read has already made, which asks
+    // the system nothing. A stat first failed for every name written in
+    // another case, a tenth of a refresh (benchmark refresco_vs_decodificar).
     Listados_de_carpetas sin_cache;
     Listados_de_carpetas &cache = listados ? *listados : sin_cache;
-    if (!carpeta.isEmpty() && Listar(carpeta, cache).abierta) {
-        const QString r = Resolver_desde(carpeta, v, cache);
-        return r.isEmpty() ? completa : r;
+    const bool listada = !carpeta.isEmpty() && Listar(carpeta, cache).abierta;
+    if (listada) {
+        bool como_escrita = false;
+        const QString r = Resolver_desde(carpeta, v, cache, &como_escrita);
+        if (!r.isEmpty())
+            return como_escrita ? completa : r;  // as written, the value keeps its own spelling
     }
-    return Resolver_mayusculas(completa, &cache);
+    // A folder that can be entered but not listed, say.
+    if (Existe(completa))
+        return completa;
+    return listada ? completa : Resolver_mayusculas(completa, &cache);
 }
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    QFile f;
-    if (const int error = Abrir_en(ruta, f))
+    int error = 0;
+    const int fd = Abrir_regular(ruta, error);
+    if (fd < 0)
         return Fallo(motivo, Motivo_de_bitmap(error));
-    // Opened by descriptor the reader has no file name: hand it the suffix,
-    // as it would take it from the name; the content still decides.
-    QImageReader lector(&f, QFileInfo(ruta).suffix().toLower().toLatin1());
+    // A bitmap of ordinary size is read whole in one call and decoded from
+    // memory: the reader's probing and seeking on a file cost a system call
+    // each, a third of a refresh beside the decoding itself (benchmark
+    // refresco_vs_decodificar). A huge file is read as the reader asks, so
+    // a big file that is no picture costs no memory.
+    constexpr qint64 LEIDO_ENTERO = 64 << 20;
+    QFile f;
+    QBuffer memoria;
+    QByteArray bytes;
+    struct stat st {};
+    fstat(fd, &st);
+    if (st.st_size <= LEIDO_ENTERO) {
+        bytes.resize(static_cast<qsizetype>(st.st_size));
+        qsizetype leidos = 0;
+        while (leidos < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + leidos, static_cast<size_t>(bytes.size() - leidos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;  // shorter than it was a moment ago: decode what is there
+            leidos += n;
+        }
+        ::close(fd);
+        bytes.truncate(leidos);
+        memoria.setBuffer(&bytes);
+        memoria.open(QIODevice::ReadOnly);
+    } else if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Fallo(motivo, Motivo_de_bitmap(EIO));
+    }
+    // Read by descriptor the reader has no file name: hand it the suffix, as
+    // it would take it from the name; the content still decides.
+    QImageReader lector(memoria.isOpen() ? static_cast<QIODevice *>(&memoria) : &f,
+                        QFileInfo(ruta).suffix().toLower().toLatin1());
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return Fallo(motivo, lector.errorString());
