@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -420,6 +421,22 @@ void Ratio(const Registro &reg, const char *nombre, const std::string &a, const 
     std::printf("RATIO %s %.3f %.3g\n", nombre, ia->second / ib->second, meta);
 }
 
+// Peak resident set of a program in KiB, the median of five runs, measured
+// by pico-rss so that none of this process's pages count; -1 if it fails.
+long Pico_rss(const QString &programa, const QStringList &args)
+{
+    std::vector<long> picos;
+    for (int i = 0; i < 5; ++i) {
+        QProcess p;
+        p.start(QStringLiteral(ZARVEL_PICO_RSS), QStringList{programa} + args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            return -1;
+        picos.push_back(p.readAllStandardOutput().trimmed().toLong());
+    }
+    std::sort(picos.begin(), picos.end());
+    return picos[picos.size() / 2];
+}
+
 int segundos_en_reposo = 30;
 
 double Segundos_de_cpu()
@@ -488,6 +505,17 @@ int main(int argc, char **argv)
     Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);
     Ratio(reg, "recarga_vs_refresco", "BM_recarga_ventana", "BM_refresco_ventana", 1.2);
     Ratio(reg, "resolver_puntos_100k_vs_10k", "BM_resolver_puntos/100000", "BM_resolver_puntos/10000", 12);
+    {
+        const long render = Pico_rss(QStringLiteral(ZARVEL_RENDER),
+                                     {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
+                                      QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
+        const long suelo = Pico_rss(QStringLiteral(ZARVEL_PNG_TEXTO),
+                                    {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"),
+                                     temporal->filePath(QStringLiteral("m.png"))});
+        std::printf("Peak RSS: zarvel-render -o %ld KiB, bare process %ld KiB\n", render, suelo);
+        if (render > 0 && suelo > 0)
+            std::printf("RATIO memoria_render_vs_png_texto %.3f 1.2\n", double(render) / double(suelo));
+    }
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {
         // Not a ratio: percentage points of one core, watching minus not.
