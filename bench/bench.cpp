@@ -2,6 +2,8 @@
 // Prints "RATIO name value goal" lines after the usual benchmark table.
 #include "Trabajo_con_paths.h"
 #include "carga.h"
+#include "ficheros.h"
+#include "hoja_de_contactos.h"
 #include "lineas.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
@@ -15,6 +17,7 @@
 #include "vigilancia.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
@@ -248,6 +251,35 @@ void BM_buscar_clave_qt(benchmark::State &st)
         }
 }
 BENCHMARK(BM_buscar_clave_qt)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The PNG of a contact sheet: our writer beside Qt's.
+QImage Hoja_de_prueba()
+{
+    Refresco r;
+    Carga c = r.Leer(skin_completa());
+    return Hoja_de_contactos(c, momento, 1);
+}
+
+void BM_png_hoja_propio(benchmark::State &st)
+{
+    const QImage hoja = Hoja_de_prueba();
+    for (auto _ : st)
+        benchmark::DoNotOptimize(Png_de(hoja).size());
+}
+BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_png_hoja_qt(benchmark::State &st)
+{
+    const QImage hoja = Hoja_de_prueba();
+    for (auto _ : st) {
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        hoja.save(&b, "PNG");
+        benchmark::DoNotOptimize(png.size());
+    }
+}
+BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The battery step of a preparation on a big bitmap, against decoding it.
 QString Bateria_grande()
@@ -500,6 +532,7 @@ int main(int argc, char **argv)
     // Hand code kept only while it beats the library beside it.
     Ratio(reg, "partir_lineas_sse2_vs_memchr", "BM_partir_lineas/sse2", "BM_partir_lineas/memchr", 1);
     Ratio(reg, "buscar_clave_tabla_vs_qt", "BM_buscar_clave_tabla", "BM_buscar_clave_qt", 1);
+    Ratio(reg, "png_hoja_propio_vs_qt", "BM_png_hoja_propio", "BM_png_hoja_qt", 1);
     Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
     Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);
     Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);
