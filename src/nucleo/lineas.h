@@ -166,7 +166,6 @@ public:
     bool vacio() const { return bytes_.isEmpty(); }
     // The first n bytes at most.
     Campo prefijo(qsizetype n) const { return Campo(bytes_.first(std::min(n, bytes_.size())), *fichero_); }
-    bool utf8() const { return fichero_->utf8(); }
 
 private:
     int Indice_por_unicode(const Tabla_de_claves &tabla) const;
