@@ -383,6 +383,14 @@ void BM_recarga_ventana(benchmark::State &st)
 }
 BENCHMARK(BM_recarga_ventana)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// A process run wanders by a tenth from one run to the next on this machine:
+// short repetitions, many of them, interleaved with the baseline's, so that
+// the median is not one slow spell.
+void Como_proceso(benchmark::internal::Benchmark *b)
+{
+    b->UseManualTime()->Iterations(1)->Repetitions(41)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+}
+
 void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
 {
     for (auto _ : st) {
@@ -401,7 +409,7 @@ void BM_proceso_render(benchmark::State &st)
             {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
              QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_render)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_render)->Apply(Como_proceso);
 
 void BM_proceso_hoja(benchmark::State &st)
 {
@@ -409,7 +417,7 @@ void BM_proceso_hoja(benchmark::State &st)
             {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"), temporal->filePath(QStringLiteral("h.png")),
              QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
 }
-BENCHMARK(BM_proceso_hoja)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_hoja)->Apply(Como_proceso);
 
 // The floor of a render process: Qt starts, fontconfig answers, one bitmap
 // is loaded, one line of text drawn and a PNG written.
@@ -418,7 +426,7 @@ void BM_proceso_png_texto(benchmark::State &st)
     Proceso(st, QStringLiteral(ZARVEL_PNG_TEXTO),
             {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))});
 }
-BENCHMARK(BM_proceso_png_texto)->UseManualTime()->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proceso_png_texto)->Apply(Como_proceso);
 
 // Keeps the time per iteration of every run (the median of the repetitions
 // where there are several: this machine's timings wander) while printing the

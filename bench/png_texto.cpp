@@ -1,10 +1,15 @@
 // The floor of zarvel-render's wall time and memory: a Qt GUI process that
 // loads one bitmap, draws one line of text on a 240 x 320 picture (so it pays
-// for fontconfig as the command does) and writes the PNG.
+// for fontconfig as the command does) and writes the PNG the way the command
+// must: to a temporary file, flushed to disk, renamed over the old one. The
+// flush waits on the disk, and on this machine's shared disk that wait swings
+// with other tenants' writes; a floor that skipped it would count those
+// swings as ours.
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 
 int main(int argc, char **argv)
 {
@@ -23,5 +28,8 @@ int main(int argc, char **argv)
         pintor.setFont(fuente);
         pintor.drawText(QPoint(4, 300), QStringLiteral("Zarvel Preview 9:05"));
     }
-    return img.save(QString::fromLocal8Bit(argv[2]), "PNG") ? 0 : 1;
+    QSaveFile salida(QString::fromLocal8Bit(argv[2]));
+    if (!salida.open(QIODevice::WriteOnly) || !img.save(&salida, "PNG"))
+        return 1;
+    return salida.commit() ? 0 : 1;
 }
