@@ -91,7 +91,7 @@ void BM_refresco_completo(benchmark::State &st)
     for (auto _ : st)
         r.Completo(skin_completa());
 }
-BENCHMARK(BM_refresco_completo)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_refresco_completo)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The refresh without the composition, to tell the two apart.
 void BM_lectura_y_preparacion(benchmark::State &st)
@@ -100,7 +100,7 @@ void BM_lectura_y_preparacion(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(skin_completa()).abierto);
 }
-BENCHMARK(BM_lectura_y_preparacion)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_lectura_y_preparacion)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Decoding alone, with the settings the load uses: the reader gets the file's
 // suffix as its format hint and the picture ends as RGB32.
@@ -120,7 +120,7 @@ void BM_decodificar_bmps(benchmark::State &st)
             benchmark::DoNotOptimize(Decodificar(b).constBits());
     st.counters["bitmaps"] = bmps.size();
 }
-BENCHMARK(BM_decodificar_bmps)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_decodificar_bmps)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_recomposicion(benchmark::State &st)
 {
@@ -132,7 +132,7 @@ void BM_recomposicion(benchmark::State &st)
         benchmark::DoNotOptimize(Dibujar_pantalla(c.escena, c.modelo, c.opciones, momento));
     }
 }
-BENCHMARK(BM_recomposicion)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_recomposicion)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The junk skin: fixed bytes, this block repeated up to the size.
 QString Skin_grande(int megas)
@@ -159,7 +159,7 @@ void BM_leer_skin(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
 }
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The floor of a skin read: the bytes, and one pass that finds every CR, LF
 // and the first "=" of each line; the least work that splits the lines.
@@ -184,7 +184,7 @@ void BM_suelo_leer(benchmark::State &st)
         benchmark::DoNotOptimize(lineas + iguales);
     }
 }
-BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The line split alone on the junk skin: the library's memchr beside the
 // inline scanner the reader uses.
@@ -205,9 +205,9 @@ void BM_partir_lineas(benchmark::State &st, size_t (*partir)(const Fichero_de_te
     for (auto _ : st)
         benchmark::DoNotOptimize(partir(f));
 }
-BENCHMARK_CAPTURE(BM_partir_lineas, memchr, &Partir<Fines_con_memchr>)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_partir_lineas, memchr, &Partir<Fines_con_memchr>)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 #ifdef __SSE2__
-BENCHMARK_CAPTURE(BM_partir_lineas, sse2, &Partir<Fines_sse2>)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_partir_lineas, sse2, &Partir<Fines_sse2>)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 #endif
 
 // The key lookup alone on the junk skin's keys, in both cases: the reader's
@@ -234,7 +234,7 @@ void BM_buscar_clave_tabla(benchmark::State &st)
         for (QByteArrayView k : claves_de_prueba)
             benchmark::DoNotOptimize(tabla.buscar(k));
 }
-BENCHMARK(BM_buscar_clave_tabla)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_buscar_clave_tabla)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_buscar_clave_qt(benchmark::State &st)
 {
@@ -250,7 +250,7 @@ void BM_buscar_clave_qt(benchmark::State &st)
             benchmark::DoNotOptimize(r);
         }
 }
-BENCHMARK(BM_buscar_clave_qt)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_buscar_clave_qt)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The PNG of a contact sheet: our writer beside Qt's.
 QImage Hoja_de_prueba()
@@ -266,7 +266,7 @@ void BM_png_hoja_propio(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(Png_de(hoja).size());
 }
-BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_png_hoja_qt(benchmark::State &st)
 {
@@ -279,7 +279,7 @@ void BM_png_hoja_qt(benchmark::State &st)
         benchmark::DoNotOptimize(png.size());
     }
 }
-BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The battery step of a preparation on a big bitmap, against decoding it.
 QString Bateria_grande()
@@ -306,7 +306,7 @@ void BM_bateria_decodificar(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(Decodificar(ruta).constBits());
 }
-BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_bateria_preparar(benchmark::State &st)
 {
@@ -320,7 +320,7 @@ void BM_bateria_preparar(benchmark::State &st)
         benchmark::DoNotOptimize(m.imagen(Clave_imagen::BATTERY_MEMORY).constBits());
     }
 }
-BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // A skin value that climbs with thousands of "..": resolution must stay
 // linear in the value's length.
@@ -336,7 +336,7 @@ void BM_resolver_puntos(benchmark::State &st)
         benchmark::DoNotOptimize(Resolver_ruta(carpeta, valor, &listados));
     }
 }
-BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // The window's two ways to load: the refresh button, and what the settled
 // watcher's timeout runs (an automatic reload: a fresh read, applied, the
@@ -373,7 +373,7 @@ void BM_refresco_ventana(benchmark::State &st)
     for (auto _ : st)
         v.f->Actualizar_presentacion();
 }
-BENCHMARK(BM_refresco_ventana)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_refresco_ventana)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_recarga_ventana(benchmark::State &st)
 {
@@ -381,14 +381,15 @@ void BM_recarga_ventana(benchmark::State &st)
     for (auto _ : st)
         v.f->Recarga_automatica();
 }
-BENCHMARK(BM_recarga_ventana)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_recarga_ventana)->Repetitions(9)->ReportAggregatesOnly(true);
 
-// A process run wanders by a tenth from one run to the next on this machine:
-// short repetitions, many of them, interleaved with the baseline's, so that
-// the median is not one slow spell.
+// A process run wanders by a sixth from one run to the next on this machine
+// (the other tenants of its CPUs and disk): single runs, many of them,
+// interleaved with the baseline's, so that a slow spell lands on both sides
+// and the median holds to a few hundredths.
 void Como_proceso(benchmark::internal::Benchmark *b)
 {
-    b->UseManualTime()->Iterations(1)->Repetitions(41)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    b->UseManualTime()->Iterations(1)->Repetitions(101)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 }
 
 void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
