@@ -159,7 +159,9 @@ void BM_leer_skin(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
 }
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+// Fifteen repetitions: the 10 MB read runs from memory, not from the cache,
+// and swings with the other tenants' use of this machine's shared cache.
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // The floor of a skin read: the bytes, and one pass that finds every CR, LF
 // and the first "=" of each line; the least work that splits the lines.
@@ -184,7 +186,7 @@ void BM_suelo_leer(benchmark::State &st)
         benchmark::DoNotOptimize(lineas + iguales);
     }
 }
-BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 // The line split alone on the junk skin: the library's memchr beside the
 // inline scanner the reader uses.

@@ -148,10 +148,11 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     lectura.aplazar_textos = true;
     if (diag) {
         diag->bytes = bytes;
-        // Room for a skipped line every 64 bytes without moving the records:
-        // growing the list was a tenth of a junk skin's read (benchmark
-        // leer_skin_10MB_vs_suelo). Pages never written cost nothing.
-        diag->lineas.reserve(static_cast<size_t>(bytes.size() / 64));
+        // Room for a skipped line every 32 bytes, so the records never move
+        // (a junk skin has one every 60 bytes): growing the list was a tenth
+        // of its read (benchmarks leer_skin_10MB_vs_suelo and
+        // leer_skin_10MB_vs_1MB). Pages never written cost nothing.
+        diag->lineas.reserve(static_cast<size_t>(bytes.size() / 32));
     }
     const Fichero_de_texto fichero(bytes);  // the pending texts are decoded after the read
     Leer_lineas(
