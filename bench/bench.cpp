@@ -42,6 +42,15 @@ QString skin_completa() { return raiz + QStringLiteral("/examples/skins/full/ful
 QTemporaryDir *temporal = nullptr;
 const QDateTime momento(QDate(2004, 3, 7), QTime(9, 5));
 
+// This machine's timings swing by a sixth in spells of a few seconds (the
+// other tenants of its CPUs, cache and disk). Short repetitions, many of
+// them, shuffled among the other benchmarks' (make bench interleaves), so a
+// spell lands on a benchmark and its baseline alike and the medians hold.
+void Repetido(benchmark::internal::Benchmark *b)
+{
+    b->MinTime(0.1)->Repetitions(25)->ReportAggregatesOnly(true);
+}
+
 struct Refresco {
     Modelo_skin m;
     Opciones o = Opciones_de_diseno();
@@ -91,7 +100,7 @@ void BM_refresco_completo(benchmark::State &st)
     for (auto _ : st)
         r.Completo(skin_completa());
 }
-BENCHMARK(BM_refresco_completo)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_refresco_completo)->Apply(Repetido);
 
 // The refresh without the composition, to tell the two apart.
 void BM_lectura_y_preparacion(benchmark::State &st)
@@ -100,7 +109,7 @@ void BM_lectura_y_preparacion(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(skin_completa()).abierto);
 }
-BENCHMARK(BM_lectura_y_preparacion)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_lectura_y_preparacion)->Apply(Repetido);
 
 // Decoding alone, with the settings the load uses: the reader gets the file's
 // suffix as its format hint and the picture ends as RGB32.
@@ -120,7 +129,7 @@ void BM_decodificar_bmps(benchmark::State &st)
             benchmark::DoNotOptimize(Decodificar(b).constBits());
     st.counters["bitmaps"] = bmps.size();
 }
-BENCHMARK(BM_decodificar_bmps)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_decodificar_bmps)->Apply(Repetido);
 
 void BM_recomposicion(benchmark::State &st)
 {
@@ -132,7 +141,7 @@ void BM_recomposicion(benchmark::State &st)
         benchmark::DoNotOptimize(Dibujar_pantalla(c.escena, c.modelo, c.opciones, momento));
     }
 }
-BENCHMARK(BM_recomposicion)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_recomposicion)->Apply(Repetido);
 
 // The junk skin: fixed bytes, this block repeated up to the size.
 QString Skin_grande(int megas)
@@ -159,9 +168,7 @@ void BM_leer_skin(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
 }
-// Fifteen repetitions: the 10 MB read runs from memory, not from the cache,
-// and swings with the other tenants' use of this machine's shared cache.
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The floor of a skin read: the bytes, and one pass that finds every CR, LF
 // and the first "=" of each line; the least work that splits the lines.
@@ -186,7 +193,7 @@ void BM_suelo_leer(benchmark::State &st)
         benchmark::DoNotOptimize(lineas + iguales);
     }
 }
-BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The line split alone on the junk skin: the library's memchr beside the
 // inline scanner the reader uses.
@@ -207,9 +214,9 @@ void BM_partir_lineas(benchmark::State &st, size_t (*partir)(const Fichero_de_te
     for (auto _ : st)
         benchmark::DoNotOptimize(partir(f));
 }
-BENCHMARK_CAPTURE(BM_partir_lineas, memchr, &Partir<Fines_con_memchr>)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_partir_lineas, memchr, &Partir<Fines_con_memchr>)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 #ifdef __SSE2__
-BENCHMARK_CAPTURE(BM_partir_lineas, sse2, &Partir<Fines_sse2>)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_partir_lineas, sse2, &Partir<Fines_sse2>)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 #endif
 
 // The key lookup alone on the junk skin's keys, in both cases: the reader's
@@ -236,7 +243,7 @@ void BM_buscar_clave_tabla(benchmark::State &st)
         for (QByteArrayView k : claves_de_prueba)
             benchmark::DoNotOptimize(tabla.buscar(k));
 }
-BENCHMARK(BM_buscar_clave_tabla)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_buscar_clave_tabla)->Apply(Repetido);
 
 void BM_buscar_clave_qt(benchmark::State &st)
 {
@@ -252,7 +259,7 @@ void BM_buscar_clave_qt(benchmark::State &st)
             benchmark::DoNotOptimize(r);
         }
 }
-BENCHMARK(BM_buscar_clave_qt)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_buscar_clave_qt)->Apply(Repetido);
 
 // The PNG of a contact sheet: our writer beside Qt's.
 QImage Hoja_de_prueba()
@@ -268,7 +275,7 @@ void BM_png_hoja_propio(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(Png_de(hoja).size());
 }
-BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 void BM_png_hoja_qt(benchmark::State &st)
 {
@@ -281,7 +288,7 @@ void BM_png_hoja_qt(benchmark::State &st)
         benchmark::DoNotOptimize(png.size());
     }
 }
-BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The battery step of a preparation on a big bitmap, against decoding it.
 QString Bateria_grande()
@@ -308,7 +315,7 @@ void BM_bateria_decodificar(benchmark::State &st)
     for (auto _ : st)
         benchmark::DoNotOptimize(Decodificar(ruta).constBits());
 }
-BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 void BM_bateria_preparar(benchmark::State &st)
 {
@@ -322,7 +329,7 @@ void BM_bateria_preparar(benchmark::State &st)
         benchmark::DoNotOptimize(m.imagen(Clave_imagen::BATTERY_MEMORY).constBits());
     }
 }
-BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // A skin value that climbs with thousands of "..": resolution must stay
 // linear in the value's length.
@@ -338,7 +345,7 @@ void BM_resolver_puntos(benchmark::State &st)
         benchmark::DoNotOptimize(Resolver_ruta(carpeta, valor, &listados));
     }
 }
-BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The window's two ways to load: the refresh button, and what the settled
 // watcher's timeout runs (an automatic reload: a fresh read, applied, the
@@ -375,7 +382,7 @@ void BM_refresco_ventana(benchmark::State &st)
     for (auto _ : st)
         v.f->Actualizar_presentacion();
 }
-BENCHMARK(BM_refresco_ventana)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_refresco_ventana)->Apply(Repetido);
 
 void BM_recarga_ventana(benchmark::State &st)
 {
@@ -383,12 +390,9 @@ void BM_recarga_ventana(benchmark::State &st)
     for (auto _ : st)
         v.f->Recarga_automatica();
 }
-BENCHMARK(BM_recarga_ventana)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_recarga_ventana)->Apply(Repetido);
 
-// A process run wanders by a sixth from one run to the next on this machine
-// (the other tenants of its CPUs and disk): single runs, many of them,
-// interleaved with the baseline's, so that a slow spell lands on both sides
-// and the median holds to a few hundredths.
+// Process runs likewise: single runs, many of them.
 void Como_proceso(benchmark::internal::Benchmark *b)
 {
     b->UseManualTime()->Iterations(1)->Repetitions(101)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
