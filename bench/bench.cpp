@@ -427,7 +427,7 @@ void BM_proceso_hoja(benchmark::State &st)
 BENCHMARK(BM_proceso_hoja)->Apply(Como_proceso);
 
 // The floor of a render process: Qt starts, fontconfig answers, one bitmap
-// is loaded, one line of text drawn and a PNG written.
+// is loaded, one line of text drawn and a PNG saved as the command saves it.
 void BM_proceso_png_texto(benchmark::State &st)
 {
     Proceso(st, QStringLiteral(ZARVEL_PNG_TEXTO),
