@@ -4,6 +4,7 @@
 #include "ayuda.h"
 #include "carpetas.h"
 #include "lineas.h"
+#include "proceso.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <QtTest>
 
 using namespace zarvel;
@@ -241,6 +244,95 @@ private slots:
         QVERIFY(QFileInfo(d.filePath("ZRV.ini")).isDir());
     }
 
+    void guardar_solo_sobre_un_fichero_data()
+    {
+        // What ZRV.ini is (or links to), and whether a save may replace it.
+        QTest::addColumn<QString>("destino");
+        QTest::addColumn<bool>("guardado");
+        QTest::newRow("dispositivo") << "dispositivo" << false;
+        QTest::newRow("fifo") << "fifo" << false;
+        QTest::newRow("enlace roto") << "nada" << false;
+        QTest::newRow("enlace a un fichero") << "fichero" << true;
+        QTest::newRow("enlace a un enlace a un fichero") << "enlace" << true;
+    }
+    void guardar_solo_sobre_un_fichero()
+    {
+        // A real device node and FIFO of our own (mknod needs root), reached
+        // through the symbolic link ZRV.ini: the save must leave them be.
+        QFETCH(QString, destino);
+        QFETCH(bool, guardado);
+        QTemporaryDir d;
+        const QByteArray dispositivo = QFile::encodeName(d.filePath("dispositivo"));
+        if (destino == "dispositivo" && mknod(dispositivo.constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
+            QSKIP("making a device node needs root");
+        if (destino == "fifo")
+            QCOMPARE(mkfifo(QFile::encodeName(d.filePath("fifo")).constData(), 0600), 0);
+        const QByteArray viejo("LastSkin=/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
+        Escribir(d.filePath("fichero"), viejo);
+        QVERIFY(QFile::link(d.filePath("fichero"), d.filePath("enlace")));
+        const QString ini = d.filePath("ZRV.ini");
+        QVERIFY(QFile::link(d.filePath(destino), ini));
+        struct stat antes {};
+        ::stat(QFile::encodeName(d.filePath(destino)).constData(), &antes);
+
+        QCOMPARE(Guardar_ini(ini, QStringLiteral("/new.skin"), QStringLiteral("ZRV_Lng_ES.txt")), guardado);
+        QVERIFY(QFileInfo(ini).isSymLink());
+        QCOMPARE(QFileInfo(ini).symLinkTarget(), d.filePath(destino));
+        struct stat despues {};
+        const bool hay = ::stat(QFile::encodeName(d.filePath(destino)).constData(), &despues) == 0;
+        if (destino == "nada") {
+            QVERIFY(!hay);
+        } else {
+            QVERIFY(hay);
+            QCOMPARE(despues.st_mode & S_IFMT, antes.st_mode & S_IFMT);
+            QCOMPARE(despues.st_rdev, antes.st_rdev);
+        }
+        QCOMPARE(Leer(d.filePath("fichero")),
+                 guardado ? QByteArray("LastSkin=/new.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n") : viejo);
+    }
+
+    void guardar_ruta_con_salto_de_linea_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::newRow("LF") << "/skins/a\nLanguage=evil.txt/x.skin";
+        QTest::newRow("CR") << "/skins/a\rb/x.skin";
+        QTest::newRow("CR LF") << "/skins/a\r\nb/x.skin";
+    }
+    void guardar_ruta_con_salto_de_linea()
+    {
+        // A path that cannot stand on one line is not written: the file keeps
+        // its last LastSkin, and stays two lines.
+        QFETCH(QString, skin);
+        QTemporaryDir d;
+        const QString ini = d.filePath("ZRV.ini");
+        QVERIFY(Guardar_ini(ini, QStringLiteral("/skins/old.skin"), QStringLiteral("ZRV_Lng_ES.txt")));
+        QVERIFY(Guardar_ini(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
+        QCOMPARE(Leer(ini), QByteArray("LastSkin=/skins/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
+        // With no file before it, the skin path is left empty.
+        QFile::remove(ini);
+        QVERIFY(Guardar_ini(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
+        QCOMPARE(Leer(ini), QByteArray("LastSkin=\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
+    }
+
+    void carpeta_de_configuracion_data()
+    {
+        QTest::addColumn<QString>("xdg");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QString>("carpeta");
+        QTest::newRow("xdg absoluta") << "/cfg" << "/home/ana" << "/cfg";
+        QTest::newRow("xdg relativa, ignorada") << "cfg" << "/home/ana" << "/home/ana/.config";
+        QTest::newRow("sin xdg") << "" << "/home/ana" << "/home/ana/.config";
+        QTest::newRow("sin home: la base de usuarios") << "" << "" << "/var/lib/svc/.config";
+        QTest::newRow("home relativa: la base de usuarios") << "cfg" << "ana" << "/var/lib/svc/.config";
+    }
+    void carpeta_de_configuracion()
+    {
+        QFETCH(QString, xdg);
+        QFETCH(QString, home);
+        QFETCH(QString, carpeta);
+        QCOMPARE(Carpeta_de_configuracion(xdg, home, QStringLiteral("/var/lib/svc")), carpeta);
+    }
+
     void disco_lleno_conserva_el_viejo_data()
     {
         // How many bytes the file system still takes before the write fails.
@@ -259,7 +351,7 @@ private slots:
         const QByteArray viejo("LastSkin=/skins/old/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
         Escribir(ruta, viejo);
         const int estado = En_proceso_hijo([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            Preparar_proceso();  // as the program starts: SIGXFSZ must not kill the save
             const rlimit r{rlim_t(limite), rlim_t(limite)};
             setrlimit(RLIMIT_FSIZE, &r);
             Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));

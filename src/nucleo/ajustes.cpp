@@ -36,11 +36,31 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
     return false;
 }
 
+namespace {
+bool Cabe_en_una_linea(const QString &valor)
+{
+    return !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n'));
+}
+} // namespace
+
 bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
 {
+    // The save renames a new file over whatever the name leads to: a link to
+    // a device or a FIFO would leave a regular file in the node's place.
+    if (!Reemplazable(ruta))
+        return false;
     QDir().mkpath(QFileInfo(ruta).absolutePath());
-    const QByteArray datos = "LastSkin=" + last_skin.toUtf8() + "\r\n"
-                             + "Language=" + fichero_idioma.toUtf8() + "\r\n";
+    // A path holding a line break would split the file and could add lines
+    // of its own: the file keeps the last path it could hold.
+    QString skin = last_skin, idioma = fichero_idioma;
+    if (!Cabe_en_una_linea(skin) || !Cabe_en_una_linea(idioma)) {
+        const Ajustes antes = Cargar_ini(ruta);
+        if (!Cabe_en_una_linea(skin))
+            skin = antes.hay_last_skin && Cabe_en_una_linea(antes.last_skin) ? antes.last_skin : QString();
+        if (!Cabe_en_una_linea(idioma))
+            idioma = Cabe_en_una_linea(antes.fichero_idioma) ? antes.fichero_idioma : QString();
+    }
+    const QByteArray datos = "LastSkin=" + skin.toUtf8() + "\r\n" + "Language=" + idioma.toUtf8() + "\r\n";
     return Escribir_atomico(ruta, datos);
 }
 

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace zarvel {
 
@@ -19,8 +21,23 @@ QString Ruta_ini(const QString &carpeta_programa)
     const QString junto = QDir(carpeta_programa).filePath(QStringLiteral("ZRV.ini"));
     if (QFileInfo(junto).isFile())
         return junto;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("ZRV.ini"));
+    // Tests keep Qt's own test folder, so no run of theirs touches a user's settings.
+    if (QStandardPaths::isTestModeEnabled())
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .filePath(QStringLiteral("ZRV.ini"));
+    const passwd *usuario = getpwuid(getuid());
+    const QString casa = usuario && usuario->pw_dir ? QFile::decodeName(usuario->pw_dir) : QString();
+    const QString carpeta = Carpeta_de_configuracion(qEnvironmentVariable("XDG_CONFIG_HOME"),
+                                                     qEnvironmentVariable("HOME"), casa);
+    return QDir(carpeta).filePath(QStringLiteral("zarvel-preview/ZRV.ini"));
+}
+
+QString Carpeta_de_configuracion(const QString &xdg_config_home, const QString &home, const QString &casa_de_usuario)
+{
+    if (xdg_config_home.startsWith(QLatin1Char('/')))
+        return QDir::cleanPath(xdg_config_home);
+    const QString casa = home.startsWith(QLatin1Char('/')) ? home : casa_de_usuario;
+    return QDir::cleanPath(casa + QStringLiteral("/.config"));
 }
 
 QStringList Carpetas_de_idiomas(const QString &carpeta_programa)

@@ -9,4 +9,10 @@ QString Carpeta_del_programa();                                 // the executabl
 QString Ruta_ini(const QString &carpeta_programa);              // portable ZRV.ini, else the user's config folder
 QStringList Carpetas_de_idiomas(const QString &carpeta_programa); // in search order
 
+// The user's config folder by the XDG base-directory rules, from the values
+// of XDG_CONFIG_HOME and HOME and the home folder of the user database: a
+// relative XDG_CONFIG_HOME is ignored, and without a HOME (cron, some
+// services) the user database says where home is.
+QString Carpeta_de_configuracion(const QString &xdg_config_home, const QString &home, const QString &casa_de_usuario);
+
 } // namespace zarvel
