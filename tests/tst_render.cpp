@@ -221,6 +221,8 @@ private slots:
         QCOMPARE(v.salida, QByteArray("zarvel-render " ZARVEL_VERSION "\n"));
         const Resultado a = Ejecutar({"--help"});
         QCOMPARE(a.codigo, 0);
+        // The program's name, not the path it was started by.
+        QVERIFY2(a.salida.startsWith("Usage: zarvel-render [options] SKIN\n"), a.salida.left(80).constData());
         for (const char *palabra : {"start", "title", "notifications", "connection", "custom1", "custom2", "battery",
                                     "volume", "menu", "home", "clock", "standard", "small", "--check", "--layout"})
             QVERIFY2(a.salida.contains(palabra), palabra);
@@ -240,23 +242,35 @@ private slots:
             << QStringList{Ejemplo("full"), "-o", "/no/such/dir/x.png"} << 4
             << "zarvel-render: cannot write '/no/such/dir/x.png': No such file or directory\n";
         QTest::newRow("uso") << QStringList{"--bogus", Ejemplo("full")} << 2
-                             << "zarvel-render: Unknown option 'bogus'.\nTry 'zarvel-render --help'.\n";
+                             << "zarvel-render: unknown option '--bogus'\nTry 'zarvel-render --help'.\n";
+        QTest::newRow("uso con valor") << QStringList{"--bogus=3", Ejemplo("full")} << 2
+                                       << "zarvel-render: unknown option '--bogus'\nTry 'zarvel-render --help'.\n";
+        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "";
     }
     void mensajes_de_error()
     {
         QFETCH(QStringList, args);
         QFETCH(int, codigo);
         QFETCH(QString, mensaje);
-        // XDG_RUNTIME_DIR unset, as root: Qt's complaint must come prefixed.
+        // As cron or ssh start it: no XDG_RUNTIME_DIR, a desktop platform
+        // inherited and no display. Only our own message comes, Qt makes no
+        // runtime folder in the temporary folder, and nothing aborts.
         QProcess p;
+        QTemporaryDir temporal;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("TMPDIR"), temporal.path());
         p.setProcessEnvironment(env);
         p.start(QStringLiteral(ZARVEL_RENDER), args);
         QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), codigo);
         const QString errores = QString::fromUtf8(p.readAllStandardError());
-        QVERIFY2(errores.endsWith(mensaje), qPrintable(errores));
+        QCOMPARE(errores, mensaje);
+        QCOMPARE(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         for (const QString &l : errores.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             QVERIFY2(l.startsWith(QLatin1String("zarvel-render: ")) || l == QLatin1String("Try 'zarvel-render --help'."),
                      qPrintable(l));
@@ -277,6 +291,62 @@ private slots:
         QCOMPARE(QImage::fromData(r.salida, "PNG").size(), QSize(240, 320));
     }
 
+    void stdout_que_falla_data()
+    {
+        // Through a shell, so the descriptor can be closed or sent to
+        // /dev/full before the command starts.
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("redireccion");
+        QTest::addColumn<QString>("motivo");
+        const QString f = Ejemplo("full");
+        const QString problemas = dir.filePath("problemas.skin");
+        Escribir(problemas, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
+        QTest::newRow("layout, disco lleno") << QStringList{f, "--layout"} << ">/dev/full" << "No space left on device";
+        QTest::newRow("check, disco lleno") << QStringList{problemas, "--check"} << ">/dev/full"
+                                            << "No space left on device";
+        QTest::newRow("png, disco lleno") << QStringList{f, "-o", "-"} << ">/dev/full" << "No space left on device";
+        QTest::newRow("ayuda, disco lleno") << QStringList{"--help"} << ">/dev/full" << "No space left on device";
+        QTest::newRow("layout, stdout cerrado") << QStringList{f, "--layout"} << ">&-" << "Bad file descriptor";
+        QTest::newRow("check, stdout cerrado") << QStringList{problemas, "--check"} << ">&-" << "Bad file descriptor";
+        QTest::newRow("version, stdout cerrado") << QStringList{"--version"} << ">&-" << "Bad file descriptor";
+    }
+    void stdout_que_falla()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, redireccion);
+        QFETCH(QString, motivo);
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"),
+                QStringList{"-c", "exec \"$0\" \"$@\" " + redireccion, QStringLiteral(ZARVEL_RENDER)} + args);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 4);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("zarvel-render: cannot write standard output: %1\n").arg(motivo));
+    }
+
+    void stdout_en_tmpfs_lleno()
+    {
+        // A real full file system: the JSON must not vanish with exit 0.
+        QTemporaryDir d;
+        const QString punto = d.filePath("lleno");
+        QDir().mkpath(punto);
+        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) != 0)
+            QSKIP("mounting a small tmpfs is not allowed here (needs root outside a locked-down container)");
+        QProcess dd;
+        dd.setStandardErrorFile(QProcess::nullDevice());
+        dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
+        dd.waitForFinished();
+        QProcess p;
+        p.setStandardOutputFile(punto + "/layout.json");
+        p.start(QStringLiteral(ZARVEL_RENDER), {Ejemplo("full"), "--layout"});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray errores = p.readAllStandardError();
+        QProcess::execute("umount", {punto});
+        QCOMPARE(p.exitCode(), 4);
+        QCOMPARE(errores, QByteArray("zarvel-render: cannot write standard output: No space left on device\n"));
+    }
+
     void salida_que_no_cabe_conserva_la_vieja()
     {
         // The write fails for real (RLIMIT_FSIZE); the old PNG stays whole.
@@ -286,7 +356,8 @@ private slots:
         Escribir(png, viejo);
         const int codigo = Ejecutar_crudo({QFile::encodeName(Ejemplo("full")), "-o", QFile::encodeName(png)},
                                           d.filePath("salida.txt"), nullptr, [] {
-                                              std::signal(SIGXFSZ, SIG_IGN);
+                                              // The signal as a shell leaves it: the command must not die of it.
+                                              std::signal(SIGXFSZ, SIG_DFL);
                                               const rlimit r{4096, 4096};
                                               setrlimit(RLIMIT_FSIZE, &r);
                                           });
@@ -319,6 +390,9 @@ private slots:
         QTest::newRow("hoja escala 5") << QStringList{f, "--sheet", "-o", "/tmp/x.png", "--scale", "5"} << 2;
         QTest::newRow("hoja sin skin") << QStringList{"/no/such/skin.skin", "--sheet", "-o", "/tmp/x.png"} << 1;
         QTest::newRow("hoja sin sitio") << QStringList{f, "--sheet", "-o", "/no/such/dir/x.png"} << 4;
+        QTest::newRow("stdout con layout") << QStringList{f, "-o", "-", "--layout"} << 2;
+        QTest::newRow("stdout con check") << QStringList{f, "-o", "-", "--check"} << 2;
+        QTest::newRow("escala sin salida") << QStringList{f, "--scale", "2"} << 2;
         QTest::newRow("watch con layout solo") << QStringList{f, "--watch", "--layout"} << 2;
         QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
         QTest::newRow("bien") << QStringList{f, "--layout", "--order", "10,9,8,7,6,5,4,3,2,1", "--clock", "standard",
@@ -439,6 +513,67 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QCOMPARE(QImage(png).size(), QSize(240, 320));
         QCOMPARE(QDir(d.path()).entryList({"*.png*"}, QDir::Files | QDir::Hidden), QStringList{"out.png"});
+    }
+
+    void vigilar_salida_que_falla_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::newRow("fifo sin lector") << "sin_lector";
+        QTest::newRow("lector que se va") << "se_va";
+        QTest::newRow("lector que no lee") << "no_lee";
+        QTest::newRow("limite de tamano") << "limite";
+    }
+    void vigilar_salida_que_falla()
+    {
+        // A watch whose output cannot be written says so, goes on watching,
+        // and still ends with exit 0 at SIGTERM whatever the reader does.
+        QFETCH(QString, caso);
+        QTemporaryDir d;
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, "BGMODE=SOLID\r\nSOLIDCOLOR=00FF00\r\n");
+        const QString salida = d.filePath(caso == "limite" ? "out.png" : "out.fifo");
+        if (caso != "limite")
+            QCOMPARE(mkfifo(QFile::encodeName(salida).constData(), 0600), 0);
+        QProcess p;
+        if (caso == "limite")
+            p.setChildProcessModifier([] {
+                std::signal(SIGXFSZ, SIG_DFL);
+                const rlimit r{4096, 4096};
+                setrlimit(RLIMIT_FSIZE, &r);
+            });
+        // Scaled up, the PNG is larger than a pipe holds.
+        p.start(QStringLiteral(ZARVEL_RENDER), {"--watch", "-o", salida, "--scale", "16", skin, "--at", a_las});
+        QByteArray errores;
+        auto dicho = [&](const char *texto) {
+            errores += p.readAllStandardError();
+            return errores.count(texto);
+        };
+        const QByteArray fallo = (caso == "limite" ? "File too large" : "no process is reading it");
+        QTRY_COMPARE_WITH_TIMEOUT(dicho(fallo.constData()), 1, 10000);
+        QCOMPARE(p.state(), QProcess::Running);
+        int lector = -1;
+        if (caso == "se_va" || caso == "no_lee") {
+            lector = ::open(QFile::encodeName(salida).constData(), O_RDONLY | O_NONBLOCK);
+            QVERIFY(lector >= 0);
+            Escribir(skin, "BGMODE=SOLID\r\nSOLIDCOLOR=0000FF\r\n");
+            if (caso == "se_va") {
+                // Eight bytes read, then gone: the rest of the write meets no reader.
+                char cabeza[8];
+                QTRY_COMPARE_WITH_TIMEOUT(::read(lector, cabeza, 8), ssize_t(8), 10000);
+                ::close(lector);
+                lector = -1;
+                QTRY_COMPARE_WITH_TIMEOUT(dicho("Broken pipe"), 1, 10000);
+                QCOMPARE(p.state(), QProcess::Running);
+            } else {
+                QTest::qWait(500);  // the write now blocks on the full pipe
+            }
+        }
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        if (lector >= 0)
+            ::close(lector);
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
     }
 
     void hoja_de_contactos_data()

@@ -5,6 +5,7 @@
 #include "arranque.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
+#include "proceso.h"
 #include "dialogos_grabados.h"
 #include "presentacion/composicion.h"
 
@@ -703,6 +704,21 @@ private slots:
         QVERIFY(p.dialogos.errores.isEmpty());  // no box from an automatic reload
     }
 
+    void skin_en_carpeta_con_salto_de_linea()
+    {
+        // A skin whose folder name holds a line break loads, and the settings
+        // file stays two lines with the last path it could hold.
+        Programa p("LastSkin=" + Ejemplo("solid").toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        Form1 &f = p.f();
+        const QString skin = Copia_de_ejemplo("full", p.dir.filePath("dos\nlineas"));
+        f.Usar_skin_de_arranque(skin);
+        f.show();
+        QTRY_COMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QVERIFY(p.dialogos.errores.isEmpty());
+        f.close();
+        QCOMPARE(p.ini(), "LastSkin=" + Ejemplo("solid").toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+    }
+
     void skin_de_la_linea_de_ordenes()
     {
         // zarvel-preview FILE: FILE replaces LastSkin for this start and is saved on close.
@@ -859,7 +875,7 @@ private slots:
         Escribir(destino, viejo);
         p.dialogos.respuesta_guardar = destino;
         const int estado = En_proceso_hijo([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            Preparar_proceso();  // as the program's main starts
             const rlimit r{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &r);
             f.Guardar_vista_como_png();

@@ -1,4 +1,6 @@
 #include "arranque.h"
+#include "ficheros.h"
+#include "proceso.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -6,6 +8,8 @@
 #include <cstdio>
 #include <QLibraryInfo>
 #include <QTranslator>
+
+using namespace zarvel;
 
 bool Instalar_traducciones_de_qt(QCoreApplication &app, const QLocale &locale)
 {
@@ -20,7 +24,7 @@ bool Instalar_traducciones_de_qt(QCoreApplication &app, const QLocale &locale)
     return cargada;
 }
 
-Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos)
+Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Life-size preview of Zarvel taskbar skins."));
@@ -34,9 +38,9 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos)
         return Linea_de_ordenes{2, QString()};
     };
     if (!p.parse(argumentos))
-        return uso(p.errorText());
+        return uso(Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos));
     if (p.isSet(ayuda)) {
-        std::fputs(qPrintable(p.helpText()), stdout);
+        std::fputs(qPrintable(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-preview"))), stdout);
         return {0, QString()};
     }
     if (p.isSet(version)) {
@@ -46,5 +50,36 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos)
     const QStringList ficheros = p.positionalArguments();
     if (ficheros.size() > 1)
         return uso(QStringLiteral("only one FILE may be given"));
-    return {-1, ficheros.isEmpty() ? QString() : QFileInfo(ficheros.first()).absoluteFilePath()};
+    return {-1, ficheros.isEmpty() ? QString() : Ruta_de_argumento(ficheros.first(), crudos)};
+}
+
+QStringList Sin_opciones_de_qt(const QStringList &argumentos)
+{
+    // QGuiApplication's and QApplication's own, with one dash or two.
+    static const QStringList con_valor{"platform", "platformpluginpath", "platformtheme", "plugin",
+                                       "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display",
+                                       "geometry", "style", "stylesheet", "title", "name", "visual", "fn", "font",
+                                       "bg", "background", "fg", "foreground", "btn", "button", "ncols", "cmap"};
+    static const QStringList sin_valor{"reverse", "widgetcount", "nograb", "dograb", "sync", "qmljsdebugger"};
+    QStringList quedan;
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (a == QLatin1String("--")) {
+            quedan << argumentos.mid(i);  // what follows is FILE, whatever it looks like
+            break;
+        }
+        if (i == 0 || !a.startsWith(QLatin1Char('-'))) {
+            quedan << a;
+            continue;
+        }
+        const QString nombre = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1).section(QLatin1Char('='), 0, 0);
+        if (sin_valor.contains(nombre) || (con_valor.contains(nombre) && a.contains(QLatin1Char('='))))
+            continue;
+        if (con_valor.contains(nombre)) {
+            ++i;  // its value
+            continue;
+        }
+        quedan << a;
+    }
+    return quedan;
 }

@@ -20,4 +20,10 @@ struct Linea_de_ordenes {
     int salida = -1;   // -1: start the window
     QString fichero;
 };
-Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos);
+// crudos: argv's own bytes, for a FILE that is not UTF-8.
+Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QList<QByteArray> &crudos = {});
+
+// The arguments without the options QApplication takes for itself (-platform,
+// -style, -display...), so the command line can be judged before any window
+// system is reached.
+QStringList Sin_opciones_de_qt(const QStringList &argumentos);

@@ -3,6 +3,8 @@
 #include "presentacion/composicion.h"
 #include "skin/preparacion.h"
 
+#include <QHash>
+
 namespace zarvel {
 
 const char *const TITULO_INICIAL = "Zarvel Preview - v0.3beta";
@@ -44,8 +46,14 @@ QStringList Rutas_de_imagenes(const Carga &c)
         if (!r.isEmpty() && r != QLatin1String(MARCA_SOLIDO) && r != QLatin1String(MARCA_DEGRADADO)
             && r != QLatin1String(MARCA_NOVALIDO))
             rutas << r;
+    // A key whose last entry failed is watched at that entry's path: it is
+    // what the key resolved to in the end. Earlier failed entries of a key
+    // show nothing, so thousands of them add no watch.
+    QHash<QString, QString> ultima_fallida;
     for (const Imagen_fallida &i : c.diagnostico.imagenes)
-        rutas << i.ruta;
+        ultima_fallida.insert(i.clave, i.ruta);
+    for (const QString &r : std::as_const(ultima_fallida))
+        rutas << r;
     rutas.removeDuplicates();
     return rutas;
 }

@@ -2,6 +2,7 @@
 #include "lineas.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
@@ -257,6 +258,19 @@ QString Ruta_de_bytes(const QByteArray &bytes)
     return ruta;
 }
 
+QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &crudos)
+{
+    for (const QByteArray &crudo : crudos) {
+        if (Es_utf8_valido(crudo) || QString::fromLocal8Bit(crudo) != argumento)
+            continue;
+        QByteArray absoluta = crudo;
+        if (!absoluta.startsWith('/'))
+            absoluta = QFile::encodeName(QDir::currentPath()) + '/' + absoluta;
+        return Ruta_de_bytes(absoluta);
+    }
+    return QFileInfo(argumento).absoluteFilePath();
+}
+
 QByteArray Bytes_de_ruta(const QString &ruta)
 {
     const QHash<QString, QByteArray> &recordados = Bytes_recordados();
@@ -392,21 +406,36 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
     return true;
 }
 
-bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo)
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)
 {
     const QByteArray png = Png_de(imagen);
     struct stat st {};
     const QByteArray bytes = Bytes_de_ruta(ruta);
     if (::stat(bytes.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
         // A FIFO or a device: there is nothing to rename over.
-        const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC);
+        const bool sin_esperar = lector == Lector::no_esperar;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC | (sin_esperar ? O_NONBLOCK : 0));
         if (fd < 0)
-            return Fallo(motivo, Motivo_del_sistema(errno));
+            return Fallo(motivo, errno == ENXIO ? QStringLiteral("no process is reading it")
+                                                : Motivo_del_sistema(errno));
+        // Blocking again for the write: a PNG is larger than a pipe holds.
+        if (sin_esperar)
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         const bool escrito = Escribir_todo(fd, png, motivo);
         ::close(fd);
         return escrito;
     }
     return Escribir_atomico(ruta, png, motivo);
+}
+
+bool Reemplazable(const QString &ruta)
+{
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::lstat(bytes.constData(), &st) != 0)
+        return errno == ENOENT;
+    // stat follows the links to what a save would rename over.
+    return ::stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
@@ -480,10 +509,9 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
         ::close(fd);
         return Fallo(motivo, Motivo_de_bitmap(EIO));
     }
-    // Read by descriptor the reader has no file name: hand it the suffix, as
-    // it would take it from the name; the content still decides.
-    QImageReader lector(memoria.isOpen() ? static_cast<QIODevice *>(&memoria) : &f,
-                        QFileInfo(ruta).suffix().toLower().toLatin1());
+    // The content decides the format, never the name: skins in the wild
+    // carry PNGs named .bmp.
+    QImageReader lector(memoria.isOpen() ? static_cast<QIODevice *>(&memoria) : &f);
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return Fallo(motivo, lector.errorString());

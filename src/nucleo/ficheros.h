@@ -24,8 +24,16 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullpt
 // reason otherwise.
 bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
 // A PNG of the image: a regular or new file atomically, anything else that
-// exists (a FIFO, /dev/stdout) written straight through.
-bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr);
+// exists (a FIFO, /dev/stdout) written straight through. A FIFO without a
+// reader is waited for, as `cat > fifo` waits, unless told not to: then it
+// fails at once ("no process is reading it").
+enum class Lector { esperar, no_esperar };
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr,
+                 Lector lector = Lector::esperar);
+// What a save may replace at ruta: nothing there, a regular file, or a
+// symbolic link (chain) that ends at one. A device, a FIFO, a folder or a
+// dangling link is left alone.
+bool Reemplazable(const QString &ruta);
 // The PNG bytes of an image.
 QByteArray Png_de(const QImage &imagen);
 // Writes all of datos to an open descriptor; false and errno's reason on a short write.
@@ -55,5 +63,10 @@ void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes);
 // component that is not UTF-8 is read as Windows-1252, and then remembered.
 QString Ruta_de_bytes(const QByteArray &bytes);
 QByteArray Bytes_de_ruta(const QString &ruta);
+// A file named on the command line, made absolute. Qt decodes arguments as
+// UTF-8 and loses other bytes, so an argument that is not UTF-8 (a name from
+// a Windows archive) is found among argv's own bytes (crudos) and opened
+// through them.
+QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &crudos);
 
 } // namespace zarvel

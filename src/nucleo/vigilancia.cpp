@@ -1,43 +1,105 @@
 #include "vigilancia.h"
 #include "ficheros.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <algorithm>
+#include <QSocketNotifier>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zarvel {
 
-Observador_qt::Observador_qt() : qt_(std::make_unique<QFileSystemWatcher>())
+Observador_inotify::Observador_inotify() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
-    auto avisar = [this](const QString &ruta) {
-        if (al_cambiar)
-            al_cambiar(ruta);
-    };
-    QObject::connect(qt_.get(), &QFileSystemWatcher::fileChanged, avisar);
-    QObject::connect(qt_.get(), &QFileSystemWatcher::directoryChanged, avisar);
+    if (fd_ < 0)
+        return;  // no instance left (max_user_instances): every watch then fails
+    aviso_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(aviso_.get(), &QSocketNotifier::activated, [this] { Leer_eventos(); });
 }
 
-Observador_qt::~Observador_qt() = default;
-
-bool Observador_qt::anadir(const QString &ruta) { return qt_->addPath(ruta); }
-
-void Observador_qt::quitar(const QString &ruta)
+Observador_inotify::~Observador_inotify()
 {
-    if (vigila(ruta))
-        qt_->removePath(ruta);
+    aviso_.reset();
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-void Observador_qt::quitar_todo()
+bool Observador_inotify::anadir(const QString &ruta)
 {
-    const QStringList todo = qt_->files() + qt_->directories();
-    if (!todo.isEmpty())
-        qt_->removePaths(todo);
+    if (fd_ < 0 || ruta.isEmpty())
+        return false;
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) != 0)
+        return false;
+    // A folder tells of names that come and go; a file of its own changes.
+    const uint32_t mascara = S_ISDIR(st.st_mode)
+                                 ? IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
+                                       | IN_MOVE_SELF
+                                 : IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+    const int wd = inotify_add_watch(fd_, bytes.constData(), mascara);
+    if (wd < 0)
+        return false;
+    quitar(ruta);
+    watch_de_.insert(ruta, wd);
+    rutas_de_[wd].insert(ruta);
+    return true;
 }
 
-bool Observador_qt::vigila(const QString &ruta) const
+void Observador_inotify::quitar(const QString &ruta)
 {
-    return qt_->files().contains(ruta) || qt_->directories().contains(ruta);
+    const auto it = watch_de_.constFind(ruta);
+    if (it == watch_de_.constEnd())
+        return;
+    const int wd = it.value();
+    watch_de_.erase(it);
+    QSet<QString> &rutas = rutas_de_[wd];
+    rutas.remove(ruta);
+    // Two names of one file share a watch: it goes with the last of them.
+    if (rutas.isEmpty()) {
+        rutas_de_.remove(wd);
+        inotify_rm_watch(fd_, wd);
+    }
+}
+
+void Observador_inotify::quitar_todo()
+{
+    for (auto it = rutas_de_.constBegin(); it != rutas_de_.constEnd(); ++it)
+        inotify_rm_watch(fd_, it.key());
+    rutas_de_.clear();
+    watch_de_.clear();
+}
+
+bool Observador_inotify::vigila(const QString &ruta) const { return watch_de_.contains(ruta); }
+
+void Observador_inotify::Leer_eventos()
+{
+    alignas(inotify_event) char buffer[16 * 1024];
+    QString alguna;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        for (ssize_t i = 0; i < n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(buffer + i);
+            i += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+            const auto rutas = rutas_de_.constFind(e->wd);
+            if (rutas == rutas_de_.constEnd())
+                continue;
+            if (alguna.isEmpty() && !rutas->isEmpty())
+                alguna = *rutas->constBegin();
+            if (e->mask & IN_IGNORED) {
+                // The file went (deleted, or a new one renamed over it): so did its watch.
+                for (const QString &r : *rutas)
+                    watch_de_.remove(r);
+                rutas_de_.erase(rutas);
+            }
+        }
+    }
+    // One call for everything read: the watcher looks at all it watches anyway.
+    if (!alguna.isEmpty() && al_cambiar)
+        al_cambiar(alguna);
 }
 
 Instantanea Tomar_instantanea(const QString &ruta)
@@ -52,10 +114,18 @@ Instantanea Tomar_instantanea(const QString &ruta)
 namespace {
 // The folder that holds ruta, or the deepest one of its ancestors that
 // exists yet: a bitmap in a subfolder not made yet is seen when it appears.
+bool Es_carpeta(const QString &ruta)
+{
+    struct stat st {};
+    return ::stat(Bytes_de_ruta(ruta).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Existe(const QString &ruta) { return Tomar_instantanea(ruta).existe; }
+
 QString Carpeta_existente(const QString &ruta)
 {
     QString carpeta = QFileInfo(ruta).absolutePath();
-    while (!QFileInfo(carpeta).isDir()) {
+    while (!Es_carpeta(carpeta)) {
         const QString arriba = QFileInfo(carpeta).absolutePath();
         if (arriba == carpeta)
             break;
@@ -66,7 +136,7 @@ QString Carpeta_existente(const QString &ruta)
 } // namespace
 
 Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre)
-    : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_qt>())
+    : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_inotify>())
 {
     observador_->al_cambiar = [this](const QString &ruta) { Evento(ruta); };
     // Precise: the settling time is what the author waits for after a save.
@@ -113,13 +183,12 @@ void Vigilante::Anadir_todo()
     for (const QString &ruta : rutas) {
         if (apagado_)
             return;
-        if (QFileInfo::exists(ruta) && !observador_->vigila(ruta) && !observador_->anadir(ruta)
-            && QFileInfo::exists(ruta))
+        if (!observador_->vigila(ruta) && Existe(ruta) && !observador_->anadir(ruta) && Existe(ruta))
             Fallo_de_vigilancia(ruta);  // there, not watched, and refused: a limit
         const QString carpeta = Carpeta_existente(ruta);
         if (apagado_ || carpetas_.contains(carpeta))
             continue;
-        if (!observador_->vigila(carpeta) && !observador_->anadir(carpeta) && QFileInfo(carpeta).isDir())
+        if (!observador_->vigila(carpeta) && !observador_->anadir(carpeta) && Es_carpeta(carpeta))
             Fallo_de_vigilancia(carpeta);
         else
             carpetas_.insert(carpeta);
@@ -148,12 +217,15 @@ void Vigilante::Evento(const QString &)
         return;  // another file of the folder: our own output, a settings file
     Anadir_todo();
     sondeo_.stop();
-    espera_.start(ESPERA_MS);
+    if (!espera_.isActive())
+        rafaga_.start();
+    const qint64 resto = ESPERA_MAXIMA_MS - rafaga_.elapsed();
+    espera_.start(static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)));
 }
 
 void Vigilante::Vencido()
 {
-    if (!QFileInfo::exists(skin_)) {
+    if (!Existe(skin_)) {
         // Deleted and not yet written again: wait a little for the editor.
         sondeos_ = 0;
         sondeo_.start(SONDEO_MS);
@@ -165,7 +237,7 @@ void Vigilante::Vencido()
 void Vigilante::Sondear()
 {
     ++sondeos_;
-    if (QFileInfo::exists(skin_) || sondeos_ * SONDEO_MS >= SONDEO_MAX_MS) {
+    if (Existe(skin_) || sondeos_ * SONDEO_MS >= SONDEO_MAX_MS) {
         sondeo_.stop();
         emit Recargar();
     }

@@ -2,6 +2,7 @@
 // Live reload: one watcher over the skin file, the bitmaps it names and their
 // folders. It says "reload" once per burst of real changes; the window and
 // zarvel-render --watch decide what a reload does.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -11,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class QFileSystemWatcher;
+class QSocketNotifier;
 
 namespace zarvel {
 
@@ -28,18 +29,26 @@ public:
     std::function<void(const QString &)> al_cambiar;
 };
 
-// The real one: QFileSystemWatcher (inotify on Linux).
-class Observador_qt : public Observador {
+// The real one, on inotify. Not QFileSystemWatcher: it takes a path as a
+// QString and encodes it as UTF-8, so a file named on Windows
+// (caf\xe9.bmp) could never be watched, and it prints its own unprefixed
+// warnings. Watches are set through the bytes of the path, as every open of
+// the core is; one read of the queue is one call of al_cambiar.
+class Observador_inotify : public Observador {
 public:
-    Observador_qt();
-    ~Observador_qt() override;
+    Observador_inotify();
+    ~Observador_inotify() override;
     bool anadir(const QString &ruta) override;
     void quitar(const QString &ruta) override;
     void quitar_todo() override;
     bool vigila(const QString &ruta) const override;
 
 private:
-    std::unique_ptr<QFileSystemWatcher> qt_;
+    void Leer_eventos();
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> aviso_;
+    QHash<QString, int> watch_de_;        // path -> watch descriptor
+    QHash<int, QSet<QString>> rutas_de_;  // watch descriptor -> the paths it serves
 };
 
 // What a watched path looked like: a change is a change of any of these, so
@@ -69,6 +78,9 @@ public:
     // Settling time after the last event, and the wait for a skin file that
     // is missing mid-save.
     static constexpr int ESPERA_MS = 200;
+    // A burst that never pauses (an editor saving continuously) still
+    // reloads this long after its first event.
+    static constexpr int ESPERA_MAXIMA_MS = 1000;
     static constexpr int SONDEO_MS = 100;
     static constexpr int SONDEO_MAX_MS = 2000;
 
@@ -91,6 +103,7 @@ private:
     QHash<QString, Instantanea> instantaneas_;  // the watched files
     QSet<QString> carpetas_;
     QTimer espera_, sondeo_;
+    QElapsedTimer rafaga_;  // since the first event of the burst being settled
     int sondeos_ = 0;
     bool apagado_ = false;
 };

@@ -7,6 +7,7 @@
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "ficheros.h"
+#include "proceso.h"
 #include "skin/lector_skin.h"
 #include "vigilancia.h"
 
@@ -19,6 +20,7 @@
 #include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
+#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <csignal>
@@ -48,6 +50,25 @@ void Decir(FILE *f, const QString &s)
 
 // A message on stderr, as every message of this command starts.
 void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + s); }
+
+// What a run prints on stdout, written in one go at its end: a write that
+// fails there (a full disk, /dev/full, a closed stdout) is the run's failure,
+// never an exit 0 with the data gone.
+QByteArray para_stdout;
+void Imprimir(const QString &s)
+{
+    para_stdout += s.toUtf8();
+    para_stdout += '\n';
+}
+bool Volcar_stdout()
+{
+    const QByteArray datos = std::exchange(para_stdout, QByteArray());
+    QString motivo;
+    if (Escribir_todo(STDOUT_FILENO, datos, &motivo))
+        return true;
+    Avisar(QStringLiteral("cannot write standard output: %1").arg(motivo));
+    return false;
+}
 
 int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
 {
@@ -163,22 +184,6 @@ QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opci
     };
 }
 
-// SKIN as given, made absolute. Qt decodes arguments as UTF-8 and loses
-// other bytes, so an argument that is not UTF-8 (a name from a Windows
-// archive) is taken from argv itself and opened through its bytes.
-QString Ruta_de_skin(const QString &argumento, const QList<QByteArray> &crudos)
-{
-    for (const QByteArray &crudo : crudos) {
-        if (Es_utf8_valido(crudo) || QString::fromLocal8Bit(crudo) != argumento)
-            continue;
-        QByteArray absoluta = crudo;
-        if (!absoluta.startsWith('/'))
-            absoluta = QFile::encodeName(QDir::currentPath()) + '/' + absoluta;
-        return Ruta_de_bytes(absoluta);
-    }
-    return QFileInfo(argumento).absoluteFilePath();
-}
-
 const char *const AYUDA_FINAL =
     "\n"
     "Element names for --show and --hide:\n"
@@ -202,29 +207,43 @@ const char *const AYUDA_FINAL =
     "  3  --check found problems\n"
     "  4  the output file cannot be written\n";
 
-// Writes the PNG to FILE, or to standard output for "-".
-bool Escribir_salida(const QImage &imagen, const QString &destino, QString &motivo)
+// Set while a watch writes straight into a pipe or device, where a write
+// may block for as long as the reader pleases.
+volatile sig_atomic_t escritura_directa = 0;
+
+// Writes the PNG to FILE, or to standard output for "-". A watch never waits
+// for a FIFO's reader to come: with nobody reading, the next change tries again.
+bool Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando, QString &motivo)
 {
-    if (destino == QLatin1String("-")) {
-        std::fflush(stdout);
-        return Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo);
-    }
-    return Guardar_png(imagen, destino, &motivo);
+    struct stat st {};
+    const bool directa = destino == QLatin1String("-")
+                         || (::stat(Bytes_de_ruta(destino).constData(), &st) == 0 && !S_ISREG(st.st_mode));
+    escritura_directa = vigilando && directa;
+    const bool escrito = destino == QLatin1String("-")
+                             ? Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo)
+                             : Guardar_png(imagen, destino, &motivo,
+                                           vigilando ? Lector::no_esperar : Lector::esperar);
+    escritura_directa = 0;
+    return escrito;
 }
 
 // SIGINT and SIGTERM only write a byte here; the event loop reads it and
-// ends the watch between runs, so no PNG is left half-written.
+// ends the watch between runs, so no PNG is left half-written. A signal that
+// comes while a write into a pipe blocks ends the process there: nothing is
+// half-written in place of a file, and the watch must end whatever the reader does.
 int tuberia_de_senales[2] = {-1, -1};
 
 void Al_recibir_senal(int)
 {
+    if (escritura_directa)
+        _exit(OK);
     const char b = 1;
     [[maybe_unused]] const ssize_t n = ::write(tuberia_de_senales[1], &b, 1);
 }
 
 // --watch: runs again after each settled change of the skin or its bitmaps,
 // until SIGINT or SIGTERM; exit 0 then.
-int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &otra_vez, const QStringList &rutas)
+int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &otra_vez)
 {
     if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0) {
         Avisar(QStringLiteral("cannot watch: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -236,6 +255,10 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A reader of the output that goes away is a failed write, said and
+    // tried again at the next change, not the end of the watch.
+    std::signal(SIGPIPE, SIG_IGN);
+    const QStringList rutas = otra_vez();
     QSocketNotifier senales(tuberia_de_senales[0], QSocketNotifier::Read);
     QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
 
@@ -291,14 +314,14 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     if (!p.parse(argumentos))
-        throw Error_de_uso{p.errorText()};
+        throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos)};
     if (p.isSet(ayuda)) {
-        Decir(stdout, p.helpText() + QLatin1String(AYUDA_FINAL));
-        return OK;
+        Imprimir(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL));
+        return Volcar_stdout() ? OK : NO_ESCRIBE;
     }
     if (p.isSet(version)) {
-        Decir(stdout, QStringLiteral("zarvel-render " ZARVEL_VERSION));
-        return OK;
+        Imprimir(QStringLiteral("zarvel-render " ZARVEL_VERSION));
+        return Volcar_stdout() ? OK : NO_ESCRIBE;
     }
     const QStringList posicionales = p.positionalArguments();
     if (posicionales.isEmpty())
@@ -318,6 +341,15 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
                 throw Error_de_uso{QStringLiteral("--sheet shows every state: --%1 cannot be given with it")
                                        .arg(estado->names().first())};
     }
+    const bool vigilar = p.isSet(vigilancia);
+    if (vigilar && !p.isSet(salida) && !p.isSet(revisar))
+        throw Error_de_uso{QStringLiteral("--watch needs -o and/or --check")};
+    const bool a_stdout = p.isSet(salida) && p.value(salida) == QLatin1String("-");
+    if (a_stdout && (p.isSet(disposicion) || p.isSet(revisar)))
+        throw Error_de_uso{QStringLiteral("-o - cannot be given with %1: both would go to standard output")
+                               .arg(p.isSet(disposicion) ? QStringLiteral("--layout") : QStringLiteral("--check"))};
+    if (p.isSet(escala) && !p.isSet(salida))
+        throw Error_de_uso{QStringLiteral("--scale needs -o FILE")};
     const int n_escala =
         p.isSet(escala) ? Entero(p.value(escala), 1, con_hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale") : 1;
 
@@ -350,12 +382,9 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
     const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
 
-    const bool vigilar = p.isSet(vigilancia);
-    if (vigilar && !p.isSet(salida) && !p.isSet(revisar))
-        throw Error_de_uso{QStringLiteral("--watch needs -o and/or --check")};
 
     const QString skin = posicionales.first();
-    const QString ruta = Ruta_de_skin(skin, crudos);
+    const QString ruta = Ruta_de_argumento(skin, crudos);
     Escena base;
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);
@@ -379,24 +408,24 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
             const QImage pantalla = con_hoja ? Hoja_de_contactos(c, momento_de_vez, n_escala)
                                              : c.escena.Renderizar_pantalla(n_escala);
             QString motivo;
-            if (!Escribir_salida(pantalla, p.value(salida), motivo)) {
-                Avisar(QStringLiteral("cannot write '%1': %2").arg(p.value(salida), motivo));
+            if (!Escribir_salida(pantalla, p.value(salida), vigilar, motivo)) {
+                Avisar(a_stdout ? QStringLiteral("cannot write standard output: %1").arg(motivo)
+                                : QStringLiteral("cannot write '%1': %2").arg(p.value(salida), motivo));
                 return NO_ESCRIBE;
             }
         }
         if (p.isSet(revisar)) {
             for (const Problema &problema : Problemas_de(c.diagnostico))
-                Decir(stdout, Linea_de_revision(skin, problema));
-            std::fflush(stdout);
+                Imprimir(Linea_de_revision(skin, problema));
             if (!c.diagnostico.vacio())
                 resultado = PROBLEMAS;
         }
         if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
-            Decir(stdout, QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena,
-                                                                      c.borde_derecho))
-                                                .toJson(QJsonDocument::Indented))
-                              .trimmed());
-        return resultado;
+            Imprimir(QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena,
+                                                                 c.borde_derecho))
+                                           .toJson(QJsonDocument::Indented))
+                         .trimmed());
+        return Volcar_stdout() ? resultado : NO_ESCRIBE;
     };
 
     if (!vigilar)
@@ -410,8 +439,7 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
                                    : QStringLiteral("checked %1").arg(skin));
         return c.abierto ? Rutas_de_imagenes(c) : QStringList();
     };
-    const QStringList rutas = vez_vigilada();
-    return Vigilar_y_repetir(ruta, vez_vigilada, rutas);
+    return Vigilar_y_repetir(ruta, vez_vigilada);
 }
 
 // Qt's own warnings (XDG_RUNTIME_DIR when run as root, say) speak as this
@@ -429,11 +457,29 @@ void Mensaje_de_qt(QtMsgType tipo, const QMessageLogContext &, const QString &te
 
 int main(int argc, char **argv)
 {
+    Preparar_proceso();
     qInstallMessageHandler(Mensaje_de_qt);
-    // Needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Shows nothing, so it needs no display: an inherited xcb or wayland
+    // (ssh, cron) would abort for want of one.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's start-up looks once into the runtime folder (for a sandbox's
+    // marker) and, without XDG_RUNTIME_DIR, creates /tmp/runtime-$USER and
+    // says so; any value that is not a private folder of ours makes it fall
+    // back to the same. The command uses no runtime folder: the start-up gets
+    // an empty private one, removed as soon as the application exists.
+    QByteArray runtime_provisional;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        QByteArray plantilla = QFile::encodeName(QDir::tempPath()) + "/zarvel-render-XXXXXX";
+        if (mkdtemp(plantilla.data())) {
+            runtime_provisional = plantilla;
+            qputenv("XDG_RUNTIME_DIR", runtime_provisional);
+        }
+    }
     QGuiApplication app(argc, argv);
+    if (!runtime_provisional.isEmpty()) {
+        qunsetenv("XDG_RUNTIME_DIR");
+        ::rmdir(runtime_provisional.constData());
+    }
     QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
     Iniciar_nucleo();
     try {

@@ -46,6 +46,10 @@ void Cargar_familias()
     for (const auto &[nombre, gemela] : gemelas)
         if (!f.contains(QLatin1String(nombre)))
             f.insert(QLatin1String(nombre), QLatin1String(gemela));
+    // Names fontconfig maps to whatever family it likes, not families a
+    // handheld has: like any name not installed, they draw as arial.
+    for (const char *alias : {"serif", "sans", "sans serif", "sans-serif", "monospace"})
+        f.remove(QLatin1String(alias));
     f.insert(QString(), QString());  // marks the table as built
 }
 } // namespace

@@ -28,6 +28,8 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 QVector<Problema> Problemas_de(const Diagnostico_skin &d)
 {
     QVector<Problema> r;
+    if (d.utf16)
+        r.append({1, QStringLiteral("error"), QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8"), false});
     for (const Linea_saltada &l : d.lineas)
         r.append({l.numero, l.motivo_texto(), l.texto(), false});
     for (const Imagen_fallida &i : d.imagenes)
@@ -38,8 +40,20 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
 
 QString Linea_de_revision(const QString &skin, const Problema &p)
 {
-    return p.imagen ? QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.texto, p.motivo)
-                    : QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.motivo, p.texto);
+    const QString linea = p.imagen ? QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.texto, p.motivo)
+                                   : QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.motivo, p.texto);
+    // NUL, line breaks and other controls would hide or split the line; a
+    // backslash stays as it is (the line is for reading, not for parsing back).
+    QString visible;
+    visible.reserve(linea.size());
+    for (const QChar ch : linea) {
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
+            visible += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            visible += ch;
+    }
+    return visible;
 }
 
 void Limpiar_skin(Modelo_skin &m, Opciones &o)
@@ -97,9 +111,18 @@ bool Aplicar_en_lectura(const QString &ruta_skin, const Campo &clave, const Camp
         const QString ruta = Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &l.listados);
         m.slot(c) = ruta;
         QString motivo;
-        Opcion casilla;
+        Opcion casilla = Opcion::opc_start;
         const bool gobierna = Casilla_de_clave(c, casilla);
-        if (!Cargar_bitmap(ruta, m.imagen(c), &motivo)) {
+        auto leido = l.bitmaps.find(ruta);
+        if (leido == l.bitmaps.end()) {
+            Lectura_skin::Bitmap_leido b;
+            b.cargado = Cargar_bitmap(ruta, b.imagen, &b.motivo);
+            leido = l.bitmaps.insert(ruta, b);
+        }
+        motivo = leido->motivo;
+        if (leido->cargado)
+            m.imagen(c) = leido->imagen;  // shared, not copied
+        if (!leido->cargado) {
             if (gobierna) {
                 o.marcar(casilla, false);
                 o.habilitar(casilla, false);
@@ -148,6 +171,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     lectura.aplazar_textos = true;
     if (diag) {
         diag->bytes = bytes;
+        diag->utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
         // Room for a skipped line every 32 bytes, so the records never move
         // (a junk skin has one every 60 bytes): growing the list was a tenth
         // of its read (benchmarks leer_skin_10MB_vs_suelo and
@@ -162,7 +186,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
             return Aplicar_en_lectura(ruta, clave, valor, m, o, lectura);
         },
         [diag](const Linea_saltada &l) {
-            if (diag)
+            if (diag && !diag->utf16)
                 diag->lineas.push_back(l);
         });
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)

@@ -19,12 +19,15 @@ struct Diagnostico_skin {
     QByteArray bytes;  // the file as read: the skipped lines point into it
     std::vector<Linea_saltada> lineas;
     QVector<Imagen_fallida> imagenes;
-    bool vacio() const { return lineas.empty() && imagenes.isEmpty(); }
+    // Saved as "Unicode" by a Windows editor: every line would be an unknown
+    // key, so the file is reported once instead.
+    bool utf16 = false;
+    bool vacio() const { return lineas.empty() && imagenes.isEmpty() && !utf16; }
 };
 
 // One problem of a read as zarvel-render --check and the problems list show
 // it: a skipped line (reason, the line's text) or a bitmap that did not load
-// (reason, "image KEY: path").
+// (reason, "image KEY: path"), or an error of the whole file ("error", message).
 struct Problema {
     int linea = 0;  // 0: not at a line (the file itself did not open)
     QString motivo, texto;
@@ -32,7 +35,8 @@ struct Problema {
 };
 // In line order, as an editor lists them; a line's own problem first.
 QVector<Problema> Problemas_de(const Diagnostico_skin &d);
-// The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason".
+// The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason",
+// "SKIN:N: error: message". Characters an editor cannot show are written \xNN.
 QString Linea_de_revision(const QString &skin, const Problema &p);
 
 // Resets the model and disables the element boxes (their ticks stay). The
@@ -54,6 +58,14 @@ struct Lectura_skin {
     Textos_pendientes pendientes;
     bool aplazar_textos = false;
     int linea = 0;                            // the line of the entry being applied
+    // Each bitmap this read has decoded (or failed to), by path: a skin that
+    // names one file thousands of times decodes it once.
+    struct Bitmap_leido {
+        bool cargado = false;
+        QImage imagen;
+        QString motivo;
+    };
+    QHash<QString, Bitmap_leido> bitmaps;
 };
 
 // Applies one entry; false for a key that is not part of the format. Without

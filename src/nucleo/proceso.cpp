@@ -1,0 +1,56 @@
+#include "proceso.h"
+
+#include <csignal>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace zarvel {
+
+void Preparar_proceso()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // Opened the way nobody writes to it (or reads from it): every use fails.
+        const int nuevo = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+        if (nuevo >= 0 && nuevo != fd) {
+            dup2(nuevo, fd);
+            ::close(nuevo);
+        }
+    }
+}
+
+QString Ayuda_con_nombre(const QString &ayuda, const QString &programa)
+{
+    const QString inicio = QStringLiteral("Usage: ");
+    if (!ayuda.startsWith(inicio))
+        return ayuda;
+    // The executable's name runs to the first space of the usage line.
+    const qsizetype fin = ayuda.indexOf(QLatin1Char(' '), inicio.size());
+    const qsizetype fin_de_linea = ayuda.indexOf(QLatin1Char('\n'));
+    if (fin < 0 || (fin_de_linea >= 0 && fin > fin_de_linea))
+        return inicio + programa + ayuda.mid(fin_de_linea < 0 ? ayuda.size() : fin_de_linea);
+    return inicio + programa + ayuda.mid(fin);
+}
+
+QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos)
+{
+    if (desconocidas.isEmpty())
+        return error_qt;
+    const QString &nombre = desconocidas.first();
+    QString escrita = (nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre;
+    for (const QString &a : argumentos.mid(1)) {
+        if (a == QLatin1String("--"))
+            break;
+        const QString sin_valor = a.section(QLatin1Char('='), 0, 0);
+        if (sin_valor == QLatin1Char('-') + nombre || sin_valor == QLatin1String("--") + nombre) {
+            escrita = sin_valor;
+            break;
+        }
+    }
+    return QStringLiteral("unknown option '%1'").arg(escrita);
+}
+
+} // namespace zarvel

@@ -1,0 +1,25 @@
+#pragma once
+// What both programs settle about their own process before Qt, fontconfig or
+// anything else of theirs starts.
+#include <QString>
+#include <QStringList>
+
+namespace zarvel {
+
+// Run first in main:
+// - SIGXFSZ is ignored, so a write past RLIMIT_FSIZE fails with EFBIG and is
+//   reported like a full disk instead of killing the process without a word;
+// - a closed standard descriptor (0, 1 or 2) is opened on /dev/null with the
+//   opposite mode, so nothing opened later takes its number and a write to a
+//   closed stdout fails (EBADF) instead of landing in someone else's file.
+void Preparar_proceso();
+
+// Qt's --help starts "Usage: <argv[0]> ..." (or "<executable_name>" before an
+// application exists); both programs give their own name there.
+QString Ayuda_con_nombre(const QString &ayuda, const QString &programa);
+
+// QCommandLineParser's message for an unknown option drops its dashes
+// ("Unknown option 'bogus'."): the option as the user typed it.
+QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos);
+
+} // namespace zarvel
