@@ -52,7 +52,7 @@ QString Crear_bmp(const QString &ruta, int w, int h, QColor color, QColor clave)
     return ruta;
 }
 
-int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib)
+int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib, double *cpu_s)
 {
     std::fflush(nullptr);
     const pid_t hijo = fork();
@@ -67,6 +67,9 @@ int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib)
         return -2;
     if (pico_kib)
         *pico_kib = uso.ru_maxrss;
+    if (cpu_s)
+        *cpu_s = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec)
+                 + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 

@@ -16,7 +16,7 @@ QImage Bmp(int w, int h, QColor color);
 // Runs trabajo in a forked child and waits for it: the child's exit status
 // (-1 when it died of a signal) and, when asked, its peak resident size in KiB.
 // For limits that must not touch the test process (RLIMIT_FSIZE) and for
-// memory measured on one piece of work.
-int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib = nullptr);
+// memory measured on one piece of work; cpu_s: its user and system time.
+int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib = nullptr, double *cpu_s = nullptr);
 // The bytes of a file, empty when it cannot be read.
 QByteArray Leer(const QString &ruta);

@@ -256,6 +256,34 @@ private slots:
         QVERIFY2(usada.startsWith(nombre, Qt::CaseInsensitive), qPrintable(usada));
     }
 
+    void alias_genericos_dibujan_arial_data()
+    {
+        // Names fontconfig maps to some family: no family a handheld has.
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("Serif") << "Serif";
+        QTest::newRow("sans") << "sans";
+        QTest::newRow("Sans Serif") << "Sans Serif";
+        QTest::newRow("MONOSPACE") << "MONOSPACE";
+    }
+    void alias_genericos_dibujan_arial()
+    {
+        QFETCH(QString, nombre);
+        QString familia;
+        QVERIFY(!Familia_de_fuente(nombre, familia));
+        const QString arial = Familia_o_arial(QStringLiteral("arial"));
+        const QByteArray n = nombre.toUtf8();
+        const Vista v = Componer(skin("TITLEFONT=" + n + ",9\nCLOCKFONT=" + n + ",8\nSMALLCLOCKFONT=" + n + ",7"),
+                                 {}, [](Vista &v) {
+                                     v.o.marcar(Opcion::opc_relojestandar, true);
+                                     v.o.marcar(Opcion::opc_relojpequeno, false);
+                                     v.o.marcar(Opcion::opc_mostrarhora, true);
+                                 });
+        for (const Id_pieza p : {Id_pieza::lbl_titulo_n, Id_pieza::lbl_hora_n}) {
+            QVERIFY(v.e[p].visible);
+            QCOMPARE(v.e[p].fuente.family(), arial);
+        }
+    }
+
     void icono_sin_sitio()
     {
         icono("c2ancho.bmp", 230, 17);

@@ -214,6 +214,37 @@ private slots:
         QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
     }
 
+    void revision_de_bytes_raros_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QString>("esperado");  // after "SKIN:"
+        QByteArray utf16_le("\xFF\xFE"), utf16_be("\xFE\xFF");
+        for (const char c : QByteArray("LOGO=logo.bmp\r\nSHADOWS=YES\r\n")) {
+            utf16_le += c, utf16_le += '\0';
+            utf16_be += '\0', utf16_be += c;
+        }
+        const QString unicode = QStringLiteral("1: error: this file is UTF-16: save it as ANSI or UTF-8");
+        QTest::newRow("UTF-16 LE") << utf16_le << unicode;
+        QTest::newRow("UTF-16 BE") << utf16_be << unicode;
+        QTest::newRow("NUL y controles") << (QByteArray("A\0B", 3) + "\x01" "C\x7F=1\r\n")
+                                         << QStringLiteral("1: unknown key: A\\x00B\\x01C\\x7F=1");
+        QTest::newRow("C1 de 1252 y barra") << QByteArray("K\x81\\x=1\r\n")
+                                            << QStringLiteral("1: unknown key: K\\x81\\x=1");
+    }
+    void revision_de_bytes_raros()
+    {
+        // One clear line for a file saved as "Unicode"; bytes no editor can
+        // show are written \xNN, so every problem stays one readable line.
+        QFETCH(QByteArray, contenido);
+        QFETCH(QString, esperado);
+        const QString s = dir.filePath("raro.skin");
+        Escribir(s, contenido);
+        const Resultado r = Ejecutar({s, "--check"});
+        QCOMPARE(r.codigo, 3);
+        QCOMPARE(QString::fromUtf8(r.salida), s + ":" + esperado + "\n");
+        QCOMPARE(Ejecutar({s, "-o", dir.filePath("raro.png")}).codigo, 0);
+    }
+
     void version_y_ayuda()
     {
         const Resultado v = Ejecutar({"--version"});

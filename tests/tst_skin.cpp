@@ -519,6 +519,74 @@ private slots:
         }
     }
 
+    void un_bitmap_muchas_veces_se_decodifica_una()
+    {
+        // 4 000 entries naming one 1000 x 1000 bitmap (and the skin itself as
+        // a bitmap, which fails) cost about what 40 do: each file is decoded
+        // once a load. CPU time of two children, not a time limit.
+        QTemporaryDir d;
+        QImage grande(1000, 1000, QImage::Format_RGB32);
+        for (int y = 0; y < grande.height(); ++y)
+            for (int x = 0; x < grande.width(); ++x)
+                grande.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+        QVERIFY(grande.save(d.filePath("big.bmp"), "BMP"));
+        auto skin_de = [&](int entradas) {
+            QByteArray texto;
+            for (int i = 0; i < entradas; ++i)
+                texto += i % 2 ? "CUSTOM1=big.bmp\r\n" : "MENU=s" + QByteArray::number(entradas) + ".skin\r\n";
+            const QString ruta = d.filePath(QStringLiteral("s%1.skin").arg(entradas));
+            Escribir(ruta, texto);
+            return ruta;
+        };
+        const QString pocas = skin_de(40), muchas = skin_de(4000);
+        auto cpu_de = [&](const QString &ruta) {
+            double cpu = 0;
+            const int estado = En_proceso_hijo(
+                [&] {
+                    const Carga c = Cargar(ruta);
+                    _exit(c.m.imagen(Clave_imagen::CUSTOM1).size() == QSize(1000, 1000) ? 0 : 1);
+                },
+                nullptr, &cpu);
+            return estado == 0 ? cpu : -1.0;
+        };
+        const double cpu_pocas = cpu_de(pocas), cpu_muchas = cpu_de(muchas);
+        QVERIFY(cpu_pocas >= 0 && cpu_muchas >= 0);
+        QVERIFY2(cpu_muchas <= 3 * cpu_pocas + 0.05,
+                 qPrintable(QStringLiteral("4000 entries %1 s, 40 entries %2 s").arg(cpu_muchas).arg(cpu_pocas)));
+    }
+
+    void formatos_de_bitmap_data()
+    {
+        // The content decides, whatever the name says.
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("formato");
+        QTest::newRow("BMP llamado .bmp") << "a.bmp" << QByteArray("BMP");
+        QTest::newRow("PNG llamado .bmp") << "b.bmp" << QByteArray("PNG");
+        QTest::newRow("PNG llamado .BMP") << "c.BMP" << QByteArray("PNG");
+        QTest::newRow("BMP llamado .png") << "d.png" << QByteArray("BMP");
+        QTest::newRow("PNG sin extension") << "e" << QByteArray("PNG");
+        QTest::newRow("PNG llamado .jpg") << "f.jpg" << QByteArray("PNG");
+    }
+    void formatos_de_bitmap()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, formato);
+        QTemporaryDir d;
+        QImage img(4, 3, QImage::Format_RGB32);
+        img.fill(qRgb(10, 20, 30));
+        img.setPixel(3, 2, qRgb(200, 100, 50));
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        if (!img.save(&b, formato.constData()))
+            QSKIP("Qt has no writer for this format here");
+        Escribir(d.filePath(nombre), b.data());
+        QImage leida;
+        QString motivo;
+        QVERIFY2(Cargar_bitmap(d.filePath(nombre), leida, &motivo), qPrintable(motivo));
+        QCOMPARE(leida.format(), QImage::Format_RGB32);
+        QCOMPARE(leida, img);
+    }
+
     void bitmap_pequeno_o_enorme_data()
     {
         QTest::addColumn<qint64>("tamano");  // the file's size, the picture at its start

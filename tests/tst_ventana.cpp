@@ -5,6 +5,7 @@
 #include "arranque.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
+#include "ficheros.h"
 #include "proceso.h"
 #include "dialogos_grabados.h"
 #include "presentacion/composicion.h"
@@ -721,11 +722,17 @@ private slots:
 
     void skin_de_la_linea_de_ordenes()
     {
+        QTemporaryDir p_dir_1252;
         // zarvel-preview FILE: FILE replaces LastSkin for this start and is saved on close.
         const Linea_de_ordenes linea = Leer_linea_de_ordenes({"zarvel-preview", "examples/x.skin"});
         QCOMPARE(linea.salida, -1);
         QCOMPARE(linea.fichero, QDir::current().absoluteFilePath("examples/x.skin"));
         QCOMPARE(Leer_linea_de_ordenes({"zarvel-preview"}).fichero, QString());
+        // A FILE that is not UTF-8 is found among argv's own bytes and opened through them.
+        const QByteArray crudo = QFile::encodeName(p_dir_1252.path()) + "/caf\xe9.skin";
+        const Linea_de_ordenes windows = Leer_linea_de_ordenes({"zarvel-preview", QString::fromLocal8Bit(crudo)}, {crudo});
+        QCOMPARE(windows.fichero, p_dir_1252.path() + QString::fromUtf8("/caf\u00e9.skin"));
+        QCOMPARE(Bytes_de_ruta(windows.fichero), crudo);
         Programa p("LastSkin=/old/skin.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n");
         Form1 &f = p.f();
         f.Usar_skin_de_arranque(Ejemplo("solid"));
@@ -742,10 +749,16 @@ private slots:
         QTest::addColumn<QString>("salida");
         QTest::addColumn<QString>("errores");
         QTest::newRow("version") << QStringList{"--version"} << 0 << "zarvel-preview " ZARVEL_VERSION "\n" << "";
-        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "[FILE]" << "";
-        QTest::newRow("dos ficheros") << QStringList{"a.skin", "b.skin"} << 2 << ""
-                                      << "zarvel-preview: only one FILE may be given\nTry 'zarvel-preview --help'.\n";
-        QTest::newRow("opcion desconocida") << QStringList{"--bogus"} << 2 << "" << "Try 'zarvel-preview --help'.";
+        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "Usage: zarvel-preview [options] [FILE]\n" << "";
+        const QString dos = "zarvel-preview: only one FILE may be given\nTry 'zarvel-preview --help'.\n";
+        QTest::newRow("dos ficheros") << QStringList{"a.skin", "b.skin"} << 2 << "" << dos;
+        QTest::newRow("dos ficheros tras opciones de Qt")
+            << QStringList{"-platform", "offscreen", "--style=Fusion", "a.skin", "-reverse", "b.skin"} << 2 << "" << dos;
+        const QString bogus = "zarvel-preview: unknown option '--bogus'\nTry 'zarvel-preview --help'.\n";
+        QTest::newRow("opcion desconocida") << QStringList{"--bogus"} << 2 << "" << bogus;
+        QTest::newRow("desconocida tras -platform") << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "" << bogus;
+        QTest::newRow("corta desconocida") << QStringList{"-x"} << 2 << ""
+                                           << "zarvel-preview: unknown option '-x'\nTry 'zarvel-preview --help'.\n";
     }
     void linea_de_ordenes_en_un_proceso()
     {
@@ -754,12 +767,24 @@ private slots:
         QFETCH(int, codigo);
         QFETCH(QString, salida);
         QFETCH(QString, errores);
+        // With no display to reach: whatever the answer, it comes before any
+        // window system is asked (xcb without a display would abort).
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(ZARVEL_PREVIEW), args);
         QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
         QCOMPARE(p.exitCode(), codigo);
-        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(salida));
-        QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(errores));
+        const QString fuera = QString::fromUtf8(p.readAllStandardOutput());
+        if (salida.isEmpty())
+            QCOMPARE(fuera, QString());
+        else
+            QVERIFY2(fuera.startsWith(salida), qPrintable(fuera));
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()), errores);
     }
 
     void soltar_ficheros_data()
