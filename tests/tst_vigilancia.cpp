@@ -5,20 +5,58 @@
 
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+#include "carga.h"
 
 using namespace zarvel;
 
 namespace {
+// Writes in place, through the bytes of the path: a name made on Windows
+// (caf\xe9.bmp) has no UTF-8 spelling to open it by.
+void Escribir_en_sitio(const QString &ruta, const QByteArray &datos)
+{
+    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QVERIFY(::write(fd, datos.constData(), size_t(datos.size())) == datos.size());
+    ::close(fd);
+}
+
 // Writes a new file and renames it over the old one, as most editors do.
 void Renombrar_encima(const QString &ruta, const QByteArray &bytes)
 {
     const QString nuevo = ruta + QStringLiteral(".nuevo~");
-    Escribir(nuevo, bytes);
-    std::rename(QFile::encodeName(nuevo).constData(), QFile::encodeName(ruta).constData());
+    Escribir_en_sitio(nuevo, bytes);
+    std::rename(Bytes_de_ruta(nuevo).constData(), Bytes_de_ruta(ruta).constData());
+}
+
+// The inotify watches this process holds, as the kernel counts them.
+int Vigilancias_del_sistema()
+{
+    int n = 0;
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+        char destino[64] = {};
+        const QByteArray enlace = QFile::encodeName(QStringLiteral("/proc/self/fd/") + fd);
+        if (::readlink(enlace.constData(), destino, sizeof destino - 1) <= 0
+            || QByteArrayView(destino) != "anon_inode:inotify")
+            continue;
+        for (const QByteArray &l : Leer(QStringLiteral("/proc/self/fdinfo/") + fd).split('\n'))
+            n += l.startsWith("inotify wd:");
+    }
+    return n;
+}
+
+double Cpu_del_proceso()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // A watcher the system refuses: every watch fails, as at the inotify limit.
@@ -54,31 +92,39 @@ private slots:
     void guardados_data()
     {
         QTest::addColumn<QString>("como");
-        QTest::newRow("en su sitio") << "en_sitio";
-        QTest::newRow("renombrado encima") << "renombrado";
-        QTest::newRow("renombrado encima dos veces") << "renombrado_dos";
-        QTest::newRow("renombrado y luego en su sitio") << "renombrado_en_sitio";
-        QTest::newRow("borrado y creado") << "borrado";
-        QTest::newRow("la skin en su sitio") << "skin_en_sitio";
-        QTest::newRow("la skin renombrada encima") << "skin_renombrada";
-        QTest::newRow("aparece un bitmap") << "aparece";
-        QTest::newRow("aparece una subcarpeta") << "subcarpeta";
+        QTest::addColumn<bool>("windows");  // the skin and bitmap named in Windows-1252 bytes
+        QTest::newRow("en su sitio") << "en_sitio" << false;
+        QTest::newRow("1252: en su sitio") << "en_sitio" << true;
+        QTest::newRow("1252: renombrado encima") << "renombrado" << true;
+        QTest::newRow("1252: la skin en su sitio") << "skin_en_sitio" << true;
+        QTest::newRow("1252: la skin renombrada encima") << "skin_renombrada" << true;
+        QTest::newRow("renombrado encima") << "renombrado" << false;
+        QTest::newRow("renombrado encima dos veces") << "renombrado_dos" << false;
+        QTest::newRow("renombrado y luego en su sitio") << "renombrado_en_sitio" << false;
+        QTest::newRow("borrado y creado") << "borrado" << false;
+        QTest::newRow("la skin en su sitio") << "skin_en_sitio" << false;
+        QTest::newRow("la skin renombrada encima") << "skin_renombrada" << false;
+        QTest::newRow("aparece un bitmap") << "aparece" << false;
+        QTest::newRow("aparece una subcarpeta") << "subcarpeta" << false;
     }
     void guardados()
     {
         QFETCH(QString, como);
+        QFETCH(bool, windows);
         QTemporaryDir d;
-        const QString skin = d.filePath("s.skin"), bmp = d.filePath("logo.bmp");
+        const QByteArray carpeta = QFile::encodeName(d.path());
+        const QString skin = windows ? Ruta_de_bytes(carpeta + "/s\xe9.skin") : d.filePath("s.skin");
+        const QString bmp = windows ? Ruta_de_bytes(carpeta + "/logo\xe9.bmp") : d.filePath("logo.bmp");
         const QString falta = d.filePath("nuevo.bmp"), honda = d.filePath("sub/dir/honda.bmp");
-        Escribir(skin, "LOGO=logo.bmp\r\n");
-        Crear_bmp(bmp, 8, 8, Qt::red);
+        Escribir_en_sitio(skin, "LOGO=logo.bmp\r\n");
+        Escribir_en_sitio(bmp, "BM");
         Vigilante v;
         QSignalSpy recargas(&v, &Vigilante::Recargar);
         v.Vigilar(skin, {bmp, falta, honda});
 
         int esperadas = 1;
         if (como == "en_sitio") {
-            Escribir(bmp, "changed in place");
+            Escribir_en_sitio(bmp, "changed in place");
         } else if (como == "renombrado") {
             Renombrar_encima(bmp, "new");
         } else if (como == "renombrado_dos") {
@@ -91,7 +137,7 @@ private slots:
             // No new Vigilar in between: the watch must follow the new file by itself.
             Renombrar_encima(bmp, "first");
             QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), 1, 500);
-            Escribir(bmp, "then in place");
+            Escribir_en_sitio(bmp, "then in place");
             esperadas = 2;
         } else if (como == "borrado") {
             QFile::remove(skin);
@@ -99,7 +145,7 @@ private slots:
             QCOMPARE(recargas.size(), 0);  // the reload waits for the file
             Escribir(skin, "LOGO=logo.bmp\r\nBGMODE=SOLID\r\n");
         } else if (como == "skin_en_sitio") {
-            Escribir(skin, "LOGO=logo.bmp\r\nBGMODE=SOLID\r\n");
+            Escribir_en_sitio(skin, "LOGO=logo.bmp\r\nBGMODE=SOLID\r\n");
         } else if (como == "skin_renombrada") {
             Renombrar_encima(skin, "BGMODE=GRADIENT\r\n");
         } else if (como == "aparece") {
@@ -112,6 +158,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), esperadas, 500 + (como == "borrado" ? Vigilante::SONDEO_MS : 0));
         QTest::qWait(CALMA_MS);
         QCOMPARE(recargas.size(), esperadas);
+        if (windows)  // QTemporaryDir cannot name them to remove them
+            for (const QString &r : {skin, bmp})
+                ::unlink(Bytes_de_ruta(r).constData());
     }
 
     void una_rafaga_una_recarga()
@@ -129,6 +178,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), 1, 500);
         QTest::qWait(CALMA_MS);
         QCOMPARE(recargas.size(), 1);
+    }
+
+    void guardados_sin_pausa_recargan()
+    {
+        // An editor that saves every 50 ms for 2.5 s: the burst never
+        // settles, yet the preview follows at most a second behind.
+        Skin_vigilada sv;
+        sv.v.Vigilar(sv.skin, {sv.bmp});
+        QElapsedTimer reloj;
+        QList<qint64> cuando;
+        connect(&sv.v, &Vigilante::Recargar, [&] { cuando << reloj.elapsed(); });
+        reloj.start();
+        for (int i = 0; reloj.elapsed() < 2500; ++i) {
+            Escribir(sv.skin, "LOGO=logo.bmp\r\n# " + QByteArray::number(i));
+            QTest::qWait(50);
+        }
+        const QList<qint64> durante = cuando;
+        QVERIFY2(durante.size() >= 2, qPrintable(QString::number(durante.size())));
+        QVERIFY2(durante.first() <= Vigilante::ESPERA_MAXIMA_MS + 250, qPrintable(QString::number(durante.first())));
+    }
+
+    void fallos_sin_fin_vigilan_poco()
+    {
+        // Thousands of entries naming missing bitmaps in folders of their
+        // own: what is watched is the skin and where each key ended, and an
+        // unrelated event costs the same whatever the skin's length.
+        double cpu[2] = {0, 0};
+        int vigilancias[2] = {0, 0};
+        const int lineas[2] = {2000, 8000};
+        for (int k = 0; k < 2; ++k) {
+            QTemporaryDir d;
+            QByteArray texto;
+            const char *claves[] = {"LOGO", "MENU", "HOME", "CUSTOM1"};
+            for (int i = 0; i < lineas[k]; ++i) {
+                QVERIFY(QDir().mkdir(d.filePath(QStringLiteral("d%1").arg(i))));
+                texto += QByteArray(claves[i % 4]) + "=d" + QByteArray::number(i) + "\\x.bmp\r\n";
+            }
+            const QString skin = d.filePath("s.skin");
+            Escribir(skin, texto);
+            const Carga c = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+            QVERIFY(c.abierto);
+            const int antes = Vigilancias_del_sistema();
+            Vigilante v;
+            QSignalSpy recargas(&v, &Vigilante::Recargar);
+            v.Vigilar(skin, Rutas_de_imagenes(c));
+            vigilancias[k] = Vigilancias_del_sistema() - antes;
+            const double inicio = Cpu_del_proceso();
+            Escribir(d.filePath("nada-que-ver.txt"), "x");
+            QTest::qWait(CALMA_MS);
+            cpu[k] = Cpu_del_proceso() - inicio;
+            QCOMPARE(recargas.size(), 0);
+        }
+        // The skin, its folder, and the last folder each of the four keys named.
+        QCOMPARE(vigilancias[0], 6);
+        QCOMPARE(vigilancias[1], vigilancias[0]);
+        QVERIFY2(cpu[1] <= 2 * cpu[0] + 0.02, qPrintable(QStringLiteral("%1 s against %2 s").arg(cpu[1]).arg(cpu[0])));
     }
 
     void otros_ficheros_de_la_carpeta_no_cuentan()
