@@ -26,10 +26,10 @@ test: build
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# Removes what the last `make install` put in place (CMake's install manifest).
+# Removes what the last `make install` put in place (CMake's install manifest)
+# and rebuilds the MIME and desktop caches, as the install did.
 uninstall:
-	@test -f $(BUILD)/install_manifest.txt || { echo "nothing installed from $(BUILD)"; exit 1; }
-	xargs -d '\n' rm -f < $(BUILD)/install_manifest.txt
+	bash scripts/desinstalar.sh $(BUILD)
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_enable_random_interleaving=true

@@ -3,7 +3,7 @@
 # Linux desktop and a user would read it; then uses the installed programs
 # from another folder.
 set -uo pipefail
-build=$1 fuente=$(cd "$2" && pwd)
+build=$(cd "$1" && pwd) fuente=$(cd "$2" && pwd)
 prefijo=$(mktemp -d)
 trap 'rm -rf "$prefijo"' EXIT
 pasados=0 fallados=0 saltados=0
@@ -67,10 +67,23 @@ else
   salta "update-mime-database not installed"
 fi
 
+# The window is the handler of .skin files in the rebuilt desktop cache.
+if command -v update-desktop-database > /dev/null; then
+  grep -q '^application/x-zarvel-skin=zarvel-preview.desktop' "$prefijo/share/applications/mimeinfo.cache" 2>/dev/null \
+    && bien || mal "the window is not the .skin handler in mimeinfo.cache"
+else
+  salta "update-desktop-database not installed"
+fi
+
 # The installed programs, used from another folder.
 cd "$(mktemp -d)"
 QT_QPA_PLATFORM=offscreen "$prefijo/bin/zarvel-render" "$fuente/examples/skins/full/full.skin" -o out.png 2>/dev/null
 [ -s out.png ] && bien || mal "installed zarvel-render wrote no PNG"
+
+# Uninstalled, nothing is left: no program, and no cache still claiming the type.
+bash "$fuente/scripts/desinstalar.sh" "$build" > /dev/null || mal "uninstall failed"
+quedan=$(cd "$prefijo" && find . -type f | sort | tr '\n' ' ')
+[ -z "$quedan" ] && bien || mal "left after uninstall: $quedan"
 
 echo "$pasados passed, $fallados failed, $saltados skipped"
 [ $fallados = 0 ]

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The bash completion of zarvel-render, asked as bash asks it: the words of
+# the line so far (split at "=" as COMP_WORDBREAKS splits them) and the
+# cursor in the last one.
+set -uo pipefail
+fuente=$(cd "$1" && pwd)
+source "$fuente/data/zarvel-render.bash-completion"
+cd "$(mktemp -d)" || exit 1
+mkdir salidas && touch A.SKIN b.skin c.Skin notas.txt out.PNG vieja.png
+pasados=0 fallados=0
+
+# pide WORD... -- EXPECTED: completes the last WORD.
+pide() {
+  local palabras=() esperado=()
+  while [ "$1" != "--" ]; do palabras+=("$1"); shift; done
+  shift
+  esperado=("$@")
+  COMP_WORDS=(zarvel-render "${palabras[@]}")
+  COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+  COMPREPLY=()
+  _zarvel_render
+  local visto esperado_txt
+  visto=$(printf '%s\n' "${COMPREPLY[@]}" | sort | tr '\n' ' ')
+  esperado_txt=$(printf '%s\n' "${esperado[@]}" | sort | tr '\n' ' ')
+  if [ "$visto" = "$esperado_txt" ]; then
+    pasados=$((pasados + 1))
+  else
+    echo "FAIL: '${palabras[*]}' gave '$visto', expected '$esperado_txt'"
+    fallados=$((fallados + 1))
+  fi
+}
+
+pide --show bat -- battery
+pide --show battery,vo -- battery,volume
+pide --hide start,c -- start,clock start,connection start,custom1 start,custom2
+pide --show = cu -- custom1 custom2
+pide --clock = -- standard small
+pide --clock = st -- standard
+pide "" -- A.SKIN b.skin c.Skin salidas
+pide -o "" -- out.PNG vieja.png salidas
+pide --output = sal -- salidas
+pide --wat -- --watch
+
+echo "$pasados passed, $fallados failed"
+[ $fallados = 0 ]
