@@ -1,0 +1,53 @@
+// The bitmap load on any bytes: through a file, as a skin's load reads one,
+// so every image decoder Qt has and our conversion after it see them.
+#include "ficheros.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace zarvel;
+
+namespace {
+QString ruta;
+QByteArray bytes_ruta;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: its destructor would run after Qt's thread data is gone.
+    static QGuiApplication *app = new QGuiApplication(*argc, *argv);  // the image plugins are found through it
+    (void)app;
+    static QTemporaryDir carpeta;
+    ruta = carpeta.filePath(QStringLiteral("bitmap.bmp"));
+    bytes_ruta = QFile::encodeName(ruta);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
+{
+    const int fd = ::open(bytes_ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        __builtin_trap();
+    if (n > 0 && ::write(fd, datos, n) != static_cast<ssize_t>(n))
+        __builtin_trap();
+    ::close(fd);
+
+    QImage imagen;
+    QString motivo;
+    if (Cargar_bitmap(ruta, imagen, &motivo)) {
+        // A loaded bitmap is always RGB32 with every pixel opaque.
+        if (imagen.isNull() || imagen.format() != QImage::Format_RGB32)
+            __builtin_trap();
+        for (int y = 0; y < imagen.height(); ++y)
+            if (qAlpha(imagen.pixel(0, y)) != 255)
+                __builtin_trap();
+    } else if (motivo.isEmpty()) {
+        __builtin_trap();  // a failure always says why
+    }
+    return 0;
+}
