@@ -196,6 +196,7 @@ const char *const AYUDA_FINAL =
     "--check prints one line per problem, in the form editors jump from:\n"
     "  SKIN:LINE: reason: text\n"
     "  SKIN:LINE: image KEY: path: reason\n"
+    "  SKIN:LINE: error: message\n"
     "\n"
     "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
     "  volume off; disconnected; the other clock style.\n"
@@ -205,7 +206,7 @@ const char *const AYUDA_FINAL =
     "  1  the skin file cannot be opened\n"
     "  2  bad usage\n"
     "  3  --check found problems\n"
-    "  4  the output file cannot be written\n";
+    "  4  the output file or standard output cannot be written\n";
 
 // Set while a watch writes straight into a pipe or device, where a write
 // may block for as long as the reader pleases.
