@@ -587,6 +587,66 @@ private slots:
         QCOMPARE(leida, img);
     }
 
+    void bmp_incompleto_data()
+    {
+        // A 4 x 2 picture, 8-bit palette: whole, or with pixels the file
+        // never gives (the reader would leave them as memory happened to be).
+        QTest::addColumn<QByteArray>("compresion");  // "" uncompressed, else the RLE8 stream
+        QTest::addColumn<int>("cortar");             // bytes cut from the end
+        QTest::addColumn<QString>("motivo");         // empty: it loads
+        QTest::newRow("sin comprimir, entero") << QByteArray() << 0 << "";
+        QTest::newRow("sin comprimir, falta un byte") << QByteArray() << 1 << "truncated";
+        const QByteArray fila = QByteArray::fromHex("0401") + QByteArray::fromHex("0000");
+        QTest::newRow("rle entero") << fila + fila + QByteArray::fromHex("0001") << 0 << "";
+        QTest::newRow("rle sin el ultimo fin de linea") << fila + QByteArray::fromHex("04010001") << 0 << "";
+        QTest::newRow("rle absoluto") << QByteArray::fromHex("000401010101") + QByteArray::fromHex("0000") + fila
+                                              + QByteArray::fromHex("0001")
+                                      << 0 << "";
+        QTest::newRow("rle sin fin") << fila + fila << 0 << "truncated";
+        QTest::newRow("rle cortado") << fila + fila + QByteArray::fromHex("0001") << 3 << "truncated";
+        QTest::newRow("rle con salto") << QByteArray::fromHex("0002010001") + fila + QByteArray::fromHex("0001") << 0
+                                       << "incomplete RLE data";
+        QTest::newRow("rle fila corta") << QByteArray::fromHex("03010000") + fila + QByteArray::fromHex("0001") << 0
+                                        << "incomplete RLE data";
+        QTest::newRow("rle acaba pronto") << fila + QByteArray::fromHex("0001") << 0 << "incomplete RLE data";
+        QTest::newRow("rle fuera de la fila") << QByteArray::fromHex("0501") + fila + QByteArray::fromHex("0001") << 0
+                                              << "corrupt RLE data";
+        QTest::newRow("rle fuera de la imagen") << fila + fila + fila + QByteArray::fromHex("0001") << 0
+                                                << "corrupt RLE data";
+    }
+    void bmp_incompleto()
+    {
+        QFETCH(QByteArray, compresion);
+        QFETCH(int, cortar);
+        QFETCH(QString, motivo);
+        const int ancho = 4, alto = 2;
+        QByteArray paleta;
+        for (int i = 0; i < 256; ++i)
+            paleta += QByteArray::fromHex(i == 1 ? "30201000" : "00000000");
+        const QByteArray pixeles = compresion.isEmpty() ? QByteArray(ancho * alto, '\x01') : compresion;
+        auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+        auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+        const quint32 inicio = 14 + 40 + 1024;
+        QByteArray bmp = "BM" + le32(inicio + quint32(pixeles.size())) + le32(0) + le32(inicio);
+        bmp += le32(40) + le32(ancho) + le32(alto) + le16(1) + le16(8) + le32(compresion.isEmpty() ? 0 : 1)
+               + le32(quint32(pixeles.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+        bmp += paleta + pixeles;
+        bmp.chop(cortar);
+        QTemporaryDir d;
+        Escribir(d.filePath("p.bmp"), bmp);
+        QImage img;
+        QString dicho;
+        const bool cargado = Cargar_bitmap(d.filePath("p.bmp"), img, &dicho);
+        QCOMPARE(dicho, motivo);
+        QCOMPARE(cargado, motivo.isEmpty());
+        if (cargado) {
+            QCOMPARE(img.size(), QSize(ancho, alto));
+            for (int y = 0; y < alto; ++y)
+                for (int x = 0; x < ancho; ++x)
+                    QCOMPARE(img.pixel(x, y), qRgb(0x10, 0x20, 0x30));
+        }
+    }
+
     void bitmap_pequeno_o_enorme_data()
     {
         QTest::addColumn<qint64>("tamano");  // the file's size, the picture at its start

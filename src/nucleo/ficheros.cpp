@@ -1,4 +1,5 @@
 #include "ficheros.h"
+#include "bmp_completo.h"
 #include "lineas.h"
 
 #include <QBuffer>
@@ -509,6 +510,9 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
         ::close(fd);
         return Fallo(motivo, Motivo_de_bitmap(EIO));
     }
+    const QString defecto = memoria.isOpen() ? Defecto_de_bmp(bytes, bytes.size()) : Defecto_de_bmp(f.peek(64), st.st_size);
+    if (!defecto.isEmpty())
+        return Fallo(motivo, defecto);
     // The content decides the format, never the name: skins in the wild
     // carry PNGs named .bmp.
     QImageReader lector(memoria.isOpen() ? static_cast<QIODevice *>(&memoria) : &f);

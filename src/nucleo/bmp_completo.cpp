@@ -1,0 +1,106 @@
+#include "bmp_completo.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace zarvel {
+
+namespace {
+uint32_t Le32(QByteArrayView d, qsizetype i)
+{
+    return uint32_t(uint8_t(d[i])) | uint32_t(uint8_t(d[i + 1])) << 8 | uint32_t(uint8_t(d[i + 2])) << 16
+           | uint32_t(uint8_t(d[i + 3])) << 24;
+}
+uint16_t Le16(QByteArrayView d, qsizetype i) { return uint16_t(uint8_t(d[i]) | uint8_t(d[i + 1]) << 8); }
+
+const QString TRUNCADO = QStringLiteral("truncated");
+
+// Follows the runs of an RLE4 or RLE8 picture to its end-of-bitmap mark. The
+// reader leaves every pixel the runs skip (a delta, a row or the picture
+// ended early) as the memory was, so the runs must draw every pixel, each
+// inside its row, the rows inside the picture.
+QString Defecto_rle(QByteArrayView d, qsizetype inicio, int64_t ancho, int64_t alto, bool cuatro_bits)
+{
+    int64_t x = 0, y = 0;
+    qsizetype i = inicio;
+    const qsizetype fin = d.size();
+    const QString CORRUPTO = QStringLiteral("corrupt RLE data"), INCOMPLETO = QStringLiteral("incomplete RLE data");
+    for (;;) {
+        if (i + 2 > fin)
+            return TRUNCADO;
+        const int n = uint8_t(d[i]), codigo = uint8_t(d[i + 1]);
+        i += 2;
+        if (n > 0) {  // a run of n pixels
+            if (y >= alto || x + n > ancho)
+                return CORRUPTO;
+            x += n;
+        } else if (codigo == 0) {  // end of line
+            if (x != ancho && !(x == 0 && y == alto))
+                return x > ancho ? CORRUPTO : INCOMPLETO;
+            if (x == ancho) {
+                x = 0;
+                ++y;
+            }
+        } else if (codigo == 1) {  // end of bitmap
+            const bool todo = y == alto || (y == alto - 1 && x == ancho);
+            return todo ? QString() : INCOMPLETO;
+        } else if (codigo == 2) {  // delta: skips pixels
+            return i + 2 > fin ? TRUNCADO : INCOMPLETO;
+        } else {  // codigo pixels as they are, padded to a 16-bit boundary
+            if (y >= alto || x + codigo > ancho)
+                return CORRUPTO;
+            const qsizetype bytes = cuatro_bits ? (codigo + 1) / 2 : codigo;
+            i += bytes + (bytes & 1);
+            if (i > fin)
+                return TRUNCADO;
+            x += codigo;
+        }
+    }
+}
+} // namespace
+
+QString Defecto_de_bmp(QByteArrayView d, qint64 tamano)
+{
+    if (d.size() < 18 || d[0] != 'B' || d[1] != 'M')
+        return QString();
+    const uint32_t desplazamiento = Le32(d, 10), cabecera = Le32(d, 14);
+    int64_t ancho = 0, alto = 0;
+    uint32_t bits = 0, compresion = 0;
+    if (cabecera == 12) {  // OS/2 1.x
+        if (d.size() < 26)
+            return TRUNCADO;
+        ancho = Le16(d, 18);
+        alto = Le16(d, 20);
+        bits = Le16(d, 24);
+    } else if (cabecera >= 16) {
+        if (d.size() < 30 + (cabecera >= 20 ? 4 : 0))
+            return TRUNCADO;
+        ancho = int32_t(Le32(d, 18));
+        alto = int32_t(Le32(d, 22));
+        bits = Le16(d, 28);
+        compresion = cabecera >= 20 ? Le32(d, 30) : 0;
+    } else {
+        return QString();  // not a header the reader knows: it refuses the file itself
+    }
+    ancho = std::abs(ancho);
+    alto = std::abs(alto);
+    switch (compresion) {
+    case 0:  // uncompressed
+    case 3:  // bit fields
+    case 6: {
+        const int64_t fila = (ancho * bits + 31) / 32 * 4;
+        return int64_t(desplazamiento) + fila * alto > tamano ? TRUNCADO : QString();
+    }
+    case 1:  // RLE8
+    case 2:  // RLE4
+        if (d.size() < tamano)
+            return QString();  // only the start of a huge file is here: its runs cannot be followed
+        if (desplazamiento >= uint64_t(d.size()))
+            return TRUNCADO;
+        return Defecto_rle(d, qsizetype(desplazamiento), ancho, alto, compresion == 2);
+    default:
+        return QString();  // JPEG, PNG or Huffman inside: the reader judges them
+    }
+}
+
+} // namespace zarvel
