@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -77,4 +78,18 @@ QByteArray Leer(const QString &ruta)
 {
     QFile f(ruta);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Montar_tmpfs_pequeno(const QString &punto)
+{
+    QDir().mkpath(punto);
+    return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) == 0;
+}
+
+void Llenar_hasta_el_final(const QString &punto)
+{
+    QProcess dd;
+    dd.setStandardErrorFile(QProcess::nullDevice());
+    dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
+    dd.waitForFinished();
 }

@@ -20,3 +20,8 @@ QImage Bmp(int w, int h, QColor color);
 int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib = nullptr, double *cpu_s = nullptr);
 // The bytes of a file, empty when it cannot be read.
 QByteArray Leer(const QString &ruta);
+// A real full file system: a 64 KiB tmpfs mounted at punto (false where
+// mounting is refused: the caller skips), then filled by dd up to the first
+// write it refuses; unmounted by the caller with umount.
+bool Montar_tmpfs_pequeno(const QString &punto);
+void Llenar_hasta_el_final(const QString &punto);

@@ -365,17 +365,12 @@ private slots:
     {
         QTemporaryDir d;
         const QString punto = d.filePath("lleno");
-        QDir().mkpath(punto);
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) != 0)
+        if (!Montar_tmpfs_pequeno(punto))
             QSKIP("mounting a small tmpfs is not allowed here (needs root outside a locked-down container)");
         const QString ruta = punto + "/ZRV.ini";
         const QByteArray viejo("LastSkin=/skins/old/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
         Escribir(ruta, viejo);
-        // Fill what is left; dd stops at the first refused write.
-        QProcess dd;
-        dd.setStandardErrorFile(QProcess::nullDevice());
-        dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
-        dd.waitForFinished();
+        Llenar_hasta_el_final(punto);
         const bool guardado = Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
         const QByteArray despues = Leer(ruta);
         QProcess::execute("umount", {punto});

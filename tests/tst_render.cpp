@@ -361,13 +361,9 @@ private slots:
         // A real full file system: the JSON must not vanish with exit 0.
         QTemporaryDir d;
         const QString punto = d.filePath("lleno");
-        QDir().mkpath(punto);
-        if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) != 0)
+        if (!Montar_tmpfs_pequeno(punto))
             QSKIP("mounting a small tmpfs is not allowed here (needs root outside a locked-down container)");
-        QProcess dd;
-        dd.setStandardErrorFile(QProcess::nullDevice());
-        dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
-        dd.waitForFinished();
+        Llenar_hasta_el_final(punto);
         QProcess p;
         p.setStandardOutputFile(punto + "/layout.json");
         p.start(QStringLiteral(ZARVEL_RENDER), {Ejemplo("full"), "--layout"});
