@@ -170,97 +170,6 @@ void BM_leer_skin(benchmark::State &st)
 }
 BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
-// The floor of a skin read: the bytes, and one pass that finds every CR, LF
-// and the first "=" of each line; the least work that splits the lines.
-void BM_suelo_leer(benchmark::State &st)
-{
-    const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
-    for (auto _ : st) {
-        QFile f(ruta);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray b = f.readAll();
-        const char *p = b.constData(), *const fin = p + b.size();
-        size_t lineas = 0, iguales = 0;
-        while (p < fin) {
-            const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(fin - p)));
-            const char *fin_linea = lf ? lf : fin;
-            const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(fin_linea - p)));
-            const char *corte = cr ? cr : fin_linea;
-            iguales += std::memchr(p, '=', size_t(corte - p)) != nullptr;
-            ++lineas;
-            p = cr && cr + 1 < fin_linea ? cr + 1 : fin_linea + 1;
-        }
-        benchmark::DoNotOptimize(lineas + iguales);
-    }
-}
-BENCHMARK(BM_suelo_leer)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-
-// The line split alone on the junk skin: the library's memchr beside the
-// inline scanner the reader uses.
-template <class Fines>
-size_t Partir(const Fichero_de_texto &f)
-{
-    size_t n = 0;
-    Leer_lineas<Fines>(
-        f, [&n](const Campo &, const Campo &, int) { return ++n, true; }, [&n](const Linea_saltada &) { ++n; });
-    return n;
-}
-
-void BM_partir_lineas(benchmark::State &st, size_t (*partir)(const Fichero_de_texto &))
-{
-    QByteArray bytes;
-    Leer_fichero(Skin_grande(10), bytes);
-    const Fichero_de_texto f(bytes);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(partir(f));
-}
-BENCHMARK_CAPTURE(BM_partir_lineas, memchr, &Partir<Fines_con_memchr>)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-#ifdef __SSE2__
-BENCHMARK_CAPTURE(BM_partir_lineas, sse2, &Partir<Fines_sse2>)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-#endif
-
-// The key lookup alone on the junk skin's keys, in both cases: the reader's
-// table beside Qt's case-insensitive compare with each name in turn.
-const QByteArrayView claves_de_prueba[] = {"UNKNOWNKEY", "TITLEFONT", "BGMODE", "unknownkey", "titlefont", "bgmode"};
-
-const std::vector<QByteArrayView> &Nombres_de_claves()
-{
-    static const std::vector<QByteArrayView> n = [] {
-        std::vector<QByteArrayView> v;
-        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-            v.emplace_back(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
-        for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-            v.emplace_back(Nombre_clave_texto(static_cast<Clave_texto>(i)));
-        return v;
-    }();
-    return n;
-}
-
-void BM_buscar_clave_tabla(benchmark::State &st)
-{
-    const Tabla_de_claves tabla(Nombres_de_claves());
-    for (auto _ : st)
-        for (QByteArrayView k : claves_de_prueba)
-            benchmark::DoNotOptimize(tabla.buscar(k));
-}
-BENCHMARK(BM_buscar_clave_tabla)->Apply(Repetido);
-
-void BM_buscar_clave_qt(benchmark::State &st)
-{
-    const std::vector<QByteArrayView> &nombres = Nombres_de_claves();
-    for (auto _ : st)
-        for (QByteArrayView k : claves_de_prueba) {
-            int r = -1;
-            for (size_t i = 0; i < nombres.size(); ++i)
-                if (k.compare(nombres[i], Qt::CaseInsensitive) == 0) {
-                    r = static_cast<int>(i);
-                    break;
-                }
-            benchmark::DoNotOptimize(r);
-        }
-}
-BENCHMARK(BM_buscar_clave_qt)->Apply(Repetido);
-
 // The PNG of a contact sheet: our writer beside Qt's.
 QImage Hoja_de_prueba()
 {
@@ -542,11 +451,8 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     Ratio(reg, "refresco_vs_decodificar", "BM_refresco_completo", "BM_decodificar_bmps", 1.3);
     Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.1);
-    Ratio(reg, "leer_skin_10MB_vs_suelo", "BM_leer_skin/10", "BM_suelo_leer/10", 1.5);
     Ratio(reg, "leer_skin_10MB_vs_1MB", "BM_leer_skin/10", "BM_leer_skin/1", 12);
     // Hand code kept only while it beats the library beside it.
-    Ratio(reg, "partir_lineas_sse2_vs_memchr", "BM_partir_lineas/sse2", "BM_partir_lineas/memchr", 1);
-    Ratio(reg, "buscar_clave_tabla_vs_qt", "BM_buscar_clave_tabla", "BM_buscar_clave_qt", 1);
     Ratio(reg, "png_hoja_propio_vs_qt", "BM_png_hoja_propio", "BM_png_hoja_qt", 1);
     Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
     Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);

@@ -76,6 +76,16 @@ private slots:
             << QByteArray("A=1\r\n\xEF\xBB\xBF B=2\r\nC=\xEF\xBB\xBFx")
             << QString::fromUtf8("A=1|\xEF\xBB\xBF B=2|C=\xEF\xBB\xBFx") << "";
         QTest::newRow("cr cr lf") << QByteArray("A=1\r\r\nB=2") << "A=1|B=2" << "";
+        // Every byte 1252 gives beyond Latin-1; the five it leaves undefined keep their C1 code point.
+        QByteArray altos("A=");
+        for (int b = 0x80; b <= 0x9F; ++b)
+            altos += char(b);
+        const char16_t tabla_1252[32] = {
+            0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+        };
+        QTest::newRow("cp1252 de 0x80 a 0x9F") << altos << "A=" + QString::fromUtf16(tabla_1252, 32) << "";
     }
     void lector()
     {
@@ -119,14 +129,14 @@ private slots:
 
     void claves_como_mayusculas_unicode()
     {
-        // The word-at-a-time lookup must agree with upper-casing the key's
-        // text: every case of every name, bit 5 flipped on any byte (so
-        // "CUSTOM\x11" is not CUSTOM1), names cut short or run on, and keys
-        // beyond ASCII (a dotless i upper-cases to I).
+        // The lookup must agree with upper-casing the key's text: every case
+        // of every name, bit 5 flipped on any byte (so "CUSTOM\x11" is not
+        // CUSTOM1), names cut short or run on, and keys beyond ASCII (a
+        // dotless i upper-cases to I).
         const QByteArrayView nombres[] = {"TASKBAR", "OK", "LOGO", "CUSTOM1", "CUSTOM2", "BATTERY/MEMORY",
                                           "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR", "A", "AB", "ABC", "ABCDEFGH",
                                           "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWXY"};
-        const Tabla_de_claves tabla(nombres);
+        const Claves_conocidas tabla(nombres);
         const auto esperado = [&](const QByteArray &k) {
             const QString t = Campo(k, true).texto().toUpper();
             for (int i = 0; i < tabla.cuantos(); ++i)
@@ -152,33 +162,57 @@ private slots:
             QCOMPARE(Campo(k, true).indice_en(tabla), e);
             aciertos += e >= 0;
         }
-        QVERIFY(aciertos > 2 * 13);  // every name in both cases at least (the longest is never matched)
+        QVERIFY(aciertos > 2 * 14);  // every name in both cases at least
     }
 
-    void partir_igual_que_memchr()
+    void partir_como_la_regla()
     {
-        // The inline scanner and memchr split the same bytes the same way:
-        // random lines of the bytes that matter, at every offset around the
-        // 16-byte steps.
+        // The reader splits random lines of the bytes that matter exactly as
+        // the rule says, written here the plain way: lines at CR LF, CR or
+        // LF; spaces stripped; empty and "#" lines skipped; the first "=".
         std::mt19937 azar(20261222);
         const char alfabeto[] = {'\r', '\n', '=', ' ', '#', 'a', 'B', '\xFF', '\t'};
-        const auto partir = [](auto fines, const QByteArray &bytes) {
+        const auto leidas = [](const QByteArray &bytes) {
             QStringList r;
-            const Fichero_de_texto f(bytes);
-            Leer_lineas<decltype(fines)>(
-                f,
+            Leer_lineas(
+                bytes,
                 [&](const Campo &k, const Campo &v, int n) {
                     r << QStringLiteral("%1:%2=%3").arg(n).arg(k.texto(), v.texto());
-                    return k.es(QLatin1String("A"));
+                    return true;
                 },
                 [&](const Linea_saltada &l) { r << QStringLiteral("%1!%2").arg(l.numero).arg(l.texto()); });
+            return r;
+        };
+        const auto regla = [](const QByteArray &bytes) {
+            QStringList r;
+            QByteArray resto = bytes;
+            resto.replace("\r\n", "\n").replace('\r', '\n');
+            QList<QByteArray> lineas = resto.split('\n');
+            if (!bytes.isEmpty() && (bytes.endsWith('\n') || bytes.endsWith('\r')))
+                lineas.removeLast();  // a final line end starts no line
+            const bool utf8 = bytes.isValidUtf8();
+            for (int n = 0; n < lineas.size(); ++n) {
+                QByteArray l = lineas[n];
+                while (l.startsWith(' '))
+                    l.remove(0, 1);
+                while (l.endsWith(' '))
+                    l.chop(1);
+                if (l.isEmpty() || l.startsWith('#'))
+                    continue;
+                const auto de = [utf8](const QByteArray &b) { return Campo(b, utf8).texto(); };
+                const qsizetype igual = l.indexOf('=');
+                if (igual < 0)
+                    r << QStringLiteral("%1!%2").arg(n + 1).arg(de(l));
+                else
+                    r << QStringLiteral("%1:%2=%3").arg(n + 1).arg(de(l.left(igual)), de(l.mid(igual + 1)));
+            }
             return r;
         };
         for (int vez = 0; vez < 3000; ++vez) {
             QByteArray b(static_cast<qsizetype>(azar() % 70), '\0');
             for (char &c : b)
                 c = alfabeto[azar() % sizeof alfabeto];
-            QCOMPARE(partir(Fines_de_linea(nullptr, nullptr), b), partir(Fines_con_memchr(b.data(), b.data()), b));
+            QCOMPARE(leidas(b), regla(b));
         }
     }
 

@@ -94,13 +94,13 @@ namespace {
 bool Aplicar_en_lectura(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
                         Opciones &o, Lectura_skin &l)
 {
-    static const Tabla_de_claves nombres = [] {
+    static const Claves_conocidas nombres = [] {
         std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
             n[i] = QByteArrayView(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
         for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
             n[NUM_CLAVES_IMAGEN + i] = QByteArrayView(Nombre_clave_texto(static_cast<Clave_texto>(i)));
-        return Tabla_de_claves(n);
+        return Claves_conocidas(n);
     }();
     const int indice = clave.indice_en(nombres);
     if (indice < 0)
