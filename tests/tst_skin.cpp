@@ -587,6 +587,37 @@ private slots:
         QCOMPARE(leida, img);
     }
 
+    void alfa_ignorada_data()
+    {
+        // Formats the readers give, each with a fully transparent pixel:
+        // its red, green and blue show, opaque.
+        QTest::addColumn<int>("formato");
+        QTest::newRow("ARGB32") << int(QImage::Format_ARGB32);
+        QTest::newRow("RGBA64 (PNG de 16 bits)") << int(QImage::Format_RGBA64);
+        QTest::newRow("Indexed8 con paleta transparente") << int(QImage::Format_Indexed8);
+    }
+    void alfa_ignorada()
+    {
+        QFETCH(int, formato);
+        QImage img(3, 2, QImage::Format_ARGB32);
+        img.fill(qRgba(10, 20, 30, 255));
+        img.setPixel(2, 1, qRgba(200, 100, 50, 0));
+        img.setPixel(0, 0, qRgba(40, 50, 60, 128));
+        if (formato == QImage::Format_Indexed8)
+            img = img.convertToFormat(QImage::Format_Indexed8, {qRgba(10, 20, 30, 255), qRgba(200, 100, 50, 0), qRgba(40, 50, 60, 128)});
+        else
+            img.convertTo(QImage::Format(formato));
+        QTemporaryDir d;
+        QVERIFY(img.save(d.filePath("a.png"), "PNG"));
+        QImage leida;
+        QString motivo;
+        QVERIFY2(Cargar_bitmap(d.filePath("a.png"), leida, &motivo), qPrintable(motivo));
+        QCOMPARE(leida.format(), QImage::Format_RGB32);
+        QCOMPARE(leida.pixel(2, 1), qRgb(200, 100, 50));
+        QCOMPARE(leida.pixel(0, 0), qRgb(40, 50, 60));
+        QCOMPARE(leida.pixel(1, 1), qRgb(10, 20, 30));
+    }
+
     void bmp_incompleto_data()
     {
         // A 4 x 2 picture, 8-bit palette: whole, or with pixels the file

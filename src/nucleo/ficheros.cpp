@@ -480,37 +480,25 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     const int fd = Abrir_regular(ruta, error);
     if (fd < 0)
         return Fallo(motivo, Motivo_de_bitmap(error));
-    // A bitmap of ordinary size is read whole in one call and decoded from
-    // memory: the reader's probing and seeking on a file cost a system call
-    // each, a third of a refresh beside the decoding itself (benchmark
-    // refresco_vs_decodificar). A huge file is read as the reader asks, so
-    // a big file that is no picture costs no memory.
-    constexpr qint64 LEIDO_ENTERO = 64 << 20;
     QFile f;
-    QBuffer memoria;
-    QByteArray bytes;
-    struct stat st {};
-    fstat(fd, &st);
-    if (st.st_size <= LEIDO_ENTERO) {
-        bytes.resize(static_cast<qsizetype>(st.st_size));
-        qsizetype leidos = 0;
-        while (leidos < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + leidos, static_cast<size_t>(bytes.size() - leidos));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;  // shorter than it was a moment ago: decode what is there
-            leidos += n;
-        }
-        ::close(fd);
-        bytes.truncate(leidos);
-        memoria.setBuffer(&bytes);
-        memoria.open(QIODevice::ReadOnly);
-    } else if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Fallo(motivo, Motivo_de_bitmap(EIO));
     }
-    const QString defecto = memoria.isOpen() ? Defecto_de_bmp(bytes, bytes.size()) : Defecto_de_bmp(f.peek(64), st.st_size);
+    // A bitmap of ordinary size is read whole in one call and decoded from
+    // memory: the reader's probing and seeking on a file cost a system call
+    // each (benchmark refresco_vs_decodificar). A huge file is read as the
+    // reader asks, so a big file that is no picture costs no memory.
+    constexpr qint64 LEIDO_ENTERO = 64 << 20;
+    const qint64 tamano = f.size();
+    QByteArray bytes;
+    QBuffer memoria;
+    if (tamano <= LEIDO_ENTERO) {
+        bytes = f.readAll();  // shorter than it was a moment ago: decode what is there
+        memoria.setBuffer(&bytes);
+        memoria.open(QIODevice::ReadOnly);
+    }
+    const QString defecto = memoria.isOpen() ? Defecto_de_bmp(bytes, bytes.size()) : Defecto_de_bmp(f.peek(64), tamano);
     if (!defecto.isEmpty())
         return Fallo(motivo, defecto);
     // The content decides the format, never the name: skins in the wild
@@ -519,15 +507,16 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return Fallo(motivo, lector.errorString());
+    // Alpha is ignored: colour equality is on red, green and blue only. The
+    // readers give RGB32, ARGB32 (BMP with an alpha mask, PNG, GIF), Indexed8,
+    // Mono, Grayscale8 or RGBA64 (16-bit PNG), none of them premultiplied:
+    // through ARGB32 every one keeps the colour of a transparent pixel, which
+    // RGB32 then shows opaque. (From a premultiplied format that colour is
+    // already gone.)
     if (leida.format() != QImage::Format_RGB32) {
-        // Alpha is ignored: colour equality is on red, green and blue only.
-        leida = leida.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < leida.height(); ++y) {
-            auto *fila = reinterpret_cast<QRgb *>(leida.scanLine(y));
-            for (int x = 0; x < leida.width(); ++x)
-                fila[x] |= 0xFF000000u;
-        }
-        leida.reinterpretAsFormat(QImage::Format_RGB32);
+        if (leida.format() != QImage::Format_ARGB32)
+            leida.convertTo(QImage::Format_ARGB32);
+        leida.convertTo(QImage::Format_RGB32);
     }
     imagen = leida;
     return true;
