@@ -3,6 +3,7 @@
 #include "Trabajo_con_paths.h"
 #include "carga.h"
 #include "ficheros.h"
+#include "salida_png.h"
 #include "hoja_de_contactos.h"
 #include "lineas.h"
 #include "presentacion/composicion.h"
@@ -170,7 +171,7 @@ void BM_leer_skin(benchmark::State &st)
 }
 BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
-// The PNG of a contact sheet: our writer beside Qt's.
+// The PNG of a contact sheet: libpng as we set it beside QImageWriter.
 QImage Hoja_de_prueba()
 {
     Refresco r;
@@ -178,13 +179,13 @@ QImage Hoja_de_prueba()
     return Hoja_de_contactos(c, momento, 1);
 }
 
-void BM_png_hoja_propio(benchmark::State &st)
+void BM_png_hoja_libpng(benchmark::State &st)
 {
     const QImage hoja = Hoja_de_prueba();
     for (auto _ : st)
         benchmark::DoNotOptimize(Png_de(hoja).size());
 }
-BENCHMARK(BM_png_hoja_propio)->Unit(benchmark::kMillisecond)->Apply(Repetido);
+BENCHMARK(BM_png_hoja_libpng)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 void BM_png_hoja_qt(benchmark::State &st)
 {
@@ -453,7 +454,7 @@ int main(int argc, char **argv)
     Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.1);
     Ratio(reg, "leer_skin_10MB_vs_1MB", "BM_leer_skin/10", "BM_leer_skin/1", 12);
     // Hand code kept only while it beats the library beside it.
-    Ratio(reg, "png_hoja_propio_vs_qt", "BM_png_hoja_propio", "BM_png_hoja_qt", 1);
+    Ratio(reg, "png_hoja_libpng_vs_qt", "BM_png_hoja_libpng", "BM_png_hoja_qt", 1);
     Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
     Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);
     Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);

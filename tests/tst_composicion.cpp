@@ -2,6 +2,7 @@
 #include "ayuda.h"
 #include "carga.h"
 #include "ficheros.h"
+#include "salida_png.h"
 #include "hoja_de_contactos.h"
 #include "presentacion/composicion.h"
 #include "skin/lector_skin.h"

@@ -1,4 +1,5 @@
 #include "ficheros.h"
+#include "salida_png.h"
 #include "bmp_completo.h"
 #include "lineas.h"
 
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zlib.h>
 
 namespace zarvel {
 
@@ -322,7 +322,8 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
     // Unbuffered, and written straight to the temporary file's descriptor, so
     // a write the disk refuses (full, over quota) fails here with the
     // system's reason: a buffered write "succeeds" and commit() would then
-    // rename a short temporary file over the old one.
+    // rename a short temporary file over the old one, and QSaveFile::write
+    // reports a refused write as "Unknown error".
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fallo(motivo, f.errorString());
     if (!Escribir_todo(f.handle(), datos, motivo)) {
@@ -332,63 +333,6 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
     if (!f.commit())
         return Fallo(motivo, f.errorString());
     return true;
-}
-
-QByteArray Png_de(const QImage &imagen)
-{
-    // Written here rather than by QImage::save: Qt's writer tries every row
-    // filter on every row, which is most of the time of a contact sheet
-    // (benchmark hoja_vs_render, 1.6 to 2.1 with it against the goal of 2.0).
-    // One "Sub" filter and zlib's fastest level give a file of about the
-    // same size in a fraction of the time.
-    const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
-    const int ancho = img.width(), alto = img.height();
-    QByteArray filas(qsizetype(alto) * (1 + 3 * qsizetype(ancho)), Qt::Uninitialized);
-    auto *d = reinterpret_cast<unsigned char *>(filas.data());
-    for (int y = 0; y < alto; ++y) {
-        const auto *fila = reinterpret_cast<const QRgb *>(img.constScanLine(y));
-        *d++ = 1;  // Sub: each byte less the same byte of the pixel before
-        int r0 = 0, g0 = 0, b0 = 0;
-        for (int x = 0; x < ancho; ++x) {
-            const int r = qRed(fila[x]), g = qGreen(fila[x]), b = qBlue(fila[x]);
-            *d++ = static_cast<unsigned char>(r - r0);
-            *d++ = static_cast<unsigned char>(g - g0);
-            *d++ = static_cast<unsigned char>(b - b0);
-            r0 = r, g0 = g, b0 = b;
-        }
-    }
-    uLongf largo = compressBound(static_cast<uLong>(filas.size()));
-    QByteArray comprimido(static_cast<qsizetype>(largo), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(comprimido.data()), &largo,
-                  reinterpret_cast<const Bytef *>(filas.constData()), static_cast<uLong>(filas.size()), 1) != Z_OK)
-        return QByteArray();
-    comprimido.truncate(static_cast<qsizetype>(largo));
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    auto trozo = [&png](const char tipo[4], const QByteArray &datos) {
-        const quint32 n = static_cast<quint32>(datos.size());
-        const char largo_be[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
-        png.append(largo_be, 4);
-        const qsizetype inicio = png.size();
-        png.append(tipo, 4);
-        png.append(datos);
-        const uLong crc = crc32(0, reinterpret_cast<const Bytef *>(png.constData() + inicio),
-                                static_cast<uInt>(png.size() - inicio));
-        const char crc_be[4] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
-        png.append(crc_be, 4);
-    };
-    QByteArray cabecera(13, '\0');
-    for (int i = 0; i < 4; ++i) {
-        cabecera[i] = char(quint32(ancho) >> (24 - 8 * i));
-        cabecera[4 + i] = char(quint32(alto) >> (24 - 8 * i));
-    }
-    cabecera[8] = 8;  // bits per sample
-    cabecera[9] = 2;  // colour type: RGB
-    png.reserve(png.size() + 12 * 3 + cabecera.size() + comprimido.size());
-    trozo("IHDR", cabecera);
-    trozo("IDAT", comprimido);
-    trozo("IEND", QByteArray());
-    return png;
 }
 
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)

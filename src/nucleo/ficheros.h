@@ -34,8 +34,6 @@ bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nu
 // symbolic link (chain) that ends at one. A device, a FIFO, a folder or a
 // dangling link is left alone.
 bool Reemplazable(const QString &ruta);
-// The PNG bytes of an image.
-QByteArray Png_de(const QImage &imagen);
 // Writes all of datos to an open descriptor; false and errno's reason on a short write.
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 

@@ -7,6 +7,7 @@
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "ficheros.h"
+#include "salida_png.h"
 #include "proceso.h"
 #include "skin/lector_skin.h"
 #include "vigilancia.h"
