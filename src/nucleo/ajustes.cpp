@@ -2,7 +2,6 @@
 #include "ficheros.h"
 #include "lineas.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace zarvel {
@@ -49,7 +48,7 @@ bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &f
     // a device or a FIFO would leave a regular file in the node's place.
     if (!Reemplazable(ruta))
         return false;
-    QDir().mkpath(QFileInfo(ruta).absolutePath());
+    Crear_carpetas(QFileInfo(ruta).absolutePath());
     // A path holding a line break would split the file and could add lines
     // of its own: the file keeps the last path it could hold.
     QString skin = last_skin, idioma = fichero_idioma;

@@ -1,8 +1,8 @@
 #include "carpetas.h"
+#include "acceso.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <pwd.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ QString Ruta_ini(const QString &carpeta_programa)
     // An existing ZRV.ini beside the program wins: portable installs and the
     // files the handheld's desktop tool leaves there keep working.
     const QString junto = QDir(carpeta_programa).filePath(QStringLiteral("ZRV.ini"));
-    if (QFileInfo(junto).isFile())
+    if (Es_fichero(junto))
         return junto;
     // Tests keep Qt's own test folder, so no run of theirs touches a user's settings.
     if (QStandardPaths::isTestModeEnabled())

@@ -1,11 +1,10 @@
 #include "vigilancia.h"
-#include "ficheros.h"
+#include "acceso.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <QSocketNotifier>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zarvel {
@@ -29,16 +28,11 @@ bool Observador_inotify::anadir(const QString &ruta)
 {
     if (fd_ < 0 || ruta.isEmpty())
         return false;
-    const QByteArray bytes = Bytes_de_ruta(ruta);
-    struct stat st {};
-    if (::stat(bytes.constData(), &st) != 0)
-        return false;
     // A folder tells of names that come and go; a file of its own changes.
-    const uint32_t mascara = S_ISDIR(st.st_mode)
-                                 ? IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
-                                       | IN_MOVE_SELF
-                                 : IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
-    const int wd = inotify_add_watch(fd_, bytes.constData(), mascara);
+    const int wd = Anadir_vigilancia(fd_, ruta,
+                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
+                                         | IN_MOVE_SELF,
+                                     IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0)
         return false;
     quitar(ruta);
@@ -104,24 +98,15 @@ void Observador_inotify::Leer_eventos()
 
 Instantanea Tomar_instantanea(const QString &ruta)
 {
-    struct stat st {};
-    if (::stat(Bytes_de_ruta(ruta).constData(), &st) != 0)
+    const Estado_de_ruta e = Estado_de(ruta);
+    if (!e.existe)
         return {};
-    return {true, static_cast<quint64>(st.st_ino), static_cast<qint64>(st.st_size),
-            static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+    return {true, e.inodo, e.tamano, e.mtime_ns};
 }
 
 namespace {
 // The folder that holds ruta, or the deepest one of its ancestors that
 // exists yet: a bitmap in a subfolder not made yet is seen when it appears.
-bool Es_carpeta(const QString &ruta)
-{
-    struct stat st {};
-    return ::stat(Bytes_de_ruta(ruta).constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Existe(const QString &ruta) { return Tomar_instantanea(ruta).existe; }
-
 QString Carpeta_existente(const QString &ruta)
 {
     QString carpeta = QFileInfo(ruta).absolutePath();

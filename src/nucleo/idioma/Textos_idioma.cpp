@@ -3,7 +3,6 @@
 #include "lineas.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace zarvel {
 
@@ -76,7 +75,7 @@ QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &ficher
         return QString();
     for (const QString &c : carpetas) {
         const QString ruta = QDir(c).filePath(nombre);
-        if (QFileInfo(ruta).isFile())
+        if (Es_fichero(ruta))
             return ruta;
     }
     return QString();

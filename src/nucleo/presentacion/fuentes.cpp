@@ -1,7 +1,7 @@
 #include "fuentes.h"
 #include "Escena.h"
 
-#include <QFile>
+#include "acceso.h"
 #include <QFontDatabase>
 #include <QHash>
 #include <cmath>
@@ -57,7 +57,7 @@ void Cargar_familias()
 void Registrar_fuentes()
 {
     for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
-        if (QFile::exists(QLatin1String(ruta)))
+        if (Es_fichero(QLatin1String(ruta)))
             QFontDatabase::addApplicationFont(QLatin1String(ruta));
     Familias().clear();
     Olvidar_medidas_de_texto();

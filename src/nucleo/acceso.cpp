@@ -1,0 +1,224 @@
+#include "acceso.h"
+#include "nombres_de_bytes.h"
+#include "salida_png.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zarvel {
+
+// Not an errno: the path names something other than a regular file or folder.
+constexpr int NO_REGULAR = -1;
+
+// The system's words for why a file did not open: "No such file or directory".
+QString Motivo_del_sistema(int error)
+{
+    if (error == NO_REGULAR)
+        return QStringLiteral("Not a regular file");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The same reason as the problems list words a bitmap's: "permission denied".
+QString Motivo_de_bitmap(int error)
+{
+    switch (error) {
+    case ENOENT: return QStringLiteral("file not found");
+    case EISDIR: return QStringLiteral("is a folder");
+    case NO_REGULAR: return QStringLiteral("not a regular file");
+    default: break;
+    }
+    QString m = Motivo_del_sistema(error);
+    if (!m.isEmpty())
+        m[0] = m[0].toLower();
+    return m;
+}
+
+namespace {
+bool Fallo(QString *motivo, const QString &texto)
+{
+    if (motivo)
+        *motivo = texto;
+    return false;
+}
+
+// Opens a regular file for reading; -1 and the reason (an errno or
+// NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
+// as /dev/zero never ends, so only regular files are taken; the test is made
+// on the open descriptor, so the file cannot change in between.
+int Abrir_regular(const QString &ruta, int &error)
+{
+    error = ENOENT;
+    if (ruta.isEmpty())
+        return -1;
+    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR;
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int Abrir_para_leer(const QString &ruta, QFile &f)
+{
+    int error = 0;
+    const int fd = Abrir_regular(ruta, error);
+    if (fd < 0)
+        return error;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return EIO;
+    }
+    return 0;
+}
+
+Estado_de_ruta Estado_de(const QString &ruta)
+{
+    struct stat st {};
+    if (ruta.isEmpty() || ::stat(Bytes_de_ruta(ruta).constData(), &st) != 0)
+        return {};
+    const auto ns = [](const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return {true,
+            S_ISDIR(st.st_mode),
+            S_ISREG(st.st_mode),
+            static_cast<quint64>(st.st_dev),
+            static_cast<quint64>(st.st_ino),
+            static_cast<qint64>(st.st_size),
+            ns(st.st_mtim),
+            ns(st.st_ctim),
+            static_cast<qint64>(st.st_nlink)};
+}
+
+bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres)
+{
+    nombres.clear();
+    DIR *d = opendir(Bytes_de_ruta(carpeta).constData());
+    if (!d)
+        return false;
+    while (const dirent *e = readdir(d)) {
+        const QByteArrayView crudo(e->d_name);
+        if (crudo != ".." && crudo != ".")
+            nombres << crudo.toByteArray();
+    }
+    closedir(d);
+    return true;
+}
+
+bool Crear_carpetas(const QString &carpeta)
+{
+    // Each missing folder from the top, through the bytes of the path.
+    const QByteArray bytes = Bytes_de_ruta(carpeta);
+    for (qsizetype i = 1; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '/')
+            continue;
+        const QByteArray parte = bytes.left(i);
+        if (::mkdir(parte.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    struct stat st {};
+    return ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero)
+{
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::stat(bytes.constData(), &st) != 0)
+        return -1;
+    return inotify_add_watch(inotify, bytes.constData(), S_ISDIR(st.st_mode) ? mascara_carpeta : mascara_fichero);
+}
+
+bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
+{
+    bytes.clear();
+    QFile f;
+    if (const int error = Abrir_para_leer(ruta, f))
+        return Fallo(motivo, Motivo_del_sistema(error));
+    // A read error part-way keeps what was read up to then.
+    bytes = f.readAll();
+    return true;
+}
+
+bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo)
+{
+    QSaveFile f(ruta);
+    // Unbuffered, and written straight to the temporary file's descriptor, so
+    // a write the disk refuses (full, over quota) fails here with the
+    // system's reason: a buffered write "succeeds" and commit() would then
+    // rename a short temporary file over the old one, and QSaveFile::write
+    // reports a refused write as "Unknown error".
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return Fallo(motivo, f.errorString());
+    if (!Escribir_todo(f.handle(), datos, motivo)) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit())
+        return Fallo(motivo, f.errorString());
+    return true;
+}
+
+bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
+{
+    const char *p = datos.constData();
+    qsizetype resto = datos.size();
+    while (resto > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(resto));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fallo(motivo, Motivo_del_sistema(n < 0 ? errno : EIO));
+        p += n;
+        resto -= n;
+    }
+    return true;
+}
+
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)
+{
+    const QByteArray png = Png_de(imagen);
+    struct stat st {};
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    if (::stat(bytes.constData(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        // A FIFO or a device: there is nothing to rename over.
+        const bool sin_esperar = lector == Lector::no_esperar;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC | (sin_esperar ? O_NONBLOCK : 0));
+        if (fd < 0)
+            return Fallo(motivo, errno == ENXIO ? QStringLiteral("no process is reading it")
+                                                : Motivo_del_sistema(errno));
+        // Blocking again for the write: a PNG is larger than a pipe holds.
+        if (sin_esperar)
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const bool escrito = Escribir_todo(fd, png, motivo);
+        ::close(fd);
+        return escrito;
+    }
+    return Escribir_atomico(ruta, png, motivo);
+}
+
+bool Reemplazable(const QString &ruta)
+{
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::lstat(bytes.constData(), &st) != 0)
+        return errno == ENOENT;
+    // stat follows the links to what a save would rename over.
+    return ::stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace zarvel

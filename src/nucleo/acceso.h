@@ -1,0 +1,69 @@
+#pragma once
+// The one way the core reaches the disk: every open, stat, listing, write and
+// watch goes through here, by path, and each through the bytes of its path
+// (nombres_de_bytes.h), so a name made on Windows is reached like any other.
+// tests/una_capa_de_acceso.sh keeps every other file of the core off the disk.
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <cstdint>
+
+class QFile;
+
+namespace zarvel {
+
+// What stat says of a path (links followed); existe false when it fails.
+struct Estado_de_ruta {
+    bool existe = false, carpeta = false, regular = false;
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 tamano = -1, mtime_ns = 0, ctime_ns = 0, enlaces = 0;
+};
+Estado_de_ruta Estado_de(const QString &ruta);
+inline bool Existe(const QString &ruta) { return Estado_de(ruta).existe; }
+inline bool Es_carpeta(const QString &ruta) { return Estado_de(ruta).carpeta; }
+inline bool Es_fichero(const QString &ruta) { return Estado_de(ruta).regular; }
+
+// The names in a folder as the disk has them (bytes), without "." and "..".
+bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres);
+// Makes the folder and every missing one above it.
+bool Crear_carpetas(const QString &carpeta);
+
+// Opens a regular file for reading into f: 0, or why not (an errno, or -1
+// for something that is neither a regular file nor a folder: a pipe would
+// block a read for ever and /dev/zero never ends).
+int Abrir_para_leer(const QString &ruta, QFile &f);
+// The system's words for why a file did not open ("No such file or
+// directory"), and the same as the problems list words a bitmap's ("file not
+// found", "permission denied").
+QString Motivo_del_sistema(int error);
+QString Motivo_de_bitmap(int error);
+
+// Reads a whole regular file in one call. False when it cannot be opened;
+// motivo then says why in the system's words.
+bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo = nullptr);
+
+// Writes a whole file so that a failure never leaves half of it: through a
+// temporary file renamed over the old one, each write checked (a write the
+// disk refuses makes the old file stay as it was). False and the system's
+// reason otherwise.
+bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// Writes all of datos to an open descriptor; false and errno's reason on a short write.
+bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
+// A PNG of the image: a regular or new file atomically, anything else that
+// exists (a FIFO, /dev/stdout) written straight through. A FIFO without a
+// reader is waited for, as `cat > fifo` waits, unless told not to: then it
+// fails at once ("no process is reading it").
+enum class Lector { esperar, no_esperar };
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr,
+                 Lector lector = Lector::esperar);
+// What a save may replace at ruta: nothing there, a regular file, or a
+// symbolic link (chain) that ends at one. A device, a FIFO, a folder or a
+// dangling link is left alone.
+bool Reemplazable(const QString &ruta);
+
+// An inotify watch on the path: mascara_carpeta for a folder, else
+// mascara_fichero. The watch descriptor, or -1 (errno says why).
+int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero);
+
+} // namespace zarvel

@@ -1,0 +1,24 @@
+#pragma once
+// Skin values as paths on this disk. Skins are written on Windows: "\"
+// separates folders and names may differ in case from the files. The exact
+// name wins when it exists.
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+namespace zarvel {
+
+// Folder listings made while matching names without regard to case; one load
+// keeps one, so every refresh still sees the disk as it is now.
+struct Listado {
+    bool abierta = false;                   // the folder could be read
+    QSet<QString> nombres;                  // as they are on disk
+    QHash<QString, QString> sin_mayusculas; // folded name -> first name on disk that folds so
+};
+using Listados_de_carpetas = QHash<QString, Listado>;
+
+// The value is always appended to the skin's folder, even an absolute one.
+QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados = nullptr);
+QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados = nullptr);
+
+} // namespace zarvel
