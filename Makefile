@@ -32,7 +32,7 @@ uninstall:
 	bash scripts/desinstalar.sh $(BUILD)
 
 bench: build
-	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR) --benchmark_enable_random_interleaving=true
+	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR)
 
 test-asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF"

@@ -1,5 +1,9 @@
-// Speed goals as ratios against baselines measured in the same run.
-// Prints "RATIO name value goal" lines after the usual benchmark table.
+// Speed goals as ratios against baselines measured in the same run, by
+// pairs: each goal's work A and its baseline B run alternately, many short
+// pairs (a few milliseconds a side in this process, one run a side for a
+// process), and the goal is the median of the per-pair ratios A/B, so a slow
+// spell of this shared machine lands inside one pair, on both sides.
+// Prints "RATIO name median goal IQR q1-q3" lines after the usual table.
 #include "Trabajo_con_paths.h"
 #include "carga.h"
 #include "ficheros.h"
@@ -32,7 +36,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <vector>
 
 using namespace zarvel;
 
@@ -42,15 +48,6 @@ QString raiz;  // the source tree
 QString skin_completa() { return raiz + QStringLiteral("/examples/skins/full/full.skin"); }
 QTemporaryDir *temporal = nullptr;
 const QDateTime momento(QDate(2004, 3, 7), QTime(9, 5));
-
-// This machine's timings swing by a sixth in spells of a few seconds (the
-// other tenants of its CPUs, cache and disk). Short repetitions, many of
-// them, shuffled among the other benchmarks' (make bench interleaves), so a
-// spell lands on a benchmark and its baseline alike and the medians hold.
-void Repetido(benchmark::internal::Benchmark *b)
-{
-    b->MinTime(0.1)->Repetitions(25)->ReportAggregatesOnly(true);
-}
 
 struct Refresco {
     Modelo_skin m;
@@ -95,22 +92,88 @@ QStringList Bitmaps_de(const QString &ruta)
     return r;
 }
 
-void BM_refresco_completo(benchmark::State &st)
-{
-    Refresco r;
-    for (auto _ : st)
-        r.Completo(skin_completa());
-}
-BENCHMARK(BM_refresco_completo)->Apply(Repetido);
 
-// The refresh without the composition, to tell the two apart.
-void BM_lectura_y_preparacion(benchmark::State &st)
+// One pair's side: runs the work once and returns its time in seconds
+// (a side may leave out its own set-up).
+using Lado = std::function<double()>;
+
+double Medir(const std::function<void()> &trabajo)
 {
-    Refresco r;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(r.Leer(skin_completa()).abierto);
+    QElapsedTimer t;
+    t.start();
+    trabajo();
+    return t.nsecsElapsed() / 1e9;
 }
-BENCHMARK(BM_lectura_y_preparacion)->Apply(Repetido);
+Lado Cronometrado(std::function<void()> trabajo)
+{
+    return [trabajo = std::move(trabajo)] { return Medir(trabajo); };
+}
+
+struct Resultado_par {
+    double mediana = 0, q1 = 0, q3 = 0, meta = 0;
+};
+std::map<std::string, Resultado_par> resultados;
+std::vector<std::string> orden_de_resultados;
+
+double Cuantil(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    const double pos = q * double(v.size() - 1);
+    const size_t i = size_t(pos);
+    const double f = pos - double(i);
+    return i + 1 < v.size() ? v[i] * (1 - f) + v[i + 1] * f : v[i];
+}
+
+// Each side runs enough times to last about this long, so timer and
+// scheduling noise is small beside the work.
+constexpr double LADO_S = 0.002;
+
+// A side's runs for one pair: its mean time over n runs.
+double Lado_de_par(const Lado &lado, int n)
+{
+    double total = 0;
+    for (int i = 0; i < n; ++i)
+        total += lado();
+    return total / n;
+}
+
+void Par(benchmark::State &st, const std::string &nombre, double meta, const Lado &a, const Lado &b, bool proceso)
+{
+    // Warm both, then size the sides.
+    const double ta0 = a(), tb0 = b();
+    const int na = proceso ? 1 : std::max(1, int(LADO_S / std::max(ta0, 1e-9)));
+    const int nb = proceso ? 1 : std::max(1, int(LADO_S / std::max(tb0, 1e-9)));
+    std::vector<double> cocientes;
+    bool a_primero = true;
+    for (auto _ : st) {
+        double ta, tb;
+        if (a_primero) {
+            ta = Lado_de_par(a, na);
+            tb = Lado_de_par(b, nb);
+        } else {
+            tb = Lado_de_par(b, nb);
+            ta = Lado_de_par(a, na);
+        }
+        a_primero = !a_primero;  // neither side always runs on a warmer cache
+        cocientes.push_back(ta / tb);
+        st.SetIterationTime(ta * na + tb * nb);
+    }
+    Resultado_par r{Cuantil(cocientes, 0.5), Cuantil(cocientes, 0.25), Cuantil(cocientes, 0.75), meta};
+    st.counters["ratio"] = r.mediana;
+    st.counters["iqr"] = r.q3 - r.q1;
+    if (!resultados.count(nombre))
+        orden_de_resultados.push_back(nombre);
+    resultados[nombre] = r;
+}
+
+void Registrar_par(const std::string &nombre, double meta, Lado a, Lado b, int pares, bool proceso = false)
+{
+    benchmark::RegisterBenchmark(nombre.c_str(),
+                                 [=](benchmark::State &st) { Par(st, nombre, meta, a, b, proceso); })
+        ->UseManualTime()
+        ->Iterations(pares)
+        ->Unit(benchmark::kMillisecond);
+}
 
 // Decoding alone, with the settings the load uses: the reader gets the file's
 // suffix as its format hint and the picture ends as RGB32.
@@ -122,27 +185,13 @@ QImage Decodificar(const QString &ruta)
     return img.format() == QImage::Format_RGB32 ? img : img.convertToFormat(QImage::Format_RGB32);
 }
 
-void BM_decodificar_bmps(benchmark::State &st)
+QImage Decodificar_todas(const QStringList &bmps)
 {
-    const QStringList bmps = Bitmaps_de(skin_completa());
-    for (auto _ : st)
-        for (const QString &b : bmps)
-            benchmark::DoNotOptimize(Decodificar(b).constBits());
-    st.counters["bitmaps"] = bmps.size();
+    QImage ultima;
+    for (const QString &b : bmps)
+        ultima = Decodificar(b);
+    return ultima;
 }
-BENCHMARK(BM_decodificar_bmps)->Apply(Repetido);
-
-void BM_recomposicion(benchmark::State &st)
-{
-    Refresco r;
-    Carga c = r.Leer(skin_completa());
-    Componer_carga(c, momento);
-    for (auto _ : st) {
-        c.opciones.marcar(Opcion::opc_home, !c.opciones.marcada(Opcion::opc_home));  // an option click
-        benchmark::DoNotOptimize(Dibujar_pantalla(c.escena, c.modelo, c.opciones, momento));
-    }
-}
-BENCHMARK(BM_recomposicion)->Apply(Repetido);
 
 // The junk skin: fixed bytes, this block repeated up to the size.
 QString Skin_grande(int megas)
@@ -162,14 +211,11 @@ QString Skin_grande(int megas)
     return ruta;
 }
 
-void BM_leer_skin(benchmark::State &st)
+double Leer_skin(const QString &ruta)
 {
-    const QString ruta = Skin_grande(static_cast<int>(st.range(0)));
     Refresco r;
-    for (auto _ : st)
-        benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size());
+    return Medir([&] { benchmark::DoNotOptimize(r.Leer(ruta).diagnostico.lineas.size()); });
 }
-BENCHMARK(BM_leer_skin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The PNG of a contact sheet: libpng as we set it beside QImageWriter.
 QImage Hoja_de_prueba()
@@ -179,26 +225,14 @@ QImage Hoja_de_prueba()
     return Hoja_de_contactos(c, momento, 1);
 }
 
-void BM_png_hoja_libpng(benchmark::State &st)
+QByteArray Png_de_qt(const QImage &img)
 {
-    const QImage hoja = Hoja_de_prueba();
-    for (auto _ : st)
-        benchmark::DoNotOptimize(Png_de(hoja).size());
+    QByteArray png;
+    QBuffer b(&png);
+    b.open(QIODevice::WriteOnly);
+    img.save(&b, "PNG");
+    return png;
 }
-BENCHMARK(BM_png_hoja_libpng)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-
-void BM_png_hoja_qt(benchmark::State &st)
-{
-    const QImage hoja = Hoja_de_prueba();
-    for (auto _ : st) {
-        QByteArray png;
-        QBuffer b(&png);
-        b.open(QIODevice::WriteOnly);
-        hoja.save(&b, "PNG");
-        benchmark::DoNotOptimize(png.size());
-    }
-}
-BENCHMARK(BM_png_hoja_qt)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The battery step of a preparation on a big bitmap, against decoding it.
 QString Bateria_grande()
@@ -219,43 +253,13 @@ QString Bateria_grande()
     return ruta;
 }
 
-void BM_bateria_decodificar(benchmark::State &st)
-{
-    const QString ruta = Bateria_grande();
-    for (auto _ : st)
-        benchmark::DoNotOptimize(Decodificar(ruta).constBits());
-}
-BENCHMARK(BM_bateria_decodificar)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-
-void BM_bateria_preparar(benchmark::State &st)
-{
-    const QImage decodificada = Decodificar(Bateria_grande());
-    Modelo_skin m;
-    for (auto _ : st) {
-        st.PauseTiming();
-        m.imagen(Clave_imagen::BATTERY_MEMORY) = decodificada.copy();  // as freshly loaded: not shared
-        st.ResumeTiming();
-        Colorear_bateria(m);
-        benchmark::DoNotOptimize(m.imagen(Clave_imagen::BATTERY_MEMORY).constBits());
-    }
-}
-BENCHMARK(BM_bateria_preparar)->Unit(benchmark::kMillisecond)->Apply(Repetido);
-
-// A skin value that climbs with thousands of "..": resolution must stay
-// linear in the value's length.
-void BM_resolver_puntos(benchmark::State &st)
+QString Valor_de_puntos(int n)
 {
     QString valor;
-    for (int i = 0; i < st.range(0); ++i)
+    for (int i = 0; i < n; ++i)
         valor += QStringLiteral("..\\");
-    valor += QStringLiteral("Logo.BMP");
-    const QString carpeta = Carpeta_de_path(skin_completa());
-    for (auto _ : st) {
-        Listados_de_carpetas listados;
-        benchmark::DoNotOptimize(Resolver_ruta(carpeta, valor, &listados));
-    }
+    return valor + QStringLiteral("Logo.BMP");
 }
-BENCHMARK(BM_resolver_puntos)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(Repetido);
 
 // The window's two ways to load: the refresh button, and what the settled
 // watcher's timeout runs (an automatic reload: a fresh read, applied, the
@@ -286,96 +290,101 @@ struct Ventana_de_prueba {
     }
 };
 
-void BM_refresco_ventana(benchmark::State &st)
+void Proceso(const QString &programa, const QStringList &args)
 {
-    Ventana_de_prueba v;
-    for (auto _ : st)
-        v.f->Actualizar_presentacion();
-}
-BENCHMARK(BM_refresco_ventana)->Apply(Repetido);
-
-void BM_recarga_ventana(benchmark::State &st)
-{
-    Ventana_de_prueba v;
-    for (auto _ : st)
-        v.f->Recarga_automatica();
-}
-BENCHMARK(BM_recarga_ventana)->Apply(Repetido);
-
-// Process runs likewise: single runs, many of them.
-void Como_proceso(benchmark::internal::Benchmark *b)
-{
-    b->UseManualTime()->Iterations(1)->Repetitions(101)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+    QProcess p;
+    p.start(programa, args);
+    p.waitForFinished(60000);
 }
 
-void Proceso(benchmark::State &st, const QString &programa, const QStringList &args)
+QStringList Args_render()
 {
-    for (auto _ : st) {
-        QElapsedTimer t;
-        t.start();
-        QProcess p;
-        p.start(programa, args);
-        p.waitForFinished(60000);
-        st.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
+    return {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")), QStringLiteral("--at"),
+            QStringLiteral("2004-03-07T09:05")};
+}
+QStringList Args_png_texto()
+{
+    return {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))};
 }
 
-void BM_proceso_render(benchmark::State &st)
+void Registrar_todo()
 {
-    Proceso(st, QStringLiteral(ZARVEL_RENDER),
-            {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
-             QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
-}
-BENCHMARK(BM_proceso_render)->Apply(Como_proceso);
-
-void BM_proceso_hoja(benchmark::State &st)
-{
-    Proceso(st, QStringLiteral(ZARVEL_RENDER),
-            {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"), temporal->filePath(QStringLiteral("h.png")),
-             QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
-}
-BENCHMARK(BM_proceso_hoja)->Apply(Como_proceso);
-
-// The floor of a render process: Qt starts, fontconfig answers, one bitmap
-// is loaded, one line of text drawn and a PNG saved as the command saves it.
-void BM_proceso_png_texto(benchmark::State &st)
-{
-    Proceso(st, QStringLiteral(ZARVEL_PNG_TEXTO),
-            {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))});
-}
-BENCHMARK(BM_proceso_png_texto)->Apply(Como_proceso);
-
-// Keeps the time per iteration of every run (the median of the repetitions
-// where there are several: this machine's timings wander) while printing the
-// usual table.
-class Registro : public benchmark::ConsoleReporter {
-public:
-    // Tabular and without colour: the RATIO lines are read by scripts, and
-    // this reporter ignores --benchmark_color=false.
-    Registro() : ConsoleReporter(OO_Tabular) {}
-    std::map<std::string, double> tiempos;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &r : runs) {
-            if (r.iterations <= 0)
-                continue;
-            const double t = r.real_accumulated_time / static_cast<double>(r.iterations);
-            const std::string nombre = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-                tiempos[nombre] = t;
-            else if (r.run_type == Run::RT_Iteration && r.repetitions <= 1)
-                tiempos[nombre] = t;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
-void Ratio(const Registro &reg, const char *nombre, const std::string &a, const std::string &b, double meta)
-{
-    const auto ia = reg.tiempos.find(a), ib = reg.tiempos.find(b);
-    if (ia == reg.tiempos.end() || ib == reg.tiempos.end() || ib->second <= 0)
-        return;
-    std::printf("RATIO %s %.3f %.3g\n", nombre, ia->second / ib->second, meta);
+    // Made once, shared by the pairs that need them.
+    static Refresco refresco, otro;
+    static const QStringList bmps = Bitmaps_de(skin_completa());
+    static Carga compuesta = [] {
+        Carga c = otro.Leer(skin_completa());
+        Componer_carga(c, momento);
+        return c;
+    }();
+    Registrar_par("refresco_vs_decodificar", 1.3, Cronometrado([] { refresco.Completo(skin_completa()); }),
+                  Cronometrado([] { benchmark::DoNotOptimize(Decodificar_todas(bmps).constBits()); }), 401);
+    Registrar_par("recomposicion_vs_refresco", 0.1, Cronometrado([] {
+                      compuesta.opciones.marcar(Opcion::opc_home, !compuesta.opciones.marcada(Opcion::opc_home));
+                      benchmark::DoNotOptimize(
+                          Dibujar_pantalla(compuesta.escena, compuesta.modelo, compuesta.opciones, momento));
+                  }),
+                  Cronometrado([] { refresco.Completo(skin_completa()); }), 401);
+    // Not a goal: what keeping folder listings between loads saves a refresh.
+    Registrar_par("refresco_con_listados_vs_sin", 1, Cronometrado([] { refresco.Completo(skin_completa()); }),
+                  Cronometrado([] {
+                      Olvidar_listados_guardados();
+                      refresco.Completo(skin_completa());
+                  }),
+                  401);
+    Registrar_par("leer_skin_10MB_vs_1MB", 12, [] { return Leer_skin(Skin_grande(10)); },
+                  [] { return Leer_skin(Skin_grande(1)); }, 61);
+    Registrar_par(
+        "bateria_2000x1600_vs_decodificar", 1.5,
+        [] {
+            static const QImage decodificada = Decodificar(Bateria_grande());
+            Modelo_skin m;
+            m.imagen(Clave_imagen::BATTERY_MEMORY) = decodificada.copy();  // as freshly loaded: not shared
+            return Medir([&] {
+                Colorear_bateria(m);
+                benchmark::DoNotOptimize(m.imagen(Clave_imagen::BATTERY_MEMORY).constBits());
+            });
+        },
+        Cronometrado([] { benchmark::DoNotOptimize(Decodificar(Bateria_grande()).constBits()); }), 61);
+    Registrar_par("resolver_puntos_100k_vs_10k", 12, Cronometrado([] {
+                      static const QString valor = Valor_de_puntos(100000);
+                      Listados_de_carpetas listados;
+                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &listados));
+                  }),
+                  Cronometrado([] {
+                      static const QString valor = Valor_de_puntos(10000);
+                      Listados_de_carpetas listados;
+                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &listados));
+                  }),
+                  61);
+    // Not a goal: why the PNG goes through libpng set as we set it, not QImageWriter.
+    Registrar_par("png_hoja_libpng_vs_qt", 1, Cronometrado([] {
+                      static const QImage hoja = Hoja_de_prueba();
+                      benchmark::DoNotOptimize(Png_de(hoja).size());
+                  }),
+                  Cronometrado([] {
+                      static const QImage hoja = Hoja_de_prueba();
+                      benchmark::DoNotOptimize(Png_de_qt(hoja).size());
+                  }),
+                  41);
+    Registrar_par("recarga_vs_refresco", 1.2, Cronometrado([] {
+                      static Ventana_de_prueba v;
+                      v.f->Recarga_automatica();
+                  }),
+                  Cronometrado([] {
+                      static Ventana_de_prueba v;
+                      v.f->Actualizar_presentacion();
+                  }),
+                  401);
+    Registrar_par("render_vs_png_texto", 1.15, Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
+                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61, true);
+    Registrar_par("hoja_vs_render", 2.0, Cronometrado([] {
+                      Proceso(QStringLiteral(ZARVEL_RENDER),
+                              {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"),
+                               temporal->filePath(QStringLiteral("h.png")), QStringLiteral("--at"),
+                               QStringLiteral("2004-03-07T09:05")});
+                  }),
+                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }), 61, true);
 }
 
 // Peak resident set of a program in KiB, the median of five runs, measured
@@ -427,7 +436,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Our own flag first; the rest goes to Google Benchmark.
+    // Our own flags first; the rest goes to Google Benchmark.
     std::vector<char *> resto;
     for (int i = 0; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -447,33 +456,26 @@ int main(int argc, char **argv)
     QTemporaryDir t;
     temporal = &t;
     benchmark::Initialize(&n, resto.data());
-    Registro reg;
-    benchmark::RunSpecifiedBenchmarks(&reg);
+    Registrar_todo();
+    benchmark::ConsoleReporter tabla(benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&tabla);
     std::fflush(stdout);
-    Ratio(reg, "refresco_vs_decodificar", "BM_refresco_completo", "BM_decodificar_bmps", 1.3);
-    Ratio(reg, "recomposicion_vs_refresco", "BM_recomposicion", "BM_refresco_completo", 0.1);
-    Ratio(reg, "leer_skin_10MB_vs_1MB", "BM_leer_skin/10", "BM_leer_skin/1", 12);
-    // Hand code kept only while it beats the library beside it.
-    Ratio(reg, "png_hoja_libpng_vs_qt", "BM_png_hoja_libpng", "BM_png_hoja_qt", 1);
-    Ratio(reg, "bateria_2000x1600_vs_decodificar", "BM_bateria_preparar", "BM_bateria_decodificar", 1.5);
-    Ratio(reg, "render_vs_png_texto", "BM_proceso_render", "BM_proceso_png_texto", 1.15);
-    Ratio(reg, "hoja_vs_render", "BM_proceso_hoja", "BM_proceso_render", 2.0);
-    Ratio(reg, "recarga_vs_refresco", "BM_recarga_ventana", "BM_refresco_ventana", 1.2);
-    Ratio(reg, "resolver_puntos_100k_vs_10k", "BM_resolver_puntos/100000", "BM_resolver_puntos/10000", 12);
+    for (const std::string &nombre : orden_de_resultados) {
+        const Resultado_par &r = resultados[nombre];
+        std::printf("RATIO %s %.3f %.3g IQR %.3f-%.3f\n", nombre.c_str(), r.mediana, r.meta, r.q1, r.q3);
+    }
     {
-        const long render = Pico_rss(QStringLiteral(ZARVEL_RENDER),
-                                     {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")),
-                                      QStringLiteral("--at"), QStringLiteral("2004-03-07T09:05")});
-        const long suelo = Pico_rss(QStringLiteral(ZARVEL_PNG_TEXTO),
-                                    {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"),
-                                     temporal->filePath(QStringLiteral("m.png"))});
+        // Peak memory is steady from run to run: not paired.
+        const long render = Pico_rss(QStringLiteral(ZARVEL_RENDER), Args_render());
+        const long suelo = Pico_rss(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto());
         std::printf("Peak RSS: zarvel-render -o %ld KiB, bare process %ld KiB\n", render, suelo);
         if (render > 0 && suelo > 0)
             std::printf("RATIO memoria_render_vs_png_texto %.3f 1.2\n", double(render) / double(suelo));
     }
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {
-        // Not a ratio: percentage points of one core, watching minus not.
+        // Not a ratio: percentage points of one core, watching minus not;
+        // near zero, so judged by an absolute tolerance.
         const double vigilando = Cpu_en_reposo(true, segundos_en_reposo);
         const double sin_vigilar = Cpu_en_reposo(false, segundos_en_reposo);
         std::printf("CPU idle over %d s: %.4f %% watching, %.4f %% not\n", segundos_en_reposo, vigilando, sin_vigilar);

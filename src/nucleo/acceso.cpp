@@ -48,12 +48,13 @@ bool Fallo(QString *motivo, const QString &texto)
         *motivo = texto;
     return false;
 }
+} // namespace
 
 // Opens a regular file for reading; -1 and the reason (an errno or
 // NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
 // as /dev/zero never ends, so only regular files are taken; the test is made
 // on the open descriptor, so the file cannot change in between.
-int Abrir_regular(const QString &ruta, int &error)
+int Abrir_regular(const QString &ruta, int &error, qint64 *tamano)
 {
     error = ENOENT;
     if (ruta.isEmpty())
@@ -69,10 +70,10 @@ int Abrir_regular(const QString &ruta, int &error)
         ::close(fd);
         return -1;
     }
+    if (tamano)
+        *tamano = static_cast<qint64>(st.st_size);
     return fd;
 }
-
-} // namespace
 
 int Abrir_para_leer(const QString &ruta, QFile &f)
 {

@@ -33,6 +33,9 @@ bool Crear_carpetas(const QString &carpeta);
 // for something that is neither a regular file nor a folder: a pipe would
 // block a read for ever and /dev/zero never ends).
 int Abrir_para_leer(const QString &ruta, QFile &f);
+// The same as a descriptor, for reads that must cost no more than the
+// system calls themselves: the descriptor and its size, or -1 and error.
+int Abrir_regular(const QString &ruta, int &error, qint64 *tamano = nullptr);
 // The system's words for why a file did not open ("No such file or
 // directory"), and the same as the problems list words a bitmap's ("file not
 // found", "permission denied").

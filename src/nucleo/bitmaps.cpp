@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <cerrno>
+#include <unistd.h>
 
 namespace zarvel {
 
@@ -19,21 +21,39 @@ bool Fallo(QString *motivo, const QString &texto)
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    QFile f;
-    if (const int error = Abrir_para_leer(ruta, f))
+    int error = 0;
+    qint64 tamano = 0;
+    const int fd = Abrir_regular(ruta, error, &tamano);
+    if (fd < 0)
         return Fallo(motivo, Motivo_de_bitmap(error));
-    // A bitmap of ordinary size is read whole in one call and decoded from
-    // memory: the reader's probing and seeking on a file cost a system call
-    // each (benchmark refresco_vs_decodificar). A huge file is read as the
-    // reader asks, so a big file that is no picture costs no memory.
+    // A bitmap of ordinary size is read whole by read(2) into a buffer of
+    // its size and decoded from memory: QFile's open on the descriptor and
+    // its readAll add a seek and stats to each of a refresh's seventeen
+    // bitmaps, and the reader's probing on a file a call each (benchmark
+    // refresco_vs_decodificar). A huge file is read as the reader asks, so a
+    // big file that is no picture costs no memory.
     constexpr qint64 LEIDO_ENTERO = 64 << 20;
-    const qint64 tamano = f.size();
     QByteArray bytes;
     QBuffer memoria;
+    QFile f;
     if (tamano <= LEIDO_ENTERO) {
-        bytes = f.readAll();  // shorter than it was a moment ago: decode what is there
+        bytes.resize(static_cast<qsizetype>(tamano));
+        qsizetype leidos = 0;
+        while (leidos < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + leidos, static_cast<size_t>(bytes.size() - leidos));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;  // shorter than it was a moment ago: decode what is there
+            leidos += n;
+        }
+        ::close(fd);
+        bytes.truncate(leidos);
         memoria.setBuffer(&bytes);
         memoria.open(QIODevice::ReadOnly);
+    } else if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Fallo(motivo, Motivo_de_bitmap(EIO));
     }
     const QString defecto = memoria.isOpen() ? Defecto_de_bmp(bytes, bytes.size()) : Defecto_de_bmp(f.peek(64), tamano);
     if (!defecto.isEmpty())

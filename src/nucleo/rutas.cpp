@@ -151,6 +151,8 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
 
 } // namespace
 
+void Olvidar_listados_guardados() { Listados_guardados().clear(); }
+
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
 {
     if (ruta.isEmpty() || Existe(ruta))

@@ -21,4 +21,8 @@ using Listados_de_carpetas = QHash<QString, Listado>;
 QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados = nullptr);
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados = nullptr);
 
+// Listings are kept between loads while a folder's own stat shows no change
+// (benchmark refresco_con_listados_vs_sin); this forgets them all.
+void Olvidar_listados_guardados();
+
 } // namespace zarvel
