@@ -290,6 +290,10 @@ struct Ventana_de_prueba {
     }
 };
 
+// Made by the first pair that needs them, closed once the pairs are done:
+// their clocks must not tick through the idle measurement.
+std::unique_ptr<Ventana_de_prueba> ventanas[2];
+
 void Proceso(const QString &programa, const QStringList &args)
 {
     QProcess p;
@@ -368,12 +372,14 @@ void Registrar_todo()
                   }),
                   41);
     Registrar_par("recarga_vs_refresco", 1.2, Cronometrado([] {
-                      static Ventana_de_prueba v;
-                      v.f->Recarga_automatica();
+                      if (!ventanas[0])
+                          ventanas[0] = std::make_unique<Ventana_de_prueba>();
+                      ventanas[0]->f->Recarga_automatica();
                   }),
                   Cronometrado([] {
-                      static Ventana_de_prueba v;
-                      v.f->Actualizar_presentacion();
+                      if (!ventanas[1])
+                          ventanas[1] = std::make_unique<Ventana_de_prueba>();
+                      ventanas[1]->f->Actualizar_presentacion();
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15, Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
@@ -459,6 +465,9 @@ int main(int argc, char **argv)
     Registrar_todo();
     benchmark::ConsoleReporter tabla(benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&tabla);
+    ventanas[0].reset();
+    ventanas[1].reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::fflush(stdout);
     for (const std::string &nombre : orden_de_resultados) {
         const Resultado_par &r = resultados[nombre];
