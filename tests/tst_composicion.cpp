@@ -201,12 +201,18 @@ private slots:
 
     void hoja_una_carga()
     {
-        // One load, eight compositions.
-        const int antes = Cargas_hechas();
-        Carga c = Cargar_presentacion(skin("LOGO=x.bmp"), Modelo_skin(), Opciones_de_diseno(), Escena());
+        // One load, eight compositions: with the skin and its bitmap gone
+        // after the load, the sheet still shows them.
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("logo.bmp"), 20, 20, QColor(0x12, 0x34, 0x56));
+        Escribir(d.filePath("s.skin"), "LOGO=logo.bmp\r\nBGMODE=SOLID\r\nSOLIDCOLOR=00FF00\r\n");
+        Carga c = Cargar_presentacion(d.filePath("s.skin"), Modelo_skin(), Opciones_de_diseno(), Escena());
+        Componer_carga(c, las_nueve);
+        const QImage pantalla = c.escena.Renderizar_pantalla(1);
+        QVERIFY(QFile::remove(d.filePath("s.skin")) && QFile::remove(d.filePath("logo.bmp")));
         const QImage hoja = Hoja_de_contactos(c, las_nueve, 1);
-        QCOMPARE(Cargas_hechas() - antes, 1);
         QCOMPARE(hoja.size(), Tamano_de_hoja(1));
+        QCOMPARE(hoja.convertToFormat(QImage::Format_RGB32).copy(16, 16, 240, 320), pantalla);
     }
 
     void png_de_ida_y_vuelta_data()

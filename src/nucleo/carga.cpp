@@ -21,16 +21,9 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
     Ocultar_piezas_de_skin(e);
 }
 
-namespace {
-int cargas_hechas = 0;
-} // namespace
-
-int Cargas_hechas() { return cargas_hechas; }
-
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
                           const Escena &escena)
 {
-    ++cargas_hechas;
     Carga c{false, modelo, opciones, escena, {}, 0, QString()};
     Limpiar_presentacion(c.modelo, c.opciones, c.escena);
     c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico);

@@ -47,9 +47,6 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
 // watched, so the slot fills when it is saved again).
 QStringList Rutas_de_imagenes(const Carga &c);
 
-// How many loads this process has made: a contact sheet makes exactly one.
-int Cargas_hechas();
-
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
 

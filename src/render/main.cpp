@@ -1,6 +1,7 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
 #include "carga.h"
+#include "disposicion.h"
 #include "hoja_de_contactos.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
@@ -14,14 +15,9 @@
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 #include <QSocketNotifier>
-#include <sys/stat.h>
 #include <algorithm>
 #include <cstdio>
 #include <csignal>
@@ -121,70 +117,6 @@ QDateTime Leer_momento(const QString &texto)
     throw Error_de_uso{QStringLiteral("--at must be YYYY-MM-DDTHH:MM[:SS], not \"%1\"").arg(texto)};
 }
 
-QJsonObject Fuente_json(const Fuente_skin &f)
-{
-    return {{QStringLiteral("nombre"), f.nombre},
-            {QStringLiteral("tamano"), f.tamano},
-            {QStringLiteral("color"), static_cast<double>(static_cast<uint32_t>(f.color))},
-            {QStringLiteral("negrita"), f.negrita},
-            {QStringLiteral("cursiva"), f.cursiva},
-            {QStringLiteral("sombra"), f.sombra}};
-}
-
-QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
-{
-    QJsonArray a;
-    for (Color_plataforma v : c)
-        a.append(static_cast<double>(v));
-    return a;
-}
-
-QJsonObject Disposicion(const QString &caption, const Modelo_skin &m, const Opciones &o, const Escena &e,
-                        int16_t borde_derecho)
-{
-    QJsonArray piezas;
-    for (int i = 0; i < NUM_PIEZAS; ++i) {
-        const auto p = static_cast<Id_pieza>(i);
-        const Pieza &x = e[p];
-        QJsonObject j{{QStringLiteral("name"), QLatin1String(Escena::nombre(p))},
-                      {QStringLiteral("visible"), x.visible},
-                      {QStringLiteral("left"), x.left},
-                      {QStringLiteral("top"), x.top},
-                      {QStringLiteral("width"), x.width},
-                      {QStringLiteral("height"), x.height}};
-        if (x.tipo == Tipo_pieza::Etiqueta)
-            j.insert(QStringLiteral("caption"), x.caption);
-        piezas.append(j);
-    }
-    QJsonObject ranuras;
-    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-        ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
-    QJsonObject opciones;
-    for (int i = 0; i <= static_cast<int>(Opcion::opc_mostrarfecha); ++i)
-        opciones.insert(QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
-                        QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
-    QJsonArray orden;
-    for (int id : o.orden)
-        orden.append(id);
-    return {
-        {QStringLiteral("caption"), caption},
-        {QStringLiteral("sin_skin"), m.sin_skin},
-        {QStringLiteral("borde_derecho"), borde_derecho},
-        {QStringLiteral("pieces"), piezas},
-        {QStringLiteral("slots"), ranuras},
-        {QStringLiteral("options"), opciones},
-        {QStringLiteral("states"), QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
-                                               {QStringLiteral("estado_volumen"), m.estado_volumen},
-                                               {QStringLiteral("estado_conexion"), m.estado_conexion}}},
-        {QStringLiteral("order"), orden},
-        {QStringLiteral("fonts"), QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
-                                              {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
-                                              {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
-        {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
-        {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
-    };
-}
-
 const char *const AYUDA_FINAL =
     "\n"
     "Element names for --show and --hide:\n"
@@ -217,9 +149,8 @@ volatile sig_atomic_t escritura_directa = 0;
 // for a FIFO's reader to come: with nobody reading, the next change tries again.
 bool Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando, QString &motivo)
 {
-    struct stat st {};
-    const bool directa = destino == QLatin1String("-")
-                         || (::stat(Bytes_de_ruta(destino).constData(), &st) == 0 && !S_ISREG(st.st_mode));
+    const Estado_de_ruta estado = Estado_de(destino);
+    const bool directa = destino == QLatin1String("-") || (estado.existe && !estado.regular);
     escritura_directa = vigilando && directa;
     const bool escrito = destino == QLatin1String("-")
                              ? Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo)
@@ -274,7 +205,23 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     return OK;
 }
 
-int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
+// What the command line asks for, read and checked once.
+struct Peticion {
+    enum class Solo { nada, ayuda, version } solo = Solo::nada;
+    QString ayuda;  // the text --help prints
+    QString skin;   // as given: messages and --check lines name it so
+    QString ruta;   // absolute, opened through argv's own bytes when they are not UTF-8
+    QString salida; // -o FILE, "-" for standard output; empty without -o
+    bool hoja = false, disposicion = false, revisar = false, vigilar = false;
+    int escala = 1;
+    Opciones opciones = Opciones_de_diseno();
+    std::optional<QDateTime> ahora;  // without --at every run shows the time it runs at
+    int16_t cerrar = 0, volumen = 0, conexion = 0;
+    bool a_stdout() const { return salida == QLatin1String("-"); }
+};
+
+// Throws Error_de_uso for bad usage.
+Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin: a PNG, the layout as JSON, or "
@@ -315,15 +262,17 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
                   formato_fecha, momento, cerrar, volumen, conexion, hoja, vigilancia, ayuda, version});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
+    Peticion r;
     if (!p.parse(argumentos))
         throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos)};
     if (p.isSet(ayuda)) {
-        Imprimir(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL));
-        return Volcar_stdout() ? OK : NO_ESCRIBE;
+        r.solo = Peticion::Solo::ayuda;
+        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL);
+        return r;
     }
     if (p.isSet(version)) {
-        Imprimir(QStringLiteral("zarvel-render " ZARVEL_VERSION));
-        return Volcar_stdout() ? OK : NO_ESCRIBE;
+        r.solo = Peticion::Solo::version;
+        return r;
     }
     const QStringList posicionales = p.positionalArguments();
     if (posicionales.isEmpty())
@@ -352,10 +301,9 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
                                .arg(p.isSet(disposicion) ? QStringLiteral("--layout") : QStringLiteral("--check"))};
     if (p.isSet(escala) && !p.isSet(salida))
         throw Error_de_uso{QStringLiteral("--scale needs -o FILE")};
-    const int n_escala =
-        p.isSet(escala) ? Entero(p.value(escala), 1, con_hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale") : 1;
+    r.escala = p.isSet(escala) ? Entero(p.value(escala), 1, con_hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale") : 1;
 
-    Opciones o = Opciones_de_diseno();
+    Opciones &o = r.opciones;
     for (const QString &lista : p.values(mostrar))
         Marcar_lista(o, lista, true, "--show");
     for (const QString &lista : p.values(ocultar))
@@ -377,71 +325,89 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         o.formato_hora = p.value(formato_hora);
     if (p.isSet(formato_fecha))
         o.formato_fecha = p.value(formato_fecha);
-    // Without --at every run shows the time it runs at.
-    const std::optional<QDateTime> ahora =
-        p.isSet(momento) ? std::optional<QDateTime>(Leer_momento(p.value(momento))) : std::nullopt;
-    const int e_cerrar = p.isSet(cerrar) ? Entero(p.value(cerrar), 0, 4, "--close-state") : 0;
-    const int e_volumen = p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0;
-    const int e_conexion = p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0;
+    if (p.isSet(momento))
+        r.ahora = Leer_momento(p.value(momento));
+    r.cerrar = static_cast<int16_t>(p.isSet(cerrar) ? Entero(p.value(cerrar), 0, 4, "--close-state") : 0);
+    r.volumen = static_cast<int16_t>(p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0);
+    r.conexion = static_cast<int16_t>(p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0);
+    r.skin = posicionales.first();
+    r.ruta = Ruta_de_argumento(r.skin, crudos);
+    r.salida = p.value(salida);
+    r.hoja = con_hoja;
+    r.disposicion = p.isSet(disposicion);
+    r.revisar = p.isSet(revisar);
+    r.vigilar = vigilar;
+    return r;
+}
 
 
-    const QString skin = posicionales.first();
-    const QString ruta = Ruta_de_argumento(skin, crudos);
+
+// The PNG of one run: the screen, or the contact sheet.
+int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
+{
+    const QImage imagen = r.hoja ? Hoja_de_contactos(c, momento, r.escala) : c.escena.Renderizar_pantalla(r.escala);
+    QString motivo;
+    if (Escribir_salida(imagen, r.salida, r.vigilar, motivo))
+        return OK;
+    Avisar(r.a_stdout() ? QStringLiteral("cannot write standard output: %1").arg(motivo)
+                        : QStringLiteral("cannot write '%1': %2").arg(r.salida, motivo));
+    return NO_ESCRIBE;
+}
+
+// The --check lines of one run, for standard output.
+int Salida_revision(const Peticion &r, const Carga &c)
+{
+    for (const Problema &problema : Problemas_de(c.diagnostico))
+        Imprimir(Linea_de_revision(r.skin, problema));
+    return c.diagnostico.vacio() ? OK : PROBLEMAS;
+}
+
+void Salida_disposicion(const Carga &c) { Imprimir(QString::fromUtf8(Disposicion_en_texto(c))); }
+
+// One run: load, compose, write and report.
+int Una_vez(const Peticion &r, const Escena &base, Carga &c)
+{
+    c = Cargar_presentacion(r.ruta, Modelo_skin(), r.opciones, base);
+    if (!c.abierto) {
+        Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+        return NO_ABRE;
+    }
+    c.modelo.estado_cerrar = r.cerrar;
+    c.modelo.estado_volumen = r.volumen;
+    c.modelo.estado_conexion = r.conexion;
+    const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
+    Componer_carga(c, momento);
+    if (!r.salida.isEmpty())
+        if (const int fallo = Salida_png(r, c, momento))
+            return fallo;
+    const int resultado = r.revisar ? Salida_revision(r, c) : OK;
+    if (r.disposicion || (r.salida.isEmpty() && !r.revisar))
+        Salida_disposicion(c);
+    return Volcar_stdout() ? resultado : NO_ESCRIBE;
+}
+
+int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
+{
+    const Peticion r = Leer_peticion(argumentos, crudos);
+    if (r.solo != Peticion::Solo::nada) {
+        Imprimir(r.solo == Peticion::Solo::ayuda ? r.ayuda : QStringLiteral("zarvel-render " ZARVEL_VERSION));
+        return Volcar_stdout() ? OK : NO_ESCRIBE;
+    }
     Escena base;
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);
-
-    // One run: load, compose, write and report. The load is kept for the watch.
     Carga c;
-    auto una_vez = [&]() -> int {
-        c = Cargar_presentacion(ruta, Modelo_skin(), o, base);
-        if (!c.abierto) {
-            Avisar(QStringLiteral("cannot open skin '%1': %2").arg(skin, c.diagnostico.motivo_apertura));
-            return NO_ABRE;
-        }
-        c.modelo.estado_cerrar = static_cast<int16_t>(e_cerrar);
-        c.modelo.estado_volumen = static_cast<int16_t>(e_volumen);
-        c.modelo.estado_conexion = static_cast<int16_t>(e_conexion);
-        const QDateTime momento_de_vez = ahora ? *ahora : QDateTime::currentDateTime();
-        Componer_carga(c, momento_de_vez);
-
-        int resultado = OK;
-        if (p.isSet(salida)) {
-            const QImage pantalla = con_hoja ? Hoja_de_contactos(c, momento_de_vez, n_escala)
-                                             : c.escena.Renderizar_pantalla(n_escala);
-            QString motivo;
-            if (!Escribir_salida(pantalla, p.value(salida), vigilar, motivo)) {
-                Avisar(a_stdout ? QStringLiteral("cannot write standard output: %1").arg(motivo)
-                                : QStringLiteral("cannot write '%1': %2").arg(p.value(salida), motivo));
-                return NO_ESCRIBE;
-            }
-        }
-        if (p.isSet(revisar)) {
-            for (const Problema &problema : Problemas_de(c.diagnostico))
-                Imprimir(Linea_de_revision(skin, problema));
-            if (!c.diagnostico.vacio())
-                resultado = PROBLEMAS;
-        }
-        if (p.isSet(disposicion) || (!p.isSet(salida) && !p.isSet(revisar)))
-            Imprimir(QString::fromUtf8(QJsonDocument(Disposicion(c.caption, c.modelo, c.opciones, c.escena,
-                                                                 c.borde_derecho))
-                                           .toJson(QJsonDocument::Indented))
-                         .trimmed());
-        return Volcar_stdout() ? resultado : NO_ESCRIBE;
-    };
-
-    if (!vigilar)
-        return una_vez();
+    if (!r.vigilar)
+        return Una_vez(r, base, c);
     // Watching: each run says on stderr that it ran, and the watch goes on
     // whatever the run found.
-    auto vez_vigilada = [&]() -> QStringList {
-        const int r = una_vez();
-        if (r == OK || r == PROBLEMAS)
-            Avisar(p.isSet(salida) ? QStringLiteral("rendered %1").arg(p.value(salida))
-                                   : QStringLiteral("checked %1").arg(skin));
+    return Vigilar_y_repetir(r.ruta, [&]() -> QStringList {
+        const int resultado = Una_vez(r, base, c);
+        if (resultado == OK || resultado == PROBLEMAS)
+            Avisar(r.salida.isEmpty() ? QStringLiteral("checked %1").arg(r.skin)
+                                      : QStringLiteral("rendered %1").arg(r.salida));
         return c.abierto ? Rutas_de_imagenes(c) : QStringList();
-    };
-    return Vigilar_y_repetir(ruta, vez_vigilada);
+    });
 }
 
 // Qt's own warnings (XDG_RUNTIME_DIR when run as root, say) speak as this

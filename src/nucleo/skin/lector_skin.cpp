@@ -8,6 +8,27 @@ namespace zarvel {
 
 namespace {
 
+// What a read carries from one entry to the next.
+using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
+struct Lectura_skin {
+    Diagnostico_skin *diagnostico = nullptr;  // where problems go, when wanted
+    Listados_de_carpetas listados;            // folders listed for this read only
+    // Raw texts kept as bytes until the whole file is read: only the last
+    // entry of each key is ever decoded.
+    Textos_pendientes pendientes;
+    bool aplazar_textos = false;
+    int linea = 0;                            // the line of the entry being applied
+    // Each bitmap this read has decoded (or failed to), by path: a skin that
+    // names one file thousands of times decodes it once.
+    struct Bitmap_leido {
+        bool cargado = false;
+        QImage imagen;
+        QString motivo;
+    };
+    QHash<QString, Bitmap_leido> bitmaps;
+};
+
+
 // Check box governed by an image key, if any.
 bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 {
@@ -91,7 +112,8 @@ QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor,
 } // namespace
 
 namespace {
-bool Aplicar_en_lectura(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
+// Applies one entry; false for a key that is not part of the format.
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
                         Opciones &o, Lectura_skin &l)
 {
     static const Claves_conocidas nombres = [] {
@@ -145,15 +167,6 @@ bool Aplicar_en_lectura(const QString &ruta_skin, const Campo &clave, const Camp
 
 } // namespace
 
-bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
-                        Opciones &o, Lectura_skin *lectura)
-{
-    if (lectura)
-        return Aplicar_en_lectura(ruta_skin, clave, valor, m, o, *lectura);
-    Lectura_skin sola;  // an entry applied on its own is a read of its own
-    return Aplicar_en_lectura(ruta_skin, clave, valor, m, o, sola);
-}
-
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
 {
     QByteArray bytes;
@@ -183,7 +196,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
         fichero,
         [&](const Campo &clave, const Campo &valor, int numero) {
             lectura.linea = numero;
-            return Aplicar_en_lectura(ruta, clave, valor, m, o, lectura);
+            return Aplicar_clave_skin(ruta, clave, valor, m, o, lectura);
         },
         [diag](const Linea_saltada &l) {
             if (diag && !diag->utf16)

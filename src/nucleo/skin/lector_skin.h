@@ -48,29 +48,4 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o);
 // opened: sin_skin is then true and the caller shows the FILEERROR text.
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
 
-// What a read carries from one entry to the next.
-using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
-struct Lectura_skin {
-    Diagnostico_skin *diagnostico = nullptr;  // where problems go, when wanted
-    Listados_de_carpetas listados;            // folders listed for this read only
-    // Raw texts kept as bytes until the whole file is read: only the last
-    // entry of each key is ever decoded.
-    Textos_pendientes pendientes;
-    bool aplazar_textos = false;
-    int linea = 0;                            // the line of the entry being applied
-    // Each bitmap this read has decoded (or failed to), by path: a skin that
-    // names one file thousands of times decodes it once.
-    struct Bitmap_leido {
-        bool cargado = false;
-        QImage imagen;
-        QString motivo;
-    };
-    QHash<QString, Bitmap_leido> bitmaps;
-};
-
-// Applies one entry; false for a key that is not part of the format. Without
-// a read in progress each entry stands alone.
-bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
-                        Opciones &o, Lectura_skin *lectura = nullptr);
-
 } // namespace zarvel

@@ -1,0 +1,83 @@
+#include "disposicion.h"
+#include "carga.h"
+
+#include <QJsonArray>
+
+namespace zarvel {
+
+namespace {
+QJsonObject Fuente_json(const Fuente_skin &f)
+{
+    return {{QStringLiteral("nombre"), f.nombre},
+            {QStringLiteral("tamano"), f.tamano},
+            {QStringLiteral("color"), static_cast<double>(static_cast<uint32_t>(f.color))},
+            {QStringLiteral("negrita"), f.negrita},
+            {QStringLiteral("cursiva"), f.cursiva},
+            {QStringLiteral("sombra"), f.sombra}};
+}
+
+QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
+{
+    QJsonArray a;
+    for (Color_plataforma v : c)
+        a.append(static_cast<double>(v));
+    return a;
+}
+
+} // namespace
+
+QJsonObject Disposicion(const Carga &c)
+{
+    const Modelo_skin &m = c.modelo;
+    const Opciones &o = c.opciones;
+    const Escena &e = c.escena;
+    QJsonArray piezas;
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const auto p = static_cast<Id_pieza>(i);
+        const Pieza &x = e[p];
+        QJsonObject j{{QStringLiteral("name"), QLatin1String(Escena::nombre(p))},
+                      {QStringLiteral("visible"), x.visible},
+                      {QStringLiteral("left"), x.left},
+                      {QStringLiteral("top"), x.top},
+                      {QStringLiteral("width"), x.width},
+                      {QStringLiteral("height"), x.height}};
+        if (x.tipo == Tipo_pieza::Etiqueta)
+            j.insert(QStringLiteral("caption"), x.caption);
+        piezas.append(j);
+    }
+    QJsonObject ranuras;
+    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+        ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
+    QJsonObject opciones;
+    for (int i = 0; i <= static_cast<int>(Opcion::opc_mostrarfecha); ++i)
+        opciones.insert(QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
+                        QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
+    QJsonArray orden;
+    for (int id : o.orden)
+        orden.append(id);
+    return {
+        {QStringLiteral("caption"), c.caption},
+        {QStringLiteral("sin_skin"), m.sin_skin},
+        {QStringLiteral("borde_derecho"), c.borde_derecho},
+        {QStringLiteral("pieces"), piezas},
+        {QStringLiteral("slots"), ranuras},
+        {QStringLiteral("options"), opciones},
+        {QStringLiteral("states"), QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
+                                               {QStringLiteral("estado_volumen"), m.estado_volumen},
+                                               {QStringLiteral("estado_conexion"), m.estado_conexion}}},
+        {QStringLiteral("order"), orden},
+        {QStringLiteral("fonts"), QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
+                                              {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
+                                              {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
+        {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
+        {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
+    };
+}
+
+
+QByteArray Disposicion_en_texto(const Carga &c)
+{
+    return QJsonDocument(Disposicion(c)).toJson(QJsonDocument::Indented).trimmed();
+}
+
+} // namespace zarvel

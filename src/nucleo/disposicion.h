@@ -1,0 +1,16 @@
+#pragma once
+// The layout of a composed load as JSON, the format docs/layout-json.md
+// documents: what zarvel-render --layout prints, for scripts and tests.
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zarvel {
+
+struct Carga;
+
+QJsonObject Disposicion(const Carga &c);
+// Indented, without the final line end.
+QByteArray Disposicion_en_texto(const Carga &c);
+
+} // namespace zarvel
