@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include "Control_por_nombre.h"
 #include "Form1.h"
 #include "vigilancia.h"
 
@@ -285,7 +286,7 @@ struct Ventana_de_prueba {
     Ventana_de_prueba()
     {
         f = std::make_unique<Form1>(programa.path(), &dialogos, [] { return momento; });
-        f->txt_ficheroskin->setText(skin_completa());
+        Control<QLineEdit>(*f, "txt_ficheroskin")->setText(skin_completa());
         f->Actualizar_presentacion();
     }
 };

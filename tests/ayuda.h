@@ -25,3 +25,5 @@ QByteArray Leer(const QString &ruta);
 // write it refuses; unmounted by the caller with umount.
 bool Montar_tmpfs_pequeno(const QString &punto);
 void Llenar_hasta_el_final(const QString &punto);
+
+#include "Control_por_nombre.h"

@@ -116,18 +116,18 @@ private slots:
         Escribir(programa.filePath("ZRV.ini"), "LastSkin=" + Ejemplo(skin.toLatin1()).toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
         Form1 f(programa.path(), &d, [] { return QDateTime(QDate(2004, 3, 7), QTime(9, 5)); });
         if (args.contains("--clock")) {
-            f.opc_relojestandar->setChecked(true);
-            f.opc_mostrarhora->setChecked(true);
-            f.opc_mostrarfecha->setChecked(true);
+            Control<QRadioButton>(f, "opc_relojestandar")->setChecked(true);
+            Control<QCheckBox>(f, "opc_mostrarhora")->setChecked(true);
+            Control<QCheckBox>(f, "opc_mostrarfecha")->setChecked(true);
         }
         if (args.contains("--show"))
-            for (QCheckBox *c : {f.opc_notify, f.opc_custom1, f.opc_custom2, f.opc_bateria, f.opc_home})
+            for (QCheckBox *c : {Control<QCheckBox>(f, "opc_notify"), Control<QCheckBox>(f, "opc_custom1"), Control<QCheckBox>(f, "opc_custom2"), Control<QCheckBox>(f, "opc_bateria"), Control<QCheckBox>(f, "opc_home")})
                 c->setChecked(true);
         f.Form_Activate();
         if (args.contains("--order")) {
             for (int i = 0; i < 9; ++i)
                 for (int s = 9; s > i; --s) {  // bubble row s up to i: reverse order
-                    f.List1->setCurrentRow(s);
+                    Control<QListWidget>(f, "List1")->setCurrentRow(s);
                     f.UpDown1_UpClick();
                 }
             f.pic_close_t_Click();

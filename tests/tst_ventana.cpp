@@ -93,7 +93,7 @@ QString Copia_de_ejemplo(const char *nombre, const QString &destino)
 QString Cargar_copia(Programa &p, const char *nombre)
 {
     const QString skin = Copia_de_ejemplo(nombre, p.dir.filePath(QLatin1String(nombre)));
-    p.f().txt_ficheroskin->setText(skin);
+    Control<QLineEdit>(p.f(), "txt_ficheroskin")->setText(skin);
     p.f().Actualizar_presentacion();
     return skin;
 }
@@ -192,9 +192,9 @@ private slots:
         QCOMPARE(f.escena()[Id_pieza::pic_fondo].left, 17.0);
         QCOMPARE(f.escena()[Id_pieza::pic_fondo].top, 227.0);
         QCOMPARE(marco.pixel(1, 27), Imagen_de_hoy().pixel(0, 0));
-        QCOMPARE(f.UpDown1->geometry(), QRect(432, 384, 17, 137));
+        QCOMPARE(Control<Flechas_orden>(f, "UpDown1")->geometry(), QRect(432, 384, 17, 137));
 
-        for (QGroupBox *g : {f.frm_elementos, f.frm_fechahora})
+        for (QGroupBox *g : {Control<QGroupBox>(f, "frm_elementos"), Control<QGroupBox>(f, "frm_fechahora")})
             for (QWidget *c : g->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
                 QVERIFY2(QRect(QPoint(0, 0), g->size()).contains(c->geometry()), qPrintable(c->objectName()));
 
@@ -224,14 +224,14 @@ private slots:
                                       "opc_mostrarhora", "opc_mostrarfecha", "opc_relojpequeno", "txt_formatohora",
                                       "txt_formatofecha", "List1", "UpDown1", "btn_idioma"};
         QStringList visto;
-        QWidget *w = f.txt_ficheroskin;
+        QWidget *w = Control<QLineEdit>(f, "txt_ficheroskin");
         for (int i = 0; i < 200 && visto.size() < esperado.size(); ++i) {
             if (w->focusPolicy() & Qt::TabFocus && esperado.contains(w->objectName()))
                 visto << w->objectName();
             w = w->nextInFocusChain();
         }
         QCOMPARE(visto, esperado);
-        QCOMPARE(f.Picture1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Control<QLabel>(f, "Picture1")->focusPolicy(), Qt::NoFocus);
         QCOMPARE(f.vista()->focusPolicy(), Qt::NoFocus);
     }
 
@@ -240,22 +240,22 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         QVERIFY(p.dialogos.errores.isEmpty());
-        QCOMPARE(f.btn_idioma->text().size(), 30);
-        QCOMPARE(f.btn_idioma->text().front(), QChar(0x00A0));
-        QCOMPARE(f.btn_idioma->text().back(), QLatin1Char('l'));
-        QCOMPARE(f.btn_actualizar->text().size(), 46);
-        QCOMPARE(f.opc_reloj->text(), QStringLiteral("Hora/Fecha"));
-        QCOMPARE(f.frm_fechahora->title(), QStringLiteral("Hora/Fecha"));
-        QCOMPARE(f.lbl_skinfile->text(), QStringLiteral("Fichero de Skin"));
-        QCOMPARE(f.List1->count(), 10);
-        QCOMPARE(f.List1->item(8)->text(), QStringLiteral("Hora/Fecha"));
-        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 10);
+        QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text().size(), 30);
+        QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text().front(), QChar(0x00A0));
+        QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text().back(), QLatin1Char('l'));
+        QCOMPARE(Control<QPushButton>(f, "btn_actualizar")->text().size(), 46);
+        QCOMPARE(Control<QCheckBox>(f, "opc_reloj")->text(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(Control<QGroupBox>(f, "frm_fechahora")->title(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(Control<QLabel>(f, "lbl_skinfile")->text(), QStringLiteral("Fichero de Skin"));
+        QCOMPARE(Control<QListWidget>(f, "List1")->count(), 10);
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(8)->text(), QStringLiteral("Hora/Fecha"));
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(9)->data(Qt::UserRole).toInt(), 10);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
         QCOMPARE(f.timer()->interval(), 1000);
         QVERIFY(f.timer()->isActive());
-        const QString antes = f.btn_idioma->text();
+        const QString antes = Control<QPushButton>(f, "btn_idioma")->text();
         f.Aplicar_textos();
-        QCOMPARE(f.btn_idioma->text(), antes);
+        QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text(), antes);
         Todas_caben(f);
     }
 
@@ -263,7 +263,7 @@ private slots:
     {
         Programa p("LastSkin=\r\nLanguage=ZRV_Lng_EN.txt\r\n");
         QVERIFY(p.dialogos.errores.isEmpty());
-        QCOMPARE(p.f().opc_start->text(), QStringLiteral("Start Menu"));
+        QCOMPARE(Control<QCheckBox>(p.f(), "opc_start")->text(), QStringLiteral("Start Menu"));
         Todas_caben(p.f());
     }
 
@@ -273,7 +273,7 @@ private slots:
         Escribir(p.dir.filePath("ZRV_Languages/L.txt"), "LANGUAGE=\r\nLANGUAGELABEL=\r\n");
         Form1 f(p.dir.path(), &p.dialogos);
         const QString nb(QChar(0x00A0));
-        QCOMPARE(f.btn_idioma->text(), nb + ":" + nb + " ");
+        QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text(), nb + ":" + nb + " ");
     }
 
     void instalado_encuentra_sus_idiomas()
@@ -287,7 +287,7 @@ private slots:
         Dialogos_grabados d;
         Form1 f(prefijo.filePath("bin"), &d);
         QVERIFY(d.errores.isEmpty());
-        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
+        QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), QStringLiteral("Start Menu"));
     }
 
     void activacion_sin_skin()
@@ -298,10 +298,10 @@ private slots:
         QTRY_VERIFY(f.modelo().sin_skin);
         QVERIFY(p.dialogos.errores.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
-        for (QCheckBox *c : {f.opc_start, f.opc_titulo, f.opc_reloj, f.opc_home})
+        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_titulo"), Control<QCheckBox>(f, "opc_reloj"), Control<QCheckBox>(f, "opc_home")})
             QVERIFY(!c->isEnabled());
-        QVERIFY(f.opc_start->isChecked());
-        QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.txt_formatohora->isEnabled());
+        QVERIFY(Control<QCheckBox>(f, "opc_start")->isChecked());
+        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QLineEdit>(f, "txt_formatohora")->isEnabled());
         for (int i = 0; i < NUM_PIEZAS; ++i)
             if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
                 QVERIFY(!f.escena()[static_cast<Id_pieza>(i)].visible);
@@ -327,7 +327,7 @@ private slots:
         Programa p("LastSkin=" + Ejemplo("full").toUtf8() + "\r\n");
         QCOMPARE(p.dialogos.errores.size(), 1);  // the language name is empty
         QCOMPARE(p.f().fichero_idioma(), QString());
-        QCOMPARE(p.f().opc_start->text(), QString::fromUtf8("Menú Inicio"));
+        QCOMPARE(Control<QCheckBox>(p.f(), "opc_start")->text(), QString::fromUtf8("Menú Inicio"));
         p.f().Form_Activate();
         QCOMPARE(p.f().windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
     }
@@ -343,34 +343,34 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
-        f.btn_actualizar->click();
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QVERIFY(!f.modelo().sin_skin);
-        for (QCheckBox *c : {f.opc_start, f.opc_home, f.opc_bateria, f.opc_notify, f.opc_reloj})
+        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_home"), Control<QCheckBox>(f, "opc_bateria"), Control<QCheckBox>(f, "opc_notify"), Control<QCheckBox>(f, "opc_reloj")})
             QVERIFY(c->isEnabled());
-        QVERIFY(f.opc_start->isChecked() && !f.opc_home->isChecked());
+        QVERIFY(Control<QCheckBox>(f, "opc_start")->isChecked() && !Control<QCheckBox>(f, "opc_home")->isChecked());
         QVERIFY(f.escena()[Id_pieza::pic_close_t].visible);
         QVERIFY(p.ini().isEmpty());  // the refresh button does not save
         QVERIFY(f.diagnostico().vacio());
         Escribir(p.dir.filePath("mala.skin"), "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
-        f.txt_ficheroskin->setText(p.dir.filePath("mala.skin"));
-        f.btn_actualizar->click();
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mala.skin"));
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(f.diagnostico().lineas.size(), 1);
         QCOMPARE(f.diagnostico().imagenes.size(), 1);
         QVERIFY(p.dialogos.errores.isEmpty());  // kept beside the model, never shown
         // Then a skin with fewer images: boxes follow it.
-        f.txt_ficheroskin->setText(Ejemplo("solid"));
-        f.btn_actualizar->click();
-        QVERIFY(!f.opc_volumen->isEnabled() && !f.opc_volumen->isChecked());
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("solid"));
+        Control<QPushButton>(f, "btn_actualizar")->click();
+        QVERIFY(!Control<QCheckBox>(f, "opc_volumen")->isEnabled() && !Control<QCheckBox>(f, "opc_volumen")->isChecked());
         QVERIFY(!f.escena()[Id_pieza::pic_volumen_t].visible);
         // A box of spaces runs and reports; an empty one does nothing.
-        f.txt_ficheroskin->setText(QStringLiteral("  "));
-        f.btn_actualizar->click();
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("  "));
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(p.dialogos.errores.size(), 1);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
-        f.txt_ficheroskin->clear();
-        f.btn_actualizar->click();
+        Control<QLineEdit>(f, "txt_ficheroskin")->clear();
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(p.dialogos.errores.size(), 1);
     }
 
@@ -378,10 +378,10 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         // Cancel: nothing changes, nothing is written.
         p.dialogos.respuesta.reset();
-        f.Command1->click();
+        Control<QPushButton>(f, "Command1")->click();
         QCOMPARE(p.dialogos.aperturas.size(), 1);
         QCOMPARE(p.dialogos.aperturas[0].titulo, QStringLiteral("Seleccione el fichero de 'skin'"));
         QCOMPARE(p.dialogos.aperturas[0].nombre, Ejemplo("full"));
@@ -393,17 +393,17 @@ private slots:
         QVERIFY(p.ini().isEmpty());
         // The same path: nothing.
         p.dialogos.respuesta = Dialogos::Eleccion{Ejemplo("full"), QStringLiteral("full.skin")};
-        f.Command1->click();
+        Control<QPushButton>(f, "Command1")->click();
         QVERIFY(p.ini().isEmpty());
         // A new path: refresh and save.
         p.dialogos.respuesta = Dialogos::Eleccion{Ejemplo("strip"), QStringLiteral("strip.skin")};
-        f.Command1->click();
+        Control<QPushButton>(f, "Command1")->click();
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (strip)"));
         QCOMPARE(p.ini(), "LastSkin=" + Ejemplo("strip").toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
         // A path that differs in case only counts as new, even if it cannot be read.
         const QString otra = Ejemplo("strip").replace(QStringLiteral("strip.skin"), QStringLiteral("STRIP.skin"));
         p.dialogos.respuesta = Dialogos::Eleccion{otra, QStringLiteral("STRIP.skin")};
-        f.Command1->click();
+        Control<QPushButton>(f, "Command1")->click();
         QCOMPARE(p.dialogos.errores.size(), 1);
         QCOMPARE(p.ini(), "LastSkin=" + otra.toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
     }
@@ -412,42 +412,42 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        const QString antes = f.opc_start->text();
+        const QString antes = Control<QCheckBox>(f, "opc_start")->text();
         p.dialogos.respuesta.reset();
-        f.btn_idioma->click();
+        Control<QPushButton>(f, "btn_idioma")->click();
         QCOMPARE(p.dialogos.aperturas[0].titulo, QStringLiteral("Seleccione el fichero de idioma"));
         QCOMPARE(p.dialogos.aperturas[0].nombre, p.dir.filePath("ZRV_Languages/ZRV_Lng_ES.txt"));
         QCOMPARE(p.dialogos.aperturas[0].filtros[0].descripcion, QStringLiteral("Archivos de texto (*.txt)"));
-        QCOMPARE(f.opc_start->text(), antes);
+        QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), antes);
         QVERIFY(p.ini().isEmpty());
 
         // Only the name of the pick survives: it is read from the languages folder.
         p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/ZRV_Lng_EN.txt"), QStringLiteral("ZRV_Lng_EN.txt")};
-        f.btn_idioma->click();
-        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
-        QCOMPARE(f.List1->item(0)->text(), QStringLiteral("Notifications"));
+        Control<QPushButton>(f, "btn_idioma")->click();
+        QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), QStringLiteral("Start Menu"));
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(0)->text(), QStringLiteral("Notifications"));
         QVERIFY(p.ini().endsWith("Language=ZRV_Lng_EN.txt\r\n"));
         // The next skin dialog speaks the new language.
         p.dialogos.respuesta.reset();
-        f.Command1->click();
+        Control<QPushButton>(f, "Command1")->click();
         QCOMPARE(p.dialogos.aperturas.last().titulo, QStringLiteral("Select the skin file"));
         QCOMPARE(p.dialogos.aperturas.last().filtros[1].descripcion, QStringLiteral("All files"));
         // A name that is not in the languages folder: one error, texts kept, name saved.
         p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/Klingon.txt"), QStringLiteral("Klingon.txt")};
-        f.btn_idioma->click();
+        Control<QPushButton>(f, "btn_idioma")->click();
         QCOMPARE(p.dialogos.errores, QStringList{QStringLiteral("The file cannot be found, or access to it is not allowed.")});
-        QCOMPARE(f.opc_start->text(), QStringLiteral("Start Menu"));
+        QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), QStringLiteral("Start Menu"));
         QVERIFY(p.ini().endsWith("Language=Klingon.txt\r\n"));
     }
 
     void cierre_guarda_y_arranque_recupera()
     {
         auto p = std::make_unique<Programa>();
-        p->f().txt_ficheroskin->setText(QStringLiteral("/typed/never/loaded.skin"));
+        Control<QLineEdit>(p->f(), "txt_ficheroskin")->setText(QStringLiteral("/typed/never/loaded.skin"));
         p->f().close();
         QCOMPARE(p->ini(), QByteArray("LastSkin=/typed/never/loaded.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n"));
         Form1 otra(p->dir.path(), &p->dialogos);
-        QCOMPARE(otra.txt_ficheroskin->text(), QStringLiteral("/typed/never/loaded.skin"));
+        QCOMPARE(Control<QLineEdit>(otra, "txt_ficheroskin")->text(), QStringLiteral("/typed/never/loaded.skin"));
     }
 
     void ini_en_una_carpeta_que_no_se_puede_escribir()
@@ -465,7 +465,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         const QImage cerrar = f.modelo().imagen(Clave_imagen::CLOSE);
         const QImage mantener = f.modelo().imagen(Clave_imagen::TAPHOLDCLOSE);
@@ -487,30 +487,30 @@ private slots:
         f.pic_volumen_t_Click();
         f.pic_conexion_t_Click();
         QCOMPARE(f.modelo().estado_volumen, 1);
-        f.btn_actualizar->click();  // a reload puts every state back to 0
+        Control<QPushButton>(f, "btn_actualizar")->click();  // a reload puts every state back to 0
         QCOMPARE(f.modelo().estado_cerrar, 0);
         QCOMPARE(f.modelo().estado_volumen, 0);
         QCOMPARE(f.modelo().estado_conexion, 0);
 
         // The clock box and the clock styles.
-        QVERIFY(f.opc_relojpequeno->isEnabled() && !f.opc_mostrarhora->isEnabled());
-        f.opc_reloj->click();
-        QVERIFY(!f.opc_relojpequeno->isEnabled() && !f.opc_relojestandar->isEnabled() && !f.txt_formatofecha->isEnabled());
+        QVERIFY(Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled());
+        Control<QCheckBox>(f, "opc_reloj")->click();
+        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QRadioButton>(f, "opc_relojestandar")->isEnabled() && !Control<QLineEdit>(f, "txt_formatofecha")->isEnabled());
         QVERIFY(!f.escena()[Id_pieza::lbl_hora_n].visible);
-        f.opc_reloj->click();
-        QVERIFY(f.opc_relojestandar->isEnabled() && f.txt_formatofecha->isEnabled() && !f.opc_mostrarfecha->isEnabled());
-        f.opc_relojestandar->click();
-        QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarfecha->isEnabled());
-        f.opc_mostrarhora->click();
+        Control<QCheckBox>(f, "opc_reloj")->click();
+        QVERIFY(Control<QRadioButton>(f, "opc_relojestandar")->isEnabled() && Control<QLineEdit>(f, "txt_formatofecha")->isEnabled() && !Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
+        Control<QRadioButton>(f, "opc_relojestandar")->click();
+        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
+        Control<QCheckBox>(f, "opc_mostrarhora")->click();
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("9:05"));
-        f.opc_relojpequeno->click();
-        QVERIFY(!f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
+        Control<QRadioButton>(f, "opc_relojpequeno")->click();
+        QVERIFY(!Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("07/03/04\r9:05"));
-        f.opc_relojestandar->click();
-        QVERIFY(f.opc_mostrarhora->isEnabled() && f.opc_mostrarhora->isChecked());
+        Control<QRadioButton>(f, "opc_relojestandar")->click();
+        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
 
         // Editing a pattern shows at the next tick, with no layout.
-        f.txt_formatohora->setText(QStringLiteral("HH:mm"));
+        Control<QLineEdit>(f, "txt_formatohora")->setText(QStringLiteral("HH:mm"));
         const double izquierda = f.escena()[Id_pieza::lbl_hora_n].left;
         f.Timer1_Timer();
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("09:05"));
@@ -519,9 +519,9 @@ private slots:
         // Unticking and ticking an element brings it back in its place.
         f.Dibujar_pantalla();
         const double home = f.escena()[Id_pieza::pic_menu_t].left;
-        f.opc_menu->click();
+        Control<QCheckBox>(f, "opc_menu")->click();
         QVERIFY(!f.escena()[Id_pieza::pic_menu_t].visible);
-        f.opc_menu->click();
+        Control<QCheckBox>(f, "opc_menu")->click();
         QCOMPARE(f.escena()[Id_pieza::pic_menu_t].left, home);
     }
 
@@ -529,16 +529,16 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         QVERIFY(f.escena()[Id_pieza::pic_conexion_t].visible);
-        f.txt_ficheroskin->setText(QStringLiteral("/no/such.skin"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("/no/such.skin"));
         f.Actualizar_presentacion();
         const QImage vacia = f.vista()->imagen();
         // The arrows still move rows, but nothing of the old skin comes back.
-        f.List1->setCurrentRow(0);
-        f.UpDown1->abajo->click();
-        QCOMPARE(f.List1->item(1)->data(Qt::UserRole).toInt(), 1);
+        Control<QListWidget>(f, "List1")->setCurrentRow(0);
+        Control<Flechas_orden>(f, "UpDown1")->abajo->click();
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(1)->data(Qt::UserRole).toInt(), 1);
         QCOMPARE(f.vista()->imagen(), vacia);
         for (int i = 0; i < NUM_PIEZAS; ++i)
             if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
@@ -549,7 +549,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         const QImage con_skin = f.vista()->imagen();
         QImage tras_la_caja;
@@ -558,8 +558,8 @@ private slots:
             tras_la_caja = f.vista()->imagen();
             titulo = f.windowTitle();
         };
-        f.txt_ficheroskin->setText(QStringLiteral("/no/such.skin"));
-        f.btn_actualizar->click();
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("/no/such.skin"));
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(p.dialogos.errores.size(), 1);
         QVERIFY(tras_la_caja != con_skin);
         QCOMPARE(tras_la_caja, f.vista()->imagen());
@@ -578,12 +578,12 @@ private slots:
             antes << b->text();
         QTest::keyClick(&f, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(p.dialogos.aperturas.size(), 1);
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         QTest::keyClick(&f, Qt::Key_F5);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
-        f.txt_ficheroskin->setText(Ejemplo("solid"));
-        f.txt_ficheroskin->setFocus();
-        QTest::keyClick(f.txt_ficheroskin, Qt::Key_Return);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("solid"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setFocus();
+        QTest::keyClick(Control<QLineEdit>(f, "txt_ficheroskin"), Qt::Key_Return);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (solid)"));
         QStringList despues;
         for (QAbstractButton *b : f.findChildren<QAbstractButton *>())
@@ -610,8 +610,8 @@ private slots:
         f.show();
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
         QVERIFY(!f.isRightToLeft());
-        QCOMPARE(f.Command1->mapTo(&f, QPoint(0, 0)), QPoint(232, 88));
-        QCOMPARE(f.opc_start->mapTo(&f, QPoint(0, 0)), QPoint(272 + 8, 8 + 16));
+        QCOMPARE(Control<QPushButton>(f, "Command1")->mapTo(&f, QPoint(0, 0)), QPoint(232, 88));
+        QCOMPARE(Control<QCheckBox>(f, "opc_start")->mapTo(&f, QPoint(0, 0)), QPoint(272 + 8, 8 + 16));
     }
 
     void recarga_automatica()
@@ -632,7 +632,7 @@ private slots:
         QVERIFY(f.vigilante()->carpetas_vigiladas().contains(p.dir.filePath("full/otros")));
         Renombrar_encima(p.dir.filePath("full/otros/home.bmp"), Bmp_de(Bmp(20, 20, Qt::yellow)));
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 3, 500);
-        QVERIFY(f.opc_home->isEnabled());
+        QVERIFY(Control<QCheckBox>(f, "opc_home")->isEnabled());
         QVERIFY(p.dialogos.errores.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         // Again: the watch followed the renamed file.
@@ -650,24 +650,24 @@ private slots:
         f.pic_close_t_Click();
         f.pic_volumen_t_Click();
         f.pic_conexion_t_Click();
-        f.opc_home->click();
-        QVERIFY(f.opc_home->isChecked());
+        Control<QCheckBox>(f, "opc_home")->click();
+        QVERIFY(Control<QCheckBox>(f, "opc_home")->isChecked());
         // A half-written bitmap: the box loses its tick...
         const QString home = p.dir.filePath("full/icons/home.bmp");
         const QByteArray bueno = Leer(home);
         Renombrar_encima(home, bueno.left(20));
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, 500);
-        QVERIFY(!f.opc_home->isChecked() && !f.opc_home->isEnabled());
+        QVERIFY(!Control<QCheckBox>(f, "opc_home")->isChecked() && !Control<QCheckBox>(f, "opc_home")->isEnabled());
         // ...and the next good save gives it back; the states stayed.
         Renombrar_encima(home, bueno);
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 2, 500);
-        QVERIFY(f.opc_home->isChecked() && f.opc_home->isEnabled());
+        QVERIFY(Control<QCheckBox>(f, "opc_home")->isChecked() && Control<QCheckBox>(f, "opc_home")->isEnabled());
         QVERIFY(f.escena()[Id_pieza::pic_home_t].visible);
         QCOMPARE(f.modelo().estado_cerrar, 1);
         QCOMPARE(f.modelo().estado_volumen, 1);
         QCOMPARE(f.modelo().estado_conexion, 1);
         // The button's refresh still starts every state over.
-        f.btn_actualizar->click();
+        Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(f.modelo().estado_cerrar, 0);
         QCOMPARE(f.modelo().estado_volumen, 0);
     }
@@ -684,7 +684,7 @@ private slots:
             QTest::qWait(Vigilante::ESPERA_MS + 200);
             durante = f.recargas();
         };
-        f.Command1->click();  // cancelled: the path stays
+        Control<QPushButton>(f, "Command1")->click();  // cancelled: the path stays
         QCOMPARE(durante, 0);
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, 500);
     }
@@ -814,7 +814,7 @@ private slots:
         QDropEvent suelta(QPointF(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
         QApplication::sendEvent(&f, &suelta);
         QCOMPARE(suelta.isAccepted(), aceptado);
-        QCOMPARE(f.txt_ficheroskin->text(), aceptado ? p.dir.filePath("full/FULL.SKIN") : QString());
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), aceptado ? p.dir.filePath("full/FULL.SKIN") : QString());
         QCOMPARE(f.windowTitle(), aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
                                            : QStringLiteral("Zarvel Preview - v0.3beta"));
         QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
@@ -824,7 +824,7 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -848,7 +848,7 @@ private slots:
         f.menu_de_vista()->close();
         // The texts switch with the language; the designed captions keep fitting.
         p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
-        f.btn_idioma->click();
+        Control<QPushButton>(f, "btn_idioma")->click();
         f.Mostrar_menu_de_vista(f.mapToGlobal(QPoint(100, 300)));
         QCOMPARE(f.menu_de_vista()->actions().first()->text(), QString::fromUtf8("Save preview as PNG…"));
         f.Abrir_zoom();
@@ -864,7 +864,7 @@ private slots:
         // The saved PNG and the clipboard's image are zarvel-render -o's picture.
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         const QString esperado = p.dir.filePath("render.png");
         QProcess render;
@@ -893,7 +893,7 @@ private slots:
         // whole. The child process takes the file-size limit, not us.
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
         const QString destino = p.dir.filePath("viejo.png");
         const QByteArray viejo("a picture the author keeps");
@@ -929,7 +929,7 @@ private slots:
         logo.setPixel(5, 7, qRgb(0xAB, 0xCD, 0xEF));
         logo.save(p.dir.filePath("logo.bmp"), "BMP");
         Escribir(p.dir.filePath("m.skin"), "BGMODE=SOLID\r\nSOLIDCOLOR=000000\r\nLOGO=logo.bmp\r\n");
-        f.txt_ficheroskin->setText(p.dir.filePath("m.skin"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("m.skin"));
         f.Actualizar_presentacion();
         f.Abrir_zoom();
         Ventana_zoom &z = *f.zoom();
@@ -950,7 +950,7 @@ private slots:
             QTest::keyClick(&z, Qt::Key_Minus);
         QCOMPARE(z.factor(), 2);
         // Unticking the start button shows in the zoom at once; a click there steps nothing.
-        f.opc_start->click();
+        Control<QCheckBox>(f, "opc_start")->click();
         z.Leer_en(marca);
         QVERIFY(!z.lectura().contains(QLatin1String("pic_start_t")));
         QTest::mouseClick(z.lienzo(), Qt::LeftButton, {}, marca * z.factor());
@@ -963,7 +963,7 @@ private slots:
         Form1 &f = p.f();
         const QString skin = p.dir.filePath("mal/mal.skin");
         Escribir(skin, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
-        f.txt_ficheroskin->setText(skin);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
         f.Actualizar_presentacion();
         f.Abrir_problemas();
         QTreeWidget *lista = f.problemas()->lista();
@@ -979,7 +979,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lista->topLevelItemCount(), 0, 500);
         QCOMPARE(f.lista_de_problemas().size(), 0);
         // A skin that cannot be opened is the one entry, without a line.
-        f.txt_ficheroskin->setText(p.dir.filePath("mal/nada.skin"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));
         f.Actualizar_presentacion();
         QCOMPARE(lista->topLevelItemCount(), 1);
         QCOMPARE(lista->topLevelItem(0)->text(0), QString());
@@ -990,32 +990,32 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        f.txt_ficheroskin->setText(Ejemplo("full"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         f.Actualizar_presentacion();
-        f.opc_notify->click();
+        Control<QCheckBox>(f, "opc_notify")->click();
         const QImage antes = f.vista()->imagen();
         // No selection: no move and no redraw.
-        f.UpDown1->abajo->click();
+        Control<Flechas_orden>(f, "UpDown1")->abajo->click();
         QCOMPARE(f.vista()->imagen(), antes);
-        f.List1->setCurrentRow(0);
-        f.UpDown1->abajo->click();
-        QCOMPARE(f.List1->item(0)->data(Qt::UserRole).toInt(), 2);
-        QCOMPARE(f.List1->item(1)->text(), QStringLiteral("Notificaciones"));
-        QCOMPARE(f.List1->currentRow(), 1);
+        Control<QListWidget>(f, "List1")->setCurrentRow(0);
+        Control<Flechas_orden>(f, "UpDown1")->abajo->click();
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(0)->data(Qt::UserRole).toInt(), 2);
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(1)->text(), QStringLiteral("Notificaciones"));
+        QCOMPARE(Control<QListWidget>(f, "List1")->currentRow(), 1);
         // Notifications now stand right of the connection icon.
         const Pieza &con = f.escena()[Id_pieza::pic_conexion_t];
         QCOMPARE(f.escena()[Id_pieza::pic_notify_t].left, con.left + con.width);
         for (int i = 0; i < 8; ++i)
-            f.UpDown1->abajo->click();
-        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 1);
+            Control<Flechas_orden>(f, "UpDown1")->abajo->click();
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(9)->data(Qt::UserRole).toInt(), 1);
         const QImage abajo_del_todo = f.vista()->imagen();
-        f.UpDown1->abajo->click();
-        QCOMPARE(f.List1->currentRow(), 9);
+        Control<Flechas_orden>(f, "UpDown1")->abajo->click();
+        QCOMPARE(Control<QListWidget>(f, "List1")->currentRow(), 9);
         QCOMPARE(f.vista()->imagen(), abajo_del_todo);
         QCOMPARE(Derecha_de(f, Id_pieza::pic_notify_t), 257);
-        f.UpDown1->arriba->click();
-        QCOMPARE(f.List1->currentRow(), 8);
-        QCOMPARE(f.List1->item(9)->data(Qt::UserRole).toInt(), 10);
+        Control<Flechas_orden>(f, "UpDown1")->arriba->click();
+        QCOMPARE(Control<QListWidget>(f, "List1")->currentRow(), 8);
+        QCOMPARE(Control<QListWidget>(f, "List1")->item(9)->data(Qt::UserRole).toInt(), 10);
     }
 
 private:

@@ -58,20 +58,31 @@ public:
                    Reloj reloj = {}, QWidget *padre = nullptr);
     ~Form1() override;
 
-    // Life cycle and refresh.
+    // Start-up, refresh and shut-down (Form1_ciclo.cpp).
     void form_load();
     void Form_Activate();
     void Form_Unload();
     void Actualizar_presentacion();
+    // The skin named on the command line: replaces LastSkin for this start.
+    void Usar_skin_de_arranque(const QString &ruta);
 
-    // Commands.
+    // Picking a skin: the "..." dialog, refresh, drops (Form1_ficheros.cpp).
     void Command1_Click();
-    void btn_idioma_Click();
     void btn_actualizar_Click();
+    // A skin chosen from outside the "..." dialog (a drop): as if chosen there.
+    void Abrir_skin(const QString &ruta);
 
-    // Options and order.
+    // The settings file and the languages (Form1_ajustes.cpp).
+    void Cargar_ini();
+    void Guardar_ini();
+    void Cargar_idioma();
+    void btn_idioma_Click();
+    void Aplicar_textos();
+
+    // Options, order and the preview (Form1_vista.cpp).
     void Dibujar_pantalla();
     void Timer1_Timer();
+    void Llenar_orden();
     void UpDown1_UpClick();
     void UpDown1_DownClick();
     void pic_close_t_Click();
@@ -79,15 +90,12 @@ public:
     void pic_conexion_t_Click();
     void Opciones_de_reloj_Click();
 
-    // Live reload and files from outside.
+    // Live reload (Form1_recarga.cpp).
     void Recarga_automatica();
-    // The skin named on the command line: replaces LastSkin for this start.
-    void Usar_skin_de_arranque(const QString &ruta);
-    // A skin chosen from outside the "..." dialog (a drop): as if chosen there.
-    void Abrir_skin(const QString &ruta);
     int recargas() const { return recargas_; }
+    zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
 
-    // Author tools: the preview's context menu and what it opens.
+    // Author tools: the preview's context menu and what it opens (Form1_herramientas.cpp).
     void Mostrar_menu_de_vista(QPoint global);
     void Guardar_vista_como_png();
     void Copiar_vista();
@@ -98,13 +106,6 @@ public:
     Ventana_zoom *zoom() const { return zoom_; }
     Ventana_problemas *problemas() const { return problemas_; }
     const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
-    zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
-
-    void Aplicar_textos();
-    void Cargar_ini();
-    void Guardar_ini();
-    void Cargar_idioma();
-    void Llenar_orden();
 
     // State the tests and zarvel-render look at.
     const zarvel::Modelo_skin &modelo() const { return modelo_; }
@@ -185,8 +186,7 @@ private:
     Ventana_problemas *problemas_ = nullptr;
     QVector<zarvel::Problema> lista_problemas_;
 
-    // Controls, by their design names.
-public:
+    // Controls, by their design names (each is also its objectName).
     QLabel *Picture1 = nullptr, *Label5 = nullptr, *lbl_skinfile = nullptr;
     QFrame *Label1 = nullptr, *Label4 = nullptr;
     QLineEdit *txt_ficheroskin = nullptr;
@@ -203,7 +203,6 @@ public:
     Flechas_orden *UpDown1 = nullptr;
     QTimer *Timer1 = nullptr;
 
-private:
     Vista_previa *vista_ = nullptr;
     std::array<QWidget *, zarvel::NUM_OPCIONES> control_op_{};  // the control behind each option
 };

@@ -1,9 +1,11 @@
-// Form1: the settings file and the window's languages.
+// Form1: the settings file and the window's languages, with the language command.
 #include "Form1.h"
 #include "ajustes.h"
 #include "carpetas.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +38,34 @@ void Form1::Cargar_idioma()
 {
     if (!zarvel::Cargar_idioma(textos_, carpetas_idiomas(), fichero_idioma_))
         Mostrar_error_de_fichero();
+}
+
+void Form1::btn_idioma_Click()
+{
+    // The dialog opens in the first languages folder that exists.
+    const QStringList carpetas = carpetas_idiomas();
+    QString carpeta = carpetas.value(0);
+    for (const QString &c : carpetas)
+        if (QFileInfo(c).isDir()) {
+            carpeta = c;
+            break;
+        }
+    const QVector<Dialogos::Filtro> filtros = {
+        {Texto("TEXTFILES") + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt")},
+        {Texto("ALLFILES"), QStringLiteral("*.*")},
+    };
+    std::optional<Dialogos::Eleccion> eleccion;
+    {
+        Modal abierto(*this);
+        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros,
+                                            QDir(carpeta).filePath(fichero_idioma_));
+    }
+    if (!eleccion)
+        return;
+    fichero_idioma_ = eleccion->titulo;
+    Cargar_idioma();
+    Aplicar_textos();
+    Guardar_ini();
 }
 
 void Form1::Aplicar_textos()

@@ -1,4 +1,5 @@
-// Form1: start-up, the refresh that loads a skin, and shut-down.
+// Form1: start-up (with the skin named on the command line), the refresh
+// that loads a skin, and shut-down.
 #include "Form1.h"
 #include "carga.h"
 #include "presentacion/composicion.h"
@@ -90,3 +91,5 @@ void Form1::Mostrar_error_de_fichero()
     Modal abierto(*this);
     dialogos_->mostrar_error(this, Texto("FILEERROR"));
 }
+
+void Form1::Usar_skin_de_arranque(const QString &ruta) { txt_ficheroskin->setText(ruta); }

@@ -1,11 +1,29 @@
-// Form1: the commands that pick a skin or a language file.
+// Form1: the commands that pick a skin: the "..." dialog, refresh, drops.
 #include "Form1.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 
 using namespace zarvel;
+
+namespace {
+// The one local .skin file of a drag, in any letter case; empty otherwise.
+QString Skin_arrastrada(const QMimeData *datos)
+{
+    if (!datos || !datos->hasUrls() || datos->urls().size() != 1)
+        return QString();
+    const QUrl url = datos->urls().first();
+    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
+        return QString();
+    return url.toLocalFile();
+}
+} // namespace
+
 
 void Form1::Command1_Click()
 {
@@ -22,36 +40,38 @@ void Form1::Command1_Click()
     Abrir_skin(eleccion ? eleccion->ruta : anterior);
 }
 
-void Form1::btn_idioma_Click()
-{
-    // The dialog opens in the first languages folder that exists.
-    const QStringList carpetas = carpetas_idiomas();
-    QString carpeta = carpetas.value(0);
-    for (const QString &c : carpetas)
-        if (QFileInfo(c).isDir()) {
-            carpeta = c;
-            break;
-        }
-    const QVector<Dialogos::Filtro> filtros = {
-        {Texto("TEXTFILES") + QStringLiteral(" (*.txt)"), QStringLiteral("*.txt")},
-        {Texto("ALLFILES"), QStringLiteral("*.*")},
-    };
-    std::optional<Dialogos::Eleccion> eleccion;
-    {
-        Modal abierto(*this);
-        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros,
-                                            QDir(carpeta).filePath(fichero_idioma_));
-    }
-    if (!eleccion)
-        return;
-    fichero_idioma_ = eleccion->titulo;
-    Cargar_idioma();
-    Aplicar_textos();
-    Guardar_ini();
-}
-
 void Form1::btn_actualizar_Click()
 {
     if (txt_ficheroskin->text().size() >= 1)
         Actualizar_presentacion();
+}
+
+void Form1::Abrir_skin(const QString &ruta)
+{
+    const QString anterior = txt_ficheroskin->text();
+    txt_ficheroskin->setText(ruta);
+    if (ruta != anterior) {
+        Actualizar_presentacion();
+        Guardar_ini();
+    }
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *ev)
+{
+    // Anything but one .skin file is refused, and the cursor says so.
+    if (Skin_arrastrada(ev->mimeData()).isEmpty())
+        ev->ignore();
+    else
+        ev->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *ev)
+{
+    const QString ruta = Skin_arrastrada(ev->mimeData());
+    if (ruta.isEmpty()) {
+        ev->ignore();
+        return;
+    }
+    ev->acceptProposedAction();
+    Abrir_skin(ruta);
 }

@@ -1,33 +1,16 @@
-// Form1: live reload, the skin named on the command line, and dropped files.
+// Form1: live reload.
 #include "Form1.h"
 #include "carga.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 #include <cstdio>
 
 using namespace zarvel;
-
-namespace {
-// The one local .skin file of a drag, in any letter case; empty otherwise.
-QString Skin_arrastrada(const QMimeData *datos)
-{
-    if (!datos || !datos->hasUrls() || datos->urls().size() != 1)
-        return QString();
-    const QUrl url = datos->urls().first();
-    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
-        return QString();
-    return url.toLocalFile();
-}
-} // namespace
 
 Form1::Modal::Modal(Form1 &f) : f(f) { ++f.modales_; }
 
@@ -90,36 +73,4 @@ void Form1::Recarga_automatica()
     if (opc_conexion->isEnabled())
         modelo_.estado_conexion = conexion;
     Dibujar_pantalla();
-}
-
-void Form1::Usar_skin_de_arranque(const QString &ruta) { txt_ficheroskin->setText(ruta); }
-
-void Form1::Abrir_skin(const QString &ruta)
-{
-    const QString anterior = txt_ficheroskin->text();
-    txt_ficheroskin->setText(ruta);
-    if (ruta != anterior) {
-        Actualizar_presentacion();
-        Guardar_ini();
-    }
-}
-
-void Form1::dragEnterEvent(QDragEnterEvent *ev)
-{
-    // Anything but one .skin file is refused, and the cursor says so.
-    if (Skin_arrastrada(ev->mimeData()).isEmpty())
-        ev->ignore();
-    else
-        ev->acceptProposedAction();
-}
-
-void Form1::dropEvent(QDropEvent *ev)
-{
-    const QString ruta = Skin_arrastrada(ev->mimeData());
-    if (ruta.isEmpty()) {
-        ev->ignore();
-        return;
-    }
-    ev->acceptProposedAction();
-    Abrir_skin(ruta);
 }
