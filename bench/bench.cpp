@@ -93,7 +93,6 @@ QStringList Bitmaps_de(const QString &ruta)
     return r;
 }
 
-
 // One pair's side: runs the work once and returns its time in seconds
 // (a side may leave out its own set-up).
 using Lado = std::function<double()>;
@@ -169,8 +168,7 @@ void Par(benchmark::State &st, const std::string &nombre, double meta, const Lad
 
 void Registrar_par(const std::string &nombre, double meta, Lado a, Lado b, int pares, bool proceso = false)
 {
-    benchmark::RegisterBenchmark(nombre.c_str(),
-                                 [=](benchmark::State &st) { Par(st, nombre, meta, a, b, proceso); })
+    benchmark::RegisterBenchmark(nombre.c_str(), [=](benchmark::State &st) { Par(st, nombre, meta, a, b, proceso); })
         ->UseManualTime()
         ->Iterations(pares)
         ->Unit(benchmark::kMillisecond);
@@ -247,8 +245,8 @@ QString Bateria_grande()
         for (int x = 0; x < img.width(); ++x)
             // Battery and memory markers on two fifths of the pixels, the rest plain.
             fila[x] = (x + y) % 5 == 0 ? qRgb(255, 240 + (x % 10), 255)
-                      : (x + y) % 5 == 1 ? qRgb(255, 255, 240 + (y % 10))
-                                         : qRgb(x & 0xFF, y & 0xFF, 90);
+                : (x + y) % 5 == 1     ? qRgb(255, 255, 240 + (y % 10))
+                                       : qRgb(x & 0xFF, y & 0xFF, 90);
     }
     img.save(ruta, "BMP");
     return ruta;
@@ -268,8 +266,7 @@ QString Valor_de_puntos(int n)
 // Nothing may wait for a click here: a box or a dialog answers at once.
 struct Dialogos_mudos : Dialogos {
     void mostrar_error(QWidget *, const QString &) override {}
-    std::optional<Eleccion> abrir_fichero(QWidget *, const QString &, const QVector<Filtro> &,
-                                          const QString &) override
+    std::optional<Eleccion> abrir_fichero(QWidget *, const QString &, const QVector<Filtro> &, const QString &) override
     {
         return std::nullopt;
     }
@@ -337,8 +334,9 @@ void Registrar_todo()
                       refresco.Completo(skin_completa());
                   }),
                   401);
-    Registrar_par("leer_skin_10MB_vs_1MB", 12, [] { return Leer_skin(Skin_grande(10)); },
-                  [] { return Leer_skin(Skin_grande(1)); }, 61);
+    Registrar_par(
+        "leer_skin_10MB_vs_1MB", 12, [] { return Leer_skin(Skin_grande(10)); },
+        [] { return Leer_skin(Skin_grande(1)); }, 61);
     Registrar_par(
         "bateria_2000x1600_vs_decodificar", 1.5,
         [] {
@@ -383,7 +381,8 @@ void Registrar_todo()
                       ventanas[1]->f->Actualizar_presentacion();
                   }),
                   401);
-    Registrar_par("render_vs_png_texto", 1.15, Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
+    Registrar_par("render_vs_png_texto", 1.15,
+                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
                   Cronometrado([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61, true);
     Registrar_par("hoja_vs_render", 2.0, Cronometrado([] {
                       Proceso(QStringLiteral(ZARVEL_RENDER),
@@ -437,7 +436,7 @@ double Cpu_en_reposo(bool vigilando, int segundos)
     return 100.0 * (Segundos_de_cpu() - antes) / (reloj.nsecsElapsed() / 1e9);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

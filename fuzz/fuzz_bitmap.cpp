@@ -14,7 +14,7 @@ using namespace zarvel;
 namespace {
 QString ruta;
 QByteArray bytes_ruta;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {

@@ -8,13 +8,13 @@ using namespace zarvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
-    const QString texto = Decodificar_texto(QByteArray(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n)));
+    const QString texto =
+        Decodificar_texto(QByteArray(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n)));
     const Color_skin c = Leer_color(texto);
     const Fuente_skin f = Leer_fuente(texto);
     const int16_t t = Leer_tamano(texto);
     for (Color_skin v : {c, f.color})
-        if (Componente_rojo(v) > 255 || Componente_verde(v) > 255 || Componente_azul(v) > 255
-            || Componente_rojo(v) < 0)
+        if (Componente_rojo(v) > 255 || Componente_verde(v) > 255 || Componente_azul(v) > 255 || Componente_rojo(v) < 0)
             __builtin_trap();
     const qsizetype mitad = texto.size() / 2;
     const QImage tira = Dibujar_degradado(Leer_color(texto.left(mitad)), Leer_color(texto.mid(mitad)));

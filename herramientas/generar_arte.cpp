@@ -79,8 +79,8 @@ struct Rect_relativo {
 const double radio_cuerpo = 0.1;
 const Rect_relativo cuerpo{0.18, 0, 0.64, 1, QColor(40, 50, 70)};
 const Rect_relativo partes_icono[] = {
-    {0.25, 0.1, 0.5, 0.7, QColor(255, 255, 255)},   // the screen
-    {0.25, 0.1, 0.5, 0.12, QColor(60, 110, 200)},   // its taskbar
+    {0.25, 0.1, 0.5, 0.7, QColor(255, 255, 255)},  // the screen
+    {0.25, 0.1, 0.5, 0.12, QColor(60, 110, 200)},  // its taskbar
     {0.25, 0.68, 0.5, 0.12, QColor(60, 110, 200)},  // its menu bar
 };
 
@@ -92,8 +92,8 @@ QImage Icono_del_programa(int lado)
     g.setRenderHint(QPainter::Antialiasing);
     g.setBrush(cuerpo.color);
     g.setPen(Qt::NoPen);
-    g.drawRoundedRect(QRectF(lado * cuerpo.x, lado * cuerpo.y, lado * cuerpo.w, lado * cuerpo.h),
-                      lado * radio_cuerpo, lado * radio_cuerpo);
+    g.drawRoundedRect(QRectF(lado * cuerpo.x, lado * cuerpo.y, lado * cuerpo.w, lado * cuerpo.h), lado * radio_cuerpo,
+                      lado * radio_cuerpo);
     for (const Rect_relativo &r : partes_icono)
         g.fillRect(QRectF(lado * r.x, lado * r.y, lado * r.w, lado * r.h), r.color);
     return img;
@@ -104,11 +104,16 @@ QByteArray Icono_svg()
     const int lado = 64;
     auto rect = [](const Rect_relativo &r, double radio) {
         return QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\" fill=\"%6\"/>\n")
-            .arg(lado * r.x).arg(lado * r.y).arg(lado * r.w).arg(lado * r.h).arg(lado * radio)
+            .arg(lado * r.x)
+            .arg(lado * r.y)
+            .arg(lado * r.w)
+            .arg(lado * r.h)
+            .arg(lado * radio)
             .arg(r.color.name());
     };
     QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
-                                 "viewBox=\"0 0 %1 %1\">\n").arg(lado);
+                                 "viewBox=\"0 0 %1 %1\">\n")
+                      .arg(lado);
     svg += rect(cuerpo, radio_cuerpo);
     for (const Rect_relativo &r : partes_icono)
         svg += rect(r, 0);
@@ -159,8 +164,7 @@ void Arte_del_programa()
             {"Tasks", "No active tasks"},
             {"Calendar", "No upcoming appointments"},
         };
-        const QColor colores[] = {QColor(80, 150, 80), QColor(200, 140, 40), QColor(60, 110, 200),
-                                  QColor(180, 60, 60)};
+        const QColor colores[] = {QColor(80, 150, 80), QColor(200, 140, 40), QColor(60, 110, 200), QColor(180, 60, 60)};
         for (int i = 0; i < 4; ++i) {
             const int y = 46 + i * 52;
             g.fillRect(10, y, 24, 24, colores[i]);
@@ -217,86 +221,112 @@ void Iconos_comunes(const QString &c, int alto, bool bmp_mayusculas)
         return c + QLatin1Char('/') + (bmp_mayusculas ? s.toUpper() : s);
     };
     const int y0 = (alto - 17) / 2;
-    Guardar(Icono(19, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 15, 13, QColor(200, 50, 40));
-                g.setPen(Qt::white);
-                g.drawLine(6, y0 + 5, 12, y0 + 11);
-                g.drawLine(12, y0 + 5, 6, y0 + 11);
-            }), n("icons/close.bmp"));
-    Guardar(Icono(19, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 15, 13, QColor(120, 20, 15));
-                g.setPen(Qt::white);
-                g.drawLine(7, y0 + 6, 13, y0 + 12);
-                g.drawLine(13, y0 + 6, 7, y0 + 12);
-            }), n("icons/closedown.bmp"));
-    Guardar(Icono(19, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 15, 13, QColor(40, 140, 60));
-                g.setPen(Qt::white);
-                g.setFont(Fuente(9, true));
-                g.drawText(QRect(2, y0 + 2, 15, 13), Qt::AlignCenter, QStringLiteral("ok"));
-            }), n("icons/ok.bmp"));
-    Guardar(Icono(19, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 15, 13, QColor(20, 80, 30));
-                g.setPen(Qt::white);
-                g.setFont(Fuente(9, true));
-                g.drawText(QRect(3, y0 + 3, 15, 13), Qt::AlignCenter, QStringLiteral("ok"));
-            }), n("icons/okdown.bmp"));
-    Guardar(Icono(18, alto, [&](QPainter &g) {
-                g.setBrush(QColor(250, 250, 250));
-                g.setPen(QColor(30, 30, 30));
-                g.drawPolygon(QPolygon({QPoint(2, y0 + 8), QPoint(9, y0 + 2), QPoint(16, y0 + 8)}));
-                g.drawRect(4, y0 + 8, 10, 7);
-                g.fillRect(8, y0 + 11, 3, 4, QColor(150, 90, 40));
-            }), n("icons/home.bmp"));
-    Guardar(Icono(16, alto, [&](QPainter &g) {
-                g.setPen(QColor(250, 250, 250));
-                for (int i = 0; i < 3; ++i)
-                    g.fillRect(3, y0 + 4 + i * 4, 10, 2, QColor(250, 250, 250));
-            }), n("icons/menu.bmp"));
-    Guardar(Icono(17, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 13, 13, QColor(250, 200, 60));
-                g.setPen(QColor(30, 30, 30));
-                g.drawText(QRect(2, y0 + 2, 13, 13), Qt::AlignCenter, QStringLiteral("1"));
-            }), n("icons/custom1.bmp"));
-    Guardar(Icono(17, alto, [&](QPainter &g) {
-                g.fillRect(2, y0 + 2, 13, 13, QColor(120, 200, 250));
-                g.setPen(QColor(30, 30, 30));
-                g.drawText(QRect(2, y0 + 2, 13, 13), Qt::AlignCenter, QStringLiteral("2"));
-            }), n("icons/custom2.bmp"));
+    Guardar(Icono(19, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 15, 13, QColor(200, 50, 40));
+                      g.setPen(Qt::white);
+                      g.drawLine(6, y0 + 5, 12, y0 + 11);
+                      g.drawLine(12, y0 + 5, 6, y0 + 11);
+                  }),
+            n("icons/close.bmp"));
+    Guardar(Icono(19, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 15, 13, QColor(120, 20, 15));
+                      g.setPen(Qt::white);
+                      g.drawLine(7, y0 + 6, 13, y0 + 12);
+                      g.drawLine(13, y0 + 6, 7, y0 + 12);
+                  }),
+            n("icons/closedown.bmp"));
+    Guardar(Icono(19, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 15, 13, QColor(40, 140, 60));
+                      g.setPen(Qt::white);
+                      g.setFont(Fuente(9, true));
+                      g.drawText(QRect(2, y0 + 2, 15, 13), Qt::AlignCenter, QStringLiteral("ok"));
+                  }),
+            n("icons/ok.bmp"));
+    Guardar(Icono(19, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 15, 13, QColor(20, 80, 30));
+                      g.setPen(Qt::white);
+                      g.setFont(Fuente(9, true));
+                      g.drawText(QRect(3, y0 + 3, 15, 13), Qt::AlignCenter, QStringLiteral("ok"));
+                  }),
+            n("icons/okdown.bmp"));
+    Guardar(Icono(18, alto,
+                  [&](QPainter &g) {
+                      g.setBrush(QColor(250, 250, 250));
+                      g.setPen(QColor(30, 30, 30));
+                      g.drawPolygon(QPolygon({QPoint(2, y0 + 8), QPoint(9, y0 + 2), QPoint(16, y0 + 8)}));
+                      g.drawRect(4, y0 + 8, 10, 7);
+                      g.fillRect(8, y0 + 11, 3, 4, QColor(150, 90, 40));
+                  }),
+            n("icons/home.bmp"));
+    Guardar(Icono(16, alto,
+                  [&](QPainter &g) {
+                      g.setPen(QColor(250, 250, 250));
+                      for (int i = 0; i < 3; ++i)
+                          g.fillRect(3, y0 + 4 + i * 4, 10, 2, QColor(250, 250, 250));
+                  }),
+            n("icons/menu.bmp"));
+    Guardar(Icono(17, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 13, 13, QColor(250, 200, 60));
+                      g.setPen(QColor(30, 30, 30));
+                      g.drawText(QRect(2, y0 + 2, 13, 13), Qt::AlignCenter, QStringLiteral("1"));
+                  }),
+            n("icons/custom1.bmp"));
+    Guardar(Icono(17, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(2, y0 + 2, 13, 13, QColor(120, 200, 250));
+                      g.setPen(QColor(30, 30, 30));
+                      g.drawText(QRect(2, y0 + 2, 13, 13), Qt::AlignCenter, QStringLiteral("2"));
+                  }),
+            n("icons/custom2.bmp"));
     auto altavoz = [&](QPainter &g) {
         g.fillRect(2, y0 + 6, 4, 5, QColor(240, 240, 240));
         g.setBrush(QColor(240, 240, 240));
         g.setPen(Qt::NoPen);
         g.drawPolygon(QPolygon({QPoint(5, y0 + 6), QPoint(10, y0 + 2), QPoint(10, y0 + 15), QPoint(5, y0 + 11)}));
     };
-    Guardar(Icono(16, alto, [&](QPainter &g) {
-                altavoz(g);
-                g.setPen(QColor(240, 240, 240));
-                g.drawLine(12, y0 + 5, 14, y0 + 3);
-                g.drawLine(12, y0 + 12, 14, y0 + 14);
-            }), n("status/volumeon.bmp"));
-    Guardar(Icono(16, alto, [&](QPainter &g) {
-                altavoz(g);
-                g.setPen(QColor(230, 50, 40));
-                g.drawLine(11, y0 + 6, 15, y0 + 10);
-                g.drawLine(15, y0 + 6, 11, y0 + 10);
-            }), n("status/volumeoff.bmp"));
-    Guardar(Icono(17, alto, [&](QPainter &g) {
-                g.fillRect(3, y0 + 3, 11, 11, QColor(250, 220, 80));
-                g.setPen(QColor(60, 40, 0));
-                g.drawLine(8, y0 + 5, 8, y0 + 9);
-                g.drawPoint(8, y0 + 11);
-            }), n("status/notify.bmp"));
-    Guardar(Icono(17, alto, [&](QPainter &g) {
-                for (int i = 0; i < 4; ++i)
-                    g.fillRect(2 + i * 4, y0 + 13 - i * 3, 3, 2 + i * 3, QColor(240, 240, 240));
-            }), n("status/connected.bmp"));
-    Guardar(Icono(17, alto, [&](QPainter &g) {
-                for (int i = 0; i < 4; ++i)
-                    g.fillRect(2 + i * 4, y0 + 13 - i * 3, 3, 2 + i * 3, QColor(110, 120, 140));
-                g.setPen(QColor(230, 50, 40));
-                g.drawLine(2, y0 + 2, 15, y0 + 15);
-            }), n("status/disconnected.bmp"));
+    Guardar(Icono(16, alto,
+                  [&](QPainter &g) {
+                      altavoz(g);
+                      g.setPen(QColor(240, 240, 240));
+                      g.drawLine(12, y0 + 5, 14, y0 + 3);
+                      g.drawLine(12, y0 + 12, 14, y0 + 14);
+                  }),
+            n("status/volumeon.bmp"));
+    Guardar(Icono(16, alto,
+                  [&](QPainter &g) {
+                      altavoz(g);
+                      g.setPen(QColor(230, 50, 40));
+                      g.drawLine(11, y0 + 6, 15, y0 + 10);
+                      g.drawLine(15, y0 + 6, 11, y0 + 10);
+                  }),
+            n("status/volumeoff.bmp"));
+    Guardar(Icono(17, alto,
+                  [&](QPainter &g) {
+                      g.fillRect(3, y0 + 3, 11, 11, QColor(250, 220, 80));
+                      g.setPen(QColor(60, 40, 0));
+                      g.drawLine(8, y0 + 5, 8, y0 + 9);
+                      g.drawPoint(8, y0 + 11);
+                  }),
+            n("status/notify.bmp"));
+    Guardar(Icono(17, alto,
+                  [&](QPainter &g) {
+                      for (int i = 0; i < 4; ++i)
+                          g.fillRect(2 + i * 4, y0 + 13 - i * 3, 3, 2 + i * 3, QColor(240, 240, 240));
+                  }),
+            n("status/connected.bmp"));
+    Guardar(Icono(17, alto,
+                  [&](QPainter &g) {
+                      for (int i = 0; i < 4; ++i)
+                          g.fillRect(2 + i * 4, y0 + 13 - i * 3, 3, 2 + i * 3, QColor(110, 120, 140));
+                      g.setPen(QColor(230, 50, 40));
+                      g.drawLine(2, y0 + 2, 15, y0 + 15);
+                  }),
+            n("status/disconnected.bmp"));
 }
 
 QImage Logo(int w, int h)
@@ -366,12 +396,14 @@ void Skin_solida()
 {
     const QString c = QStringLiteral("examples/skins/solid");
     Guardar(Logo(20, 20), c + QStringLiteral("/start.bmp"));
-    Guardar(Icono(20, 18, [](QPainter &g) {
-                g.fillRect(3, 3, 14, 12, QColor(250, 250, 250));
-                g.setPen(QColor(30, 100, 40));
-                g.drawLine(6, 5, 13, 12);
-                g.drawLine(13, 5, 6, 12);
-            }), c + QStringLiteral("/close.bmp"));
+    Guardar(Icono(20, 18,
+                  [](QPainter &g) {
+                      g.fillRect(3, 3, 14, 12, QColor(250, 250, 250));
+                      g.setPen(QColor(30, 100, 40));
+                      g.drawLine(6, 5, 13, 12);
+                      g.drawLine(13, 5, 6, 12);
+                  }),
+            c + QStringLiteral("/close.bmp"));
     Texto(c + QStringLiteral("/solid.skin"),
           "# A plain green taskbar with only a start button and a close button\r\n"
           "BGMODE=solid\r\n"
@@ -400,12 +432,14 @@ void Skin_tira()
     Guardar(Logo(34, 40), c + QStringLiteral("/START.BMP"));
     Guardar(Bateria(false), c + QStringLiteral("/STATUS/BATTERY.BMP"));
     // A wide custom button that runs out of room when many elements are shown.
-    Guardar(Icono(150, 22, [](QPainter &g) {
-                g.fillRect(2, 3, 146, 16, QColor(250, 220, 120));
-                g.setPen(QColor(60, 30, 0));
-                g.setFont(Fuente(11, true));
-                g.drawText(QRect(2, 3, 146, 16), Qt::AlignCenter, QStringLiteral("wide custom button"));
-            }), c + QStringLiteral("/ICONS/WIDE.BMP"));
+    Guardar(Icono(150, 22,
+                  [](QPainter &g) {
+                      g.fillRect(2, 3, 146, 16, QColor(250, 220, 120));
+                      g.setPen(QColor(60, 30, 0));
+                      g.setFont(Fuente(11, true));
+                      g.drawText(QRect(2, 3, 146, 16), Qt::AlignCenter, QStringLiteral("wide custom button"));
+                  }),
+            c + QStringLiteral("/ICONS/WIDE.BMP"));
     Texto(c + QStringLiteral("/strip.skin"),
           "# Bitmap strip, a stretched menu bar and tall and wide icons\r\n"
           "bgmode=FILE\r\n"
@@ -427,7 +461,7 @@ void Skin_tira()
           "smallclockfont=Tahoma,7,FFFFFF,F,F,T\r\n");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

@@ -70,7 +70,7 @@ int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib, double
         *pico_kib = uso.ru_maxrss;
     if (cpu_s)
         *cpu_s = double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec)
-                 + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+            + double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
 }
 

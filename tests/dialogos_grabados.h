@@ -16,7 +16,7 @@ struct Dialogos_grabados : Dialogos {
     std::optional<QString> respuesta_guardar;
     QStringList guardados;  // the titles of the save dialogs shown
     std::function<void()> al_mostrar_error;  // runs while the "box" is open
-    std::function<void()> al_abrir;          // runs while the "dialog" is open
+    std::function<void()> al_abrir;  // runs while the "dialog" is open
 
     void mostrar_error(QWidget *, const QString &texto) override
     {
@@ -32,8 +32,7 @@ struct Dialogos_grabados : Dialogos {
             al_abrir();
         return respuesta;
     }
-    std::optional<QString> guardar_fichero(QWidget *, const QString &titulo, const Filtro &,
-                                           const QString &) override
+    std::optional<QString> guardar_fichero(QWidget *, const QString &titulo, const Filtro &, const QString &) override
     {
         guardados << titulo;
         return respuesta_guardar;

@@ -53,7 +53,7 @@ void Todo_marcado(Vista &v)
 }
 
 int Derecha(const Pieza &p) { return static_cast<int>(p.left) + p.width; }
-} // namespace
+}  // namespace
 
 class Tst_composicion : public QObject {
     Q_OBJECT
@@ -74,18 +74,19 @@ private slots:
     void initTestCase()
     {
         Preparar_entorno();
-        const std::pair<const char *, int> iconos[] = {{"notify", 11}, {"con", 12}, {"c1", 13}, {"c2", 14},
-                                                       {"bat", 15}, {"vol", 16}, {"menu", 18}, {"home", 19},
-                                                       {"close", 20}};
+        const std::pair<const char *, int> iconos[] = {{"notify", 11}, {"con", 12},  {"c1", 13},
+                                                       {"c2", 14},     {"bat", 15},  {"vol", 16},
+                                                       {"menu", 18},   {"home", 19}, {"close", 20}};
         for (auto [n, w] : iconos)
             icono((QByteArray(n) + ".bmp").constData(), w, 17);
     }
 
     void orden_por_defecto()
     {
-        const Vista v = Componer(skin("NOTIFICATION=notify.bmp\nCONNECTED=con.bmp\nCUSTOM1=c1.bmp\nCUSTOM2=c2.bmp\n"
-                                      "BATTERY/MEMORY=bat.bmp\nVOLUMEON=vol.bmp\nMENU=menu.bmp\nHOME=home.bmp\nCLOSE=close.bmp"),
-                                 {}, Todo_marcado);
+        const Vista v =
+            Componer(skin("NOTIFICATION=notify.bmp\nCONNECTED=con.bmp\nCUSTOM1=c1.bmp\nCUSTOM2=c2.bmp\n"
+                          "BATTERY/MEMORY=bat.bmp\nVOLUMEON=vol.bmp\nMENU=menu.bmp\nHOME=home.bmp\nCLOSE=close.bmp"),
+                     {}, Todo_marcado);
         const Escena &e = v.e;
         QCOMPARE(Derecha(e[Id_pieza::pic_close_t]), 257);
         QCOMPARE(e[Id_pieza::pic_close_t].width, 20);
@@ -94,8 +95,9 @@ private slots:
         QCOMPARE(Derecha(reloj), static_cast<int>(e[Id_pieza::pic_close_t].left));
         QCOMPARE(Derecha(e[Id_pieza::pic_home_t]), static_cast<int>(reloj.left) - 1);
         // Then menu, volume, battery, custom 2, custom 1, connection, notifications, touching.
-        const Id_pieza cadena[] = {Id_pieza::pic_home_t, Id_pieza::pic_menu_t, Id_pieza::pic_volumen_t, Id_pieza::pic_bateria_t, Id_pieza::pic_custom2_t,
-                             Id_pieza::pic_custom1_t, Id_pieza::pic_conexion_t, Id_pieza::pic_notify_t};
+        const Id_pieza cadena[] = {Id_pieza::pic_home_t,     Id_pieza::pic_menu_t,    Id_pieza::pic_volumen_t,
+                                   Id_pieza::pic_bateria_t,  Id_pieza::pic_custom2_t, Id_pieza::pic_custom1_t,
+                                   Id_pieza::pic_conexion_t, Id_pieza::pic_notify_t};
         for (int i = 0; i + 1 < 8; ++i) {
             QVERIFY(e[cadena[i]].visible);
             QCOMPARE(Derecha(e[cadena[i + 1]]), static_cast<int>(e[cadena[i]].left));
@@ -190,10 +192,12 @@ private slots:
         // Drawn at the size given: a 300-point title has no room to show a
         // letter, and a 32,767-point clock leaves the room at its lowest
         // instead of wrapping it back to a positive one.
-        const Vista titulo = Componer(skin("TITLEFONT=Arial,300"), [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); });
+        const Vista titulo =
+            Componer(skin("TITLEFONT=Arial,300"), [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); });
         QCOMPARE(titulo.e[Id_pieza::lbl_titulo_n].caption, QString());
         QVERIFY(titulo.e[Id_pieza::lbl_titulo_n].height > 300);
-        const Vista reloj = Componer(skin("SMALLCLOCKFONT=Tahoma,32767\nTITLEFONT=Tahoma,9\nCLOSE=x.bmp"), Todo_marcado);
+        const Vista reloj =
+            Componer(skin("SMALLCLOCKFONT=Tahoma,32767\nTITLEFONT=Tahoma,9\nCLOSE=x.bmp"), Todo_marcado);
         QCOMPARE(int(reloj.borde), -32768);
         QVERIFY(!reloj.e[Id_pieza::lbl_titulo_n].visible);
         QVERIFY(reloj.e[Id_pieza::lbl_hora_n].width > 32768);
@@ -231,7 +235,8 @@ private slots:
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
                 semilla = semilla * 1103515245u + 12345u;
-                img.setPixel(x, y, (x + y) % 7 ? qRgb(x & 0xFF, y & 0xFF, (x * y) & 0xFF) : (semilla >> 8) | 0xFF000000u);
+                img.setPixel(x, y,
+                             (x + y) % 7 ? qRgb(x & 0xFF, y & 0xFF, (x * y) & 0xFF) : (semilla >> 8) | 0xFF000000u);
             }
         const QByteArray png = Png_de(img);
         QVERIFY(png.startsWith("\x89PNG\r\n\x1a\n"));
@@ -279,8 +284,8 @@ private slots:
         QVERIFY(!Familia_de_fuente(nombre, familia));
         const QString arial = Familia_o_arial(QStringLiteral("arial"));
         const QByteArray n = nombre.toUtf8();
-        const Vista v = Componer(skin("TITLEFONT=" + n + ",9\nCLOCKFONT=" + n + ",8\nSMALLCLOCKFONT=" + n + ",7"),
-                                 {}, [](Vista &v) {
+        const Vista v = Componer(skin("TITLEFONT=" + n + ",9\nCLOCKFONT=" + n + ",8\nSMALLCLOCKFONT=" + n + ",7"), {},
+                                 [](Vista &v) {
                                      v.o.marcar(Opcion::opc_relojestandar, true);
                                      v.o.marcar(Opcion::opc_relojpequeno, false);
                                      v.o.marcar(Opcion::opc_mostrarhora, true);
@@ -294,12 +299,13 @@ private slots:
     void icono_sin_sitio()
     {
         icono("c2ancho.bmp", 230, 17);
-        const Vista v = Componer(skin("CLOSE=close.bmp\nCUSTOM2=c2ancho.bmp\nCUSTOM1=c1.bmp"),
-                                 [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); },
-                                 [](Vista &v) {
-                                     v.o.marcar(Opcion::opc_custom1, true);
-                                     v.o.marcar(Opcion::opc_custom2, true);
-                                 });
+        const Vista v = Componer(
+            skin("CLOSE=close.bmp\nCUSTOM2=c2ancho.bmp\nCUSTOM1=c1.bmp"),
+            [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); },
+            [](Vista &v) {
+                v.o.marcar(Opcion::opc_custom1, true);
+                v.o.marcar(Opcion::opc_custom2, true);
+            });
         QCOMPARE(v.e[Id_pieza::pic_custom2_t].left, 17.0);
         QCOMPARE(v.e[Id_pieza::pic_custom2_t].width, 220);
         QVERIFY(v.e[Id_pieza::pic_custom1_t].visible);
@@ -325,7 +331,7 @@ private slots:
         for (int estado = 0; estado < 4; ++estado) {
             const Vista v = Componer(s, {}, [estado](Vista &v) { v.m.estado_cerrar = int16_t(estado); });
             const Pieza &p = v.e[Id_pieza::pic_close_t];
-            QCOMPARE(p.imagen.pixel(0, 16), tira);        // key colour shows the strip
+            QCOMPARE(p.imagen.pixel(0, 16), tira);  // key colour shows the strip
             QCOMPARE(p.imagen.pixel(5, 5), QColor(Qt::darkGreen).rgb());
         }
         const Vista invisible = Componer(s, {}, [](Vista &v) { v.m.estado_cerrar = 4; });
@@ -402,15 +408,23 @@ private slots:
         QTest::addColumn<bool>("fecha");
         QTest::addColumn<QString>("formato_hora");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("ambas") << true << true << true << "H:mm" << "9:05 07/03/04";
-        QTest::newRow("solo fecha") << true << false << true << "H:mm" << "07/03/04";
-        QTest::newRow("solo hora") << true << true << false << "H:mm" << "9:05";
-        QTest::newRow("ninguna") << true << false << false << "H:mm" << "";
-        QTest::newRow("pequeno") << false << false << false << "H:mm" << "07/03/04\r9:05";
-        QTest::newRow("patron rechazado") << true << true << true << "qqq" << "error 07/03/04";
+        QTest::newRow("ambas") << true << true << true << "H:mm"
+                               << "9:05 07/03/04";
+        QTest::newRow("solo fecha") << true << false << true << "H:mm"
+                                    << "07/03/04";
+        QTest::newRow("solo hora") << true << true << false << "H:mm"
+                                   << "9:05";
+        QTest::newRow("ninguna") << true << false << false << "H:mm"
+                                 << "";
+        QTest::newRow("pequeno") << false << false << false << "H:mm"
+                                 << "07/03/04\r9:05";
+        QTest::newRow("patron rechazado") << true << true << true << "qqq"
+                                          << "error 07/03/04";
         QTest::newRow("patron largo") << true << true << false << QString(65, QLatin1Char('h')) << "error";
-        QTest::newRow("patron vacio") << true << true << true << "" << "07/03/04";
-        QTest::newRow("segundos") << true << true << false << "HH:mm:ss" << "09:05:00";
+        QTest::newRow("patron vacio") << true << true << true << ""
+                                      << "07/03/04";
+        QTest::newRow("segundos") << true << true << false << "HH:mm:ss"
+                                  << "09:05:00";
     }
     void reloj()
     {
@@ -442,11 +456,14 @@ private slots:
 
     void reloj_crece_a_la_derecha()
     {
-        Vista v = Componer(skin(""), {}, [](Vista &v) {
-            v.o.marcar(Opcion::opc_relojestandar, true);
-            v.o.marcar(Opcion::opc_relojpequeno, false);
-            v.o.marcar(Opcion::opc_mostrarhora, true);
-        }, QDateTime(QDate(2004, 3, 7), QTime(9, 59)));
+        Vista v = Componer(
+            skin(""), {},
+            [](Vista &v) {
+                v.o.marcar(Opcion::opc_relojestandar, true);
+                v.o.marcar(Opcion::opc_relojpequeno, false);
+                v.o.marcar(Opcion::opc_mostrarhora, true);
+            },
+            QDateTime(QDate(2004, 3, 7), QTime(9, 59)));
         const Pieza antes = v.e[Id_pieza::lbl_hora_n];
         Timer1_Timer(v.e, v.o, QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
         const Pieza &despues = v.e[Id_pieza::lbl_hora_n];
@@ -460,7 +477,8 @@ private slots:
         const QString s = skin("CLOSE=close.bmp\nHOME=home.bmp");
         auto con_home = [](Vista &v) { v.o.marcar(Opcion::opc_home, true); };
         const Vista con = Componer(s, {}, con_home);
-        const Vista sin = Componer(s, [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); }, con_home);
+        const Vista sin = Componer(
+            s, [](Vista &v) { v.o.marcar(Opcion::opc_reloj, false); }, con_home);
         QVERIFY(!sin.e[Id_pieza::lbl_hora_n].visible);
         QCOMPARE(int(sin.borde), int(con.borde) + con.e[Id_pieza::lbl_hora_n].width + 1);
         QCOMPARE(Derecha(sin.e[Id_pieza::pic_home_t]), static_cast<int>(sin.e[Id_pieza::pic_close_t].left));

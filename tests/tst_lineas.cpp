@@ -22,11 +22,8 @@ using namespace zarvel;
 namespace {
 // Longer than a page, so no write of it can fit in a partly full block.
 QString Skin_larga() { return QStringLiteral("/skins/") + QString(5000, QLatin1Char('n')) + QStringLiteral(".skin"); }
-QByteArray Ini_nuevo()
-{
-    return "LastSkin=" + Skin_larga().toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n";
-}
-} // namespace
+QByteArray Ini_nuevo() { return "LastSkin=" + Skin_larga().toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n"; }
+}  // namespace
 
 class Tst_lineas : public QObject {
     Q_OBJECT
@@ -39,13 +36,34 @@ private slots:
         QTest::addColumn<QString>("carpeta");
         QTest::addColumn<QString>("sin_ext");
         QTest::addColumn<QString>("con_ext");
-        QTest::newRow("normal") << "/skins/blue/blue.skin" << "/skins/blue" << "blue" << "blue.skin";
-        QTest::newRow("raiz") << "/blue.skin" << "" << "blue" << "blue.skin";
-        QTest::newRow("varios puntos") << "/skins/my.blue.skin" << "/skins" << "my.blue" << "my.blue.skin";
-        QTest::newRow("punto en carpeta") << "/my.skins/blue" << "/my.skins" << "blue" << "blue";
-        QTest::newRow("solo extension") << "/skins/.skin" << "/skins" << "" << ".skin";
-        QTest::newRow("carpeta") << "/skins/" << "/skins" << "" << "";
-        QTest::newRow("sin barra") << "blue.skin" << "" << "" << "";
+        QTest::newRow("normal") << "/skins/blue/blue.skin"
+                                << "/skins/blue"
+                                << "blue"
+                                << "blue.skin";
+        QTest::newRow("raiz") << "/blue.skin"
+                              << ""
+                              << "blue"
+                              << "blue.skin";
+        QTest::newRow("varios puntos") << "/skins/my.blue.skin"
+                                       << "/skins"
+                                       << "my.blue"
+                                       << "my.blue.skin";
+        QTest::newRow("punto en carpeta") << "/my.skins/blue"
+                                          << "/my.skins"
+                                          << "blue"
+                                          << "blue";
+        QTest::newRow("solo extension") << "/skins/.skin"
+                                        << "/skins"
+                                        << ""
+                                        << ".skin";
+        QTest::newRow("carpeta") << "/skins/"
+                                 << "/skins"
+                                 << ""
+                                 << "";
+        QTest::newRow("sin barra") << "blue.skin"
+                                   << ""
+                                   << ""
+                                   << "";
     }
     void rutas()
     {
@@ -63,19 +81,25 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("entradas");  // key=value|... as applied
         QTest::addColumn<QString>("saltadas");  // line numbers reported
-        QTest::newRow("crlf, cr, lf") << QByteArray("A=1\r\nB=2\rC=3\nD=4") << "A=1|B=2|C=3|D=4" << "";
-        QTest::newRow("espacios, no tabs") << QByteArray("  A = 1  \r\n\tB=2") << "A = 1|\tB=2" << "";
-        QTest::newRow("comentarios y vacias") << QByteArray("# x=1\r\n   # y=2\r\n\r\n   \r\nZ=3") << "Z=3" << "";
-        QTest::newRow("sin igual") << QByteArray("hola\r\nA=1") << "A=1" << "1";
-        QTest::newRow("primer igual") << QByteArray("A=b=c\r\n=v") << "A=b=c|=v" << "";
-        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFLANGUAGE=x") << "LANGUAGE=x" << "";
+        QTest::newRow("crlf, cr, lf") << QByteArray("A=1\r\nB=2\rC=3\nD=4") << "A=1|B=2|C=3|D=4"
+                                      << "";
+        QTest::newRow("espacios, no tabs") << QByteArray("  A = 1  \r\n\tB=2") << "A = 1|\tB=2"
+                                           << "";
+        QTest::newRow("comentarios y vacias") << QByteArray("# x=1\r\n   # y=2\r\n\r\n   \r\nZ=3") << "Z=3"
+                                              << "";
+        QTest::newRow("sin igual") << QByteArray("hola\r\nA=1") << "A=1"
+                                   << "1";
+        QTest::newRow("primer igual") << QByteArray("A=b=c\r\n=v") << "A=b=c|=v"
+                                      << "";
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBFLANGUAGE=x") << "LANGUAGE=x"
+                             << "";
         QTest::newRow("cp1252") << QByteArray("A=Espa\xF1ol \x80") << QString::fromUtf8("A=Español €") << "";
         QTest::newRow("utf8") << QByteArray("A=Espa\xC3\xB1ol") << QString::fromUtf8("A=Español") << "";
         QTest::newRow("nul") << QByteArray("A=x\0y\nB", 7) << QString::fromUtf8("A=x\0y", 5) << "2";
-        QTest::newRow("bom dentro")
-            << QByteArray("A=1\r\n\xEF\xBB\xBF B=2\r\nC=\xEF\xBB\xBFx")
-            << QString::fromUtf8("A=1|\xEF\xBB\xBF B=2|C=\xEF\xBB\xBFx") << "";
-        QTest::newRow("cr cr lf") << QByteArray("A=1\r\r\nB=2") << "A=1|B=2" << "";
+        QTest::newRow("bom dentro") << QByteArray("A=1\r\n\xEF\xBB\xBF B=2\r\nC=\xEF\xBB\xBFx")
+                                    << QString::fromUtf8("A=1|\xEF\xBB\xBF B=2|C=\xEF\xBB\xBFx") << "";
+        QTest::newRow("cr cr lf") << QByteArray("A=1\r\r\nB=2") << "A=1|B=2"
+                                  << "";
         // Every byte 1252 gives beyond Latin-1; the five it leaves undefined keep their C1 code point.
         QByteArray altos("A=");
         for (int b = 0x80; b <= 0x9F; ++b)
@@ -107,8 +131,10 @@ private slots:
     void lector_desconocidas_informadas()
     {
         QVector<Linea_saltada> s;
-        Leer_lineas("GOOD=1\r\nBAD=2\r\nGOOD =3", [](const Campo &k, const Campo &, int) { return k.es(QLatin1String("GOOD")); },
-                    [&](const Linea_saltada &l) { s << l; });
+        Leer_lineas(
+            "GOOD=1\r\nBAD=2\r\nGOOD =3",
+            [](const Campo &k, const Campo &, int) { return k.es(QLatin1String("GOOD")); },
+            [&](const Linea_saltada &l) { s << l; });
         QCOMPARE(s.size(), 2);
         QCOMPARE(s[0].numero, 2);
         QCOMPARE(s[0].motivo_texto(), QStringLiteral("unknown key"));
@@ -122,7 +148,11 @@ private slots:
         QByteArray b = "K=" + QByteArray(1 << 20, '\xFF');
         int n = 0;
         qsizetype largo = 0;
-        Leer_lineas(b, [&](const Campo &, const Campo &v, int) { ++n; largo = v.texto().size(); return true; });
+        Leer_lineas(b, [&](const Campo &, const Campo &v, int) {
+            ++n;
+            largo = v.texto().size();
+            return true;
+        });
         QCOMPARE(n, 1);
         QCOMPARE(largo, qsizetype(1 << 20));
     }
@@ -133,9 +163,20 @@ private slots:
         // of every name, bit 5 flipped on any byte (so "CUSTOM\x11" is not
         // CUSTOM1), names cut short or run on, and keys beyond ASCII (a
         // dotless i upper-cases to I).
-        const QByteArrayView nombres[] = {"TASKBAR", "OK", "LOGO", "CUSTOM1", "CUSTOM2", "BATTERY/MEMORY",
-                                          "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR", "A", "AB", "ABC", "ABCDEFGH",
-                                          "ABCDEFGHIJKLMNOPQRSTUVWX", "ABCDEFGHIJKLMNOPQRSTUVWXY"};
+        const QByteArrayView nombres[] = {"TASKBAR",
+                                          "OK",
+                                          "LOGO",
+                                          "CUSTOM1",
+                                          "CUSTOM2",
+                                          "BATTERY/MEMORY",
+                                          "SMALLCLOCKFONT",
+                                          "CUSTOMBATTERYCOLOR",
+                                          "A",
+                                          "AB",
+                                          "ABC",
+                                          "ABCDEFGH",
+                                          "ABCDEFGHIJKLMNOPQRSTUVWX",
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXY"};
         const Claves_conocidas tabla(nombres);
         const auto esperado = [&](const QByteArray &k) {
             const QString t = Campo(k, true).texto().toUpper();
@@ -221,16 +262,28 @@ private slots:
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QString>("idioma");
-        QTest::newRow("solo lastskin") << QByteArray("LastSkin=/a/b.skin\r\n") << "/a/b.skin" << "";
-        QTest::newRow("mayusculas") << QByteArray("lastskin=/1\r\nLASTSKIN=/2\r\nLastSkin=/3\r\nlanguage=EN.txt") << "/3" << "EN.txt";
-        QTest::newRow("clave con espacio") << QByteArray("LastSkin =/x\r\n") << "" << "";
-        QTest::newRow("espacio delante del valor") << QByteArray("LastSkin= /x\r\n") << " /x" << "";
-        QTest::newRow("espacios al final") << QByteArray("LastSkin=/x   \r\n") << "/x" << "";
-        QTest::newRow("igual en la ruta") << QByteArray("LastSkin=/a=b/c.skin") << "/a=b/c.skin" << "";
-        QTest::newRow("vacio") << QByteArray("LastSkin=\r\nLanguage=ES.txt") << "" << "ES.txt";
-        QTest::newRow("solo cr") << QByteArray("LastSkin=/x\rLanguage=L") << "/x" << "L";
-        QTest::newRow("solo lf") << QByteArray("LastSkin=/x\nLanguage=L") << "/x" << "L";
-        QTest::newRow("cp1252") << QByteArray("LastSkin=/Espa\xF1" "a.skin") << QString::fromUtf8("/España.skin") << "";
+        QTest::newRow("solo lastskin") << QByteArray("LastSkin=/a/b.skin\r\n") << "/a/b.skin"
+                                       << "";
+        QTest::newRow("mayusculas") << QByteArray("lastskin=/1\r\nLASTSKIN=/2\r\nLastSkin=/3\r\nlanguage=EN.txt")
+                                    << "/3"
+                                    << "EN.txt";
+        QTest::newRow("clave con espacio") << QByteArray("LastSkin =/x\r\n") << ""
+                                           << "";
+        QTest::newRow("espacio delante del valor") << QByteArray("LastSkin= /x\r\n") << " /x"
+                                                   << "";
+        QTest::newRow("espacios al final") << QByteArray("LastSkin=/x   \r\n") << "/x"
+                                           << "";
+        QTest::newRow("igual en la ruta") << QByteArray("LastSkin=/a=b/c.skin") << "/a=b/c.skin"
+                                          << "";
+        QTest::newRow("vacio") << QByteArray("LastSkin=\r\nLanguage=ES.txt") << ""
+                               << "ES.txt";
+        QTest::newRow("solo cr") << QByteArray("LastSkin=/x\rLanguage=L") << "/x"
+                                 << "L";
+        QTest::newRow("solo lf") << QByteArray("LastSkin=/x\nLanguage=L") << "/x"
+                                 << "L";
+        QTest::newRow("cp1252") << QByteArray("LastSkin=/Espa\xF1"
+                                              "a.skin")
+                                << QString::fromUtf8("/España.skin") << "";
     }
     void ajustes()
     {
@@ -353,11 +406,21 @@ private slots:
         QTest::addColumn<QString>("xdg");
         QTest::addColumn<QString>("home");
         QTest::addColumn<QString>("carpeta");
-        QTest::newRow("xdg absoluta") << "/cfg" << "/home/ana" << "/cfg";
-        QTest::newRow("xdg relativa, ignorada") << "cfg" << "/home/ana" << "/home/ana/.config";
-        QTest::newRow("sin xdg") << "" << "/home/ana" << "/home/ana/.config";
-        QTest::newRow("sin home: la base de usuarios") << "" << "" << "/var/lib/svc/.config";
-        QTest::newRow("home relativa: la base de usuarios") << "cfg" << "ana" << "/var/lib/svc/.config";
+        QTest::newRow("xdg absoluta") << "/cfg"
+                                      << "/home/ana"
+                                      << "/cfg";
+        QTest::newRow("xdg relativa, ignorada") << "cfg"
+                                                << "/home/ana"
+                                                << "/home/ana/.config";
+        QTest::newRow("sin xdg") << ""
+                                 << "/home/ana"
+                                 << "/home/ana/.config";
+        QTest::newRow("sin home: la base de usuarios") << ""
+                                                       << ""
+                                                       << "/var/lib/svc/.config";
+        QTest::newRow("home relativa: la base de usuarios") << "cfg"
+                                                            << "ana"
+                                                            << "/var/lib/svc/.config";
     }
     void carpeta_de_configuracion()
     {

@@ -20,7 +20,7 @@ QString Ids(const Lista_orden &l)
         s << QString::number(f.id);
     return s.join(QLatin1Char(','));
 }
-} // namespace
+}  // namespace
 
 class Tst_opciones_idioma : public QObject {
     Q_OBJECT
@@ -37,10 +37,14 @@ private slots:
         QTest::addColumn<bool>("formatos");
         for (bool pequeno : {true, false}) {
             const char *estilo = pequeno ? " pequeno" : " estandar";
-            QTest::newRow(QByteArray("deshabilitado marcado") + estilo) << false << true << pequeno << false << false << false;
-            QTest::newRow(QByteArray("deshabilitado sin marcar") + estilo) << false << false << pequeno << false << false << false;
-            QTest::newRow(QByteArray("habilitado sin marcar") + estilo) << true << false << pequeno << false << false << false;
-            QTest::newRow(QByteArray("habilitado marcado") + estilo) << true << true << pequeno << true << !pequeno << true;
+            QTest::newRow(QByteArray("deshabilitado marcado") + estilo)
+                << false << true << pequeno << false << false << false;
+            QTest::newRow(QByteArray("deshabilitado sin marcar") + estilo)
+                << false << false << pequeno << false << false << false;
+            QTest::newRow(QByteArray("habilitado sin marcar") + estilo)
+                << true << false << pequeno << false << false << false;
+            QTest::newRow(QByteArray("habilitado marcado") + estilo)
+                << true << true << pequeno << true << !pequeno << true;
         }
     }
     void habilitar_opciones_reloj()
@@ -63,7 +67,8 @@ private slots:
         QCOMPARE(o.activa(Opcion::opc_relojpequeno), botones);
         QCOMPARE(o.activa(Opcion::opc_mostrarhora), mostrar);
         QCOMPARE(o.activa(Opcion::opc_mostrarfecha), mostrar);
-        for (Opcion f : {Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
+        for (Opcion f :
+             {Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
             QCOMPARE(o.activa(f), formatos);
         QCOMPARE(o.valor, antes.valor);  // enabled flags only
     }
@@ -72,9 +77,12 @@ private slots:
     {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("skin") << "/skins/blue/blue.skin" << "Zarvel Preview - v0.3beta (blue)";
-        QTest::newRow("varios puntos") << "/s/my.blue.skin" << "Zarvel Preview - v0.3beta (my.blue)";
-        QTest::newRow("sin carpeta") << "blue.skin" << "Zarvel Preview - v0.3beta ()";
+        QTest::newRow("skin") << "/skins/blue/blue.skin"
+                              << "Zarvel Preview - v0.3beta (blue)";
+        QTest::newRow("varios puntos") << "/s/my.blue.skin"
+                                       << "Zarvel Preview - v0.3beta (my.blue)";
+        QTest::newRow("sin carpeta") << "blue.skin"
+                                     << "Zarvel Preview - v0.3beta ()";
     }
     void caption_de_la_ventana()
     {
@@ -107,7 +115,8 @@ private slots:
         QCOMPARE(m.colores_memoria[10], Color_plataforma(0x00FFFF));
         QVERIFY(o.marcada(Opcion::opc_start) && !o.activa(Opcion::opc_start));
         QVERIFY(!o.activa(Opcion::opc_relojpequeno) && !o.activa(Opcion::txt_formatohora));
-        for (Id_pieza p : {Id_pieza::pic_background, Id_pieza::pic_menubar, Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s, Id_pieza::lbl_new, Id_pieza::pic_close_t})
+        for (Id_pieza p : {Id_pieza::pic_background, Id_pieza::pic_menubar, Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s,
+                           Id_pieza::lbl_new, Id_pieza::pic_close_t})
             QVERIFY(!e[p].visible);
         QVERIFY(e[Id_pieza::pic_fondo].visible && e[Id_pieza::pantallappc].visible);
     }
@@ -189,18 +198,29 @@ private slots:
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<QString>("clave");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("espacio antes del igual") << QByteArray("SKIN =x") << "SKIN" << "Fichero de Skin";
-        QTest::newRow("espacio tras el igual") << QByteArray("SKIN= x") << "SKIN" << " x";
-        QTest::newRow("espacios al final") << QByteArray("SKIN=x   ") << "SKIN" << "x";
-        QTest::newRow("tab delante") << QByteArray("\tSKIN=x") << "SKIN" << "Fichero de Skin";
-        QTest::newRow("minusculas") << QByteArray("sKiN=x") << "SKIN" << "x";
-        QTest::newRow("clave vacia") << QByteArray("=x") << "SKIN" << "Fichero de Skin";
-        QTest::newRow("almohadilla dentro") << QByteArray("  #SKIN=x\r\nORDER=a#b") << "ORDER" << "a#b";
-        QTest::newRow("igual en el valor") << QByteArray("ORDER=a=b") << "ORDER" << "a=b";
-        QTest::newRow("valor vacio") << QByteArray("ORDER=") << "ORDER" << "";
-        QTest::newRow("repetida") << QByteArray("ORDER=1\rORDER=2") << "ORDER" << "2";
+        QTest::newRow("espacio antes del igual") << QByteArray("SKIN =x") << "SKIN"
+                                                 << "Fichero de Skin";
+        QTest::newRow("espacio tras el igual") << QByteArray("SKIN= x") << "SKIN"
+                                               << " x";
+        QTest::newRow("espacios al final") << QByteArray("SKIN=x   ") << "SKIN"
+                                           << "x";
+        QTest::newRow("tab delante") << QByteArray("\tSKIN=x") << "SKIN"
+                                     << "Fichero de Skin";
+        QTest::newRow("minusculas") << QByteArray("sKiN=x") << "SKIN"
+                                    << "x";
+        QTest::newRow("clave vacia") << QByteArray("=x") << "SKIN"
+                                     << "Fichero de Skin";
+        QTest::newRow("almohadilla dentro") << QByteArray("  #SKIN=x\r\nORDER=a#b") << "ORDER"
+                                            << "a#b";
+        QTest::newRow("igual en el valor") << QByteArray("ORDER=a=b") << "ORDER"
+                                           << "a=b";
+        QTest::newRow("valor vacio") << QByteArray("ORDER=") << "ORDER"
+                                     << "";
+        QTest::newRow("repetida") << QByteArray("ORDER=1\rORDER=2") << "ORDER"
+                                  << "2";
         QTest::newRow("cp1252") << QByteArray("ORDER=Ordre \xE9") << "ORDER" << QString::fromUtf8("Ordre é");
-        QTest::newRow("vacio") << QByteArray() << "ORDER" << "Orden";
+        QTest::newRow("vacio") << QByteArray() << "ORDER"
+                               << "Orden";
     }
     void fichero_de_idioma()
     {

@@ -55,7 +55,7 @@ int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *p
 {
     static QTemporaryDir tiempo;
     const QByteArray programa(ZARVEL_RENDER), fichero = QFile::encodeName(salida),
-        runtime = QFile::encodeName(tiempo.path());
+                                              runtime = QFile::encodeName(tiempo.path());
     return En_proceso_hijo(
         [&] {
             std::vector<char *> argv{const_cast<char *>(programa.constData())};
@@ -80,7 +80,7 @@ QString Ejemplo(const char *nombre)
 }
 
 const QString a_las = QStringLiteral("2004-03-07T09:05");
-} // namespace
+}  // namespace
 
 class Tst_render : public QObject {
     Q_OBJECT
@@ -95,8 +95,8 @@ private slots:
         QTest::newRow("full") << "full" << QStringList{};
         QTest::newRow("solid, reloj estandar") << "solid" << QStringList{"--clock", "standard", "--time", "--date"};
         QTest::newRow("strip, todo") << "strip" << QStringList{"--show", "notifications,custom1,custom2,battery,home"};
-        QTest::newRow("full, estados y orden") << "full" << QStringList{"--close-state", "2", "--volume-state", "1",
-                                                                     "--order", "10,9,8,7,6,5,4,3,2,1"};
+        QTest::newRow("full, estados y orden")
+            << "full" << QStringList{"--close-state", "2", "--volume-state", "1", "--order", "10,9,8,7,6,5,4,3,2,1"};
     }
     void igual_que_la_ventana()
     {
@@ -112,8 +112,10 @@ private slots:
         Dialogos_grabados d;
         QTemporaryDir programa;
         QDir().mkpath(programa.filePath("ZRV_Languages"));
-        QFile::copy(Fuente_del_proyecto() + "/data/ZRV_Languages/ZRV_Lng_ES.txt", programa.filePath("ZRV_Languages/ZRV_Lng_ES.txt"));
-        Escribir(programa.filePath("ZRV.ini"), "LastSkin=" + Ejemplo(skin.toLatin1()).toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        QFile::copy(Fuente_del_proyecto() + "/data/ZRV_Languages/ZRV_Lng_ES.txt",
+                    programa.filePath("ZRV_Languages/ZRV_Lng_ES.txt"));
+        Escribir(programa.filePath("ZRV.ini"),
+                 "LastSkin=" + Ejemplo(skin.toLatin1()).toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
         Form1 f(programa.path(), &d, [] { return QDateTime(QDate(2004, 3, 7), QTime(9, 5)); });
         if (args.contains("--clock")) {
             Control<QRadioButton>(f, "opc_relojestandar")->setChecked(true);
@@ -121,7 +123,9 @@ private slots:
             Control<QCheckBox>(f, "opc_mostrarfecha")->setChecked(true);
         }
         if (args.contains("--show"))
-            for (QCheckBox *c : {Control<QCheckBox>(f, "opc_notify"), Control<QCheckBox>(f, "opc_custom1"), Control<QCheckBox>(f, "opc_custom2"), Control<QCheckBox>(f, "opc_bateria"), Control<QCheckBox>(f, "opc_home")})
+            for (QCheckBox *c : {Control<QCheckBox>(f, "opc_notify"), Control<QCheckBox>(f, "opc_custom1"),
+                                 Control<QCheckBox>(f, "opc_custom2"), Control<QCheckBox>(f, "opc_bateria"),
+                                 Control<QCheckBox>(f, "opc_home")})
                 c->setChecked(true);
         f.Form_Activate();
         if (args.contains("--order")) {
@@ -196,12 +200,13 @@ private slots:
         const Resultado r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).trimmed().split(QLatin1Char('\n'));
-        QCOMPARE(lineas, (QStringList{
-                             s + ":2: unknown key: SHADOWS=YES",
-                             s + ":3: image LOGO: " + dir.filePath("missing.bmp") + ": file not found",
-                             s + ":5: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found",
-                             s + ":6: image LOGO: " + dir.filePath("x") + ": file not found",
-                         }));
+        QCOMPARE(lineas,
+                 (QStringList{
+                     s + ":2: unknown key: SHADOWS=YES",
+                     s + ":3: image LOGO: " + dir.filePath("missing.bmp") + ": file not found",
+                     s + ":5: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found",
+                     s + ":6: image LOGO: " + dir.filePath("x") + ": file not found",
+                 }));
         QCOMPARE(Ejecutar({Ejemplo("full"), "--check"}).codigo, 0);
         const QString png = dir.filePath("c.png");
         QCOMPARE(Ejecutar({s, "--check", "-o", png}).codigo, 3);
@@ -226,10 +231,12 @@ private slots:
         const QString unicode = QStringLiteral("1: error: this file is UTF-16: save it as ANSI or UTF-8");
         QTest::newRow("UTF-16 LE") << utf16_le << unicode;
         QTest::newRow("UTF-16 BE") << utf16_be << unicode;
-        QTest::newRow("NUL y controles") << (QByteArray("A\0B", 3) + "\x01" "C\x7F=1\r\n")
+        QTest::newRow("NUL y controles") << (QByteArray("A\0B", 3)
+                                             + "\x01"
+                                               "C\x7F=1\r\n")
                                          << QStringLiteral("1: unknown key: A\\x00B\\x01C\\x7F=1");
-        QTest::newRow("C1 de 1252 y barra") << QByteArray("K\x81\\x=1\r\n")
-                                            << QStringLiteral("1: unknown key: K\\x81\\x=1");
+        QTest::newRow("C1 de 1252 y barra")
+            << QByteArray("K\x81\\x=1\r\n") << QStringLiteral("1: unknown key: K\\x81\\x=1");
     }
     void revision_de_bytes_raros()
     {
@@ -268,7 +275,8 @@ private slots:
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("no existe") << QStringList{"nothere.skin"} << 1
                                    << "zarvel-render: cannot open skin 'nothere.skin': No such file or directory\n";
-        QTest::newRow("carpeta") << QStringList{"/tmp"} << 1 << "zarvel-render: cannot open skin '/tmp': Is a directory\n";
+        QTest::newRow("carpeta") << QStringList{"/tmp"} << 1
+                                 << "zarvel-render: cannot open skin '/tmp': Is a directory\n";
         QTest::newRow("salida sin carpeta")
             << QStringList{Ejemplo("full"), "-o", "/no/such/dir/x.png"} << 4
             << "zarvel-render: cannot write '/no/such/dir/x.png': No such file or directory\n";
@@ -301,9 +309,11 @@ private slots:
         QCOMPARE(p.exitCode(), codigo);
         const QString errores = QString::fromUtf8(p.readAllStandardError());
         QCOMPARE(errores, mensaje);
-        QCOMPARE(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
         for (const QString &l : errores.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            QVERIFY2(l.startsWith(QLatin1String("zarvel-render: ")) || l == QLatin1String("Try 'zarvel-render --help'."),
+            QVERIFY2(l.startsWith(QLatin1String("zarvel-render: "))
+                         || l == QLatin1String("Try 'zarvel-render --help'."),
                      qPrintable(l));
     }
 
@@ -332,14 +342,20 @@ private slots:
         const QString f = Ejemplo("full");
         const QString problemas = dir.filePath("problemas.skin");
         Escribir(problemas, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
-        QTest::newRow("layout, disco lleno") << QStringList{f, "--layout"} << ">/dev/full" << "No space left on device";
+        QTest::newRow("layout, disco lleno") << QStringList{f, "--layout"} << ">/dev/full"
+                                             << "No space left on device";
         QTest::newRow("check, disco lleno") << QStringList{problemas, "--check"} << ">/dev/full"
                                             << "No space left on device";
-        QTest::newRow("png, disco lleno") << QStringList{f, "-o", "-"} << ">/dev/full" << "No space left on device";
-        QTest::newRow("ayuda, disco lleno") << QStringList{"--help"} << ">/dev/full" << "No space left on device";
-        QTest::newRow("layout, stdout cerrado") << QStringList{f, "--layout"} << ">&-" << "Bad file descriptor";
-        QTest::newRow("check, stdout cerrado") << QStringList{problemas, "--check"} << ">&-" << "Bad file descriptor";
-        QTest::newRow("version, stdout cerrado") << QStringList{"--version"} << ">&-" << "Bad file descriptor";
+        QTest::newRow("png, disco lleno") << QStringList{f, "-o", "-"} << ">/dev/full"
+                                          << "No space left on device";
+        QTest::newRow("ayuda, disco lleno") << QStringList{"--help"} << ">/dev/full"
+                                            << "No space left on device";
+        QTest::newRow("layout, stdout cerrado") << QStringList{f, "--layout"} << ">&-"
+                                                << "Bad file descriptor";
+        QTest::newRow("check, stdout cerrado") << QStringList{problemas, "--check"} << ">&-"
+                                               << "Bad file descriptor";
+        QTest::newRow("version, stdout cerrado") << QStringList{"--version"} << ">&-"
+                                                 << "Bad file descriptor";
     }
     void stdout_que_falla()
     {
@@ -422,8 +438,18 @@ private slots:
         QTest::newRow("escala sin salida") << QStringList{f, "--scale", "2"} << 2;
         QTest::newRow("watch con layout solo") << QStringList{f, "--watch", "--layout"} << 2;
         QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
-        QTest::newRow("bien") << QStringList{f, "--layout", "--order", "10,9,8,7,6,5,4,3,2,1", "--clock", "standard",
-                                             "--time", "--at", "2004-03-07T09:05:30", "--hide", "clock,title"} << 0;
+        QTest::newRow("bien") << QStringList{f,
+                                             "--layout",
+                                             "--order",
+                                             "10,9,8,7,6,5,4,3,2,1",
+                                             "--clock",
+                                             "standard",
+                                             "--time",
+                                             "--at",
+                                             "2004-03-07T09:05:30",
+                                             "--hide",
+                                             "clock,title"}
+                              << 0;
     }
     void codigos_de_salida()
     {
@@ -488,8 +514,9 @@ private slots:
         // "file not found". Root reads everything, so then the command runs
         // as nobody.
         QTemporaryDir d;
-        QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                            | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(d.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
         Crear_bmp(d.filePath("secreto.bmp"), 20, 20, Qt::red);
         QFile::setPermissions(d.filePath("secreto.bmp"), QFileDevice::WriteOwner);
         const QString s = d.filePath("s.skin");
@@ -531,7 +558,8 @@ private slots:
         QCOMPARE(primera.size(), QSize(240, 320));
         // The skin saved by writing a new file and renaming it over the old.
         Escribir(d.filePath("nuevo.skin"), Leer(skin).replace("SOLIDCOLOR=", "SOLIDCOLOR=FF0000\r\n# was "));
-        QVERIFY(QFile::rename(d.filePath("nuevo.skin"), skin) || (QFile::remove(skin) && QFile::rename(d.filePath("nuevo.skin"), skin)));
+        QVERIFY(QFile::rename(d.filePath("nuevo.skin"), skin)
+                || (QFile::remove(skin) && QFile::rename(d.filePath("nuevo.skin"), skin)));
         QTRY_COMPARE_WITH_TIMEOUT(renders(), 2, 1000);
         QVERIFY(QImage(png) != primera);
         p.terminate();  // SIGTERM
@@ -625,8 +653,13 @@ private slots:
         QCOMPARE(h.size(), QSize(16 + 4 * (240 * escala + 16), 16 + 2 * (320 * escala + 36)));
         const bool pequeno = !opciones.contains("standard");
         const QList<QStringList> estados = {
-            {"--close-state", "0"}, {"--close-state", "1"}, {"--close-state", "2"}, {"--close-state", "3"},
-            {"--close-state", "4"}, {"--volume-state", "1"}, {"--connection-state", "1"},
+            {"--close-state", "0"},
+            {"--close-state", "1"},
+            {"--close-state", "2"},
+            {"--close-state", "3"},
+            {"--close-state", "4"},
+            {"--volume-state", "1"},
+            {"--connection-state", "1"},
             pequeno ? QStringList{"--clock", "standard", "--time", "--date", "--show", "clock"}
                     : QStringList{"--clock", "small", "--show", "clock"}};
         for (int k = 0; k < 8; ++k) {

@@ -32,7 +32,7 @@ Carga Cargar(const QString &ruta)
 }
 
 QString Nombre(const QString &ruta) { return QFileInfo(ruta).fileName(); }
-} // namespace
+}  // namespace
 
 class Tst_skin : public QObject {
     Q_OBJECT
@@ -178,7 +178,8 @@ private slots:
 
     void diagnostico()
     {
-        const Carga c = Cargar(skin("# fine\r\nSHADOWS=YES\r\nno equals\r\nTASKBAR = x.bmp\r\nMENU=missing.bmp\r\nBGMODE=SOLID"));
+        const Carga c =
+            Cargar(skin("# fine\r\nSHADOWS=YES\r\nno equals\r\nTASKBAR = x.bmp\r\nMENU=missing.bmp\r\nBGMODE=SOLID"));
         QCOMPARE(c.d.lineas.size(), 3);
         QCOMPARE(c.d.lineas[0].numero, 2);
         QCOMPARE(c.d.lineas[1].numero, 3);
@@ -208,7 +209,8 @@ private slots:
         QFETCH(QString, esperado);
         const Carga c = Cargar(skin(texto));
         QStringList nombres;
-        for (Clave_imagen k : {Clave_imagen::CLOSE, Clave_imagen::TAPHOLDCLOSE, Clave_imagen::OK, Clave_imagen::TAPHOLDOK}) {
+        for (Clave_imagen k :
+             {Clave_imagen::CLOSE, Clave_imagen::TAPHOLDCLOSE, Clave_imagen::OK, Clave_imagen::TAPHOLDOK}) {
             const QString s = c.m.slot(k);
             nombres << (s.isEmpty() ? QStringLiteral("-") : QFileInfo(s).baseName());
             if (!s.isEmpty())  // each picture holds the file its slot names
@@ -239,12 +241,15 @@ private slots:
         QTest::addColumn<QString>("derecho");
         QTest::addColumn<QList<int>>("columnas");
         QTest::addColumn<QList<int>>("rojos");
-        QTest::newRow("negro a blanco") << "000000" << "FFFFFF" << QList<int>{0, 1, 47, 94, 95, 96, 239}
+        QTest::newRow("negro a blanco") << "000000"
+                                        << "FFFFFF" << QList<int>{0, 1, 47, 94, 95, 96, 239}
                                         << QList<int>{0, 2, 126, 252, 254, 255, 255};
-        QTest::newRow("blanco a negro") << "FFFFFF" << "000000" << QList<int>{0, 1, 47, 94, 95}
-                                        << QList<int>{255, 252, 128, 2, 0};
-        QTest::newRow("por debajo de cero") << "030000" << "000000" << QList<int>{0, 95, 96} << QList<int>{3, 0, 0};
-        QTest::newRow("iguales") << "336699" << "336699" << QList<int>{0, 50, 95, 200} << QList<int>{0x33, 0x33, 0x33, 0x33};
+        QTest::newRow("blanco a negro") << "FFFFFF"
+                                        << "000000" << QList<int>{0, 1, 47, 94, 95} << QList<int>{255, 252, 128, 2, 0};
+        QTest::newRow("por debajo de cero") << "030000"
+                                            << "000000" << QList<int>{0, 95, 96} << QList<int>{3, 0, 0};
+        QTest::newRow("iguales") << "336699"
+                                 << "336699" << QList<int>{0, 50, 95, 200} << QList<int>{0x33, 0x33, 0x33, 0x33};
     }
     void degradado()
     {
@@ -252,7 +257,8 @@ private slots:
         QFETCH(QString, derecho);
         QFETCH(QList<int>, columnas);
         QFETCH(QList<int>, rojos);
-        const Carga c = Cargar(skin("BGMODE=gradient\nLEFTGRAD=" + izquierdo.toLatin1() + "\nRIGHTGRAD=" + derecho.toLatin1()));
+        const Carga c =
+            Cargar(skin("BGMODE=gradient\nLEFTGRAD=" + izquierdo.toLatin1() + "\nRIGHTGRAD=" + derecho.toLatin1()));
         QCOMPARE(c.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_DEGRADADO));
         const QImage &tira = c.m.imagen(Clave_imagen::TASKBAR);
         QCOMPARE(tira.size(), QSize(240, 26));
@@ -265,7 +271,8 @@ private slots:
     void modos_de_fondo()
     {
         QCOMPARE(Cargar(skin("BGMODE=Solid")).m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(0, 0, 0));
-        QCOMPARE(Cargar(skin("BGMODE=SOLID\nSOLIDCOLOR=FF8000")).m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(255, 128, 0));
+        QCOMPARE(Cargar(skin("BGMODE=SOLID\nSOLIDCOLOR=FF8000")).m.imagen(Clave_imagen::TASKBAR).pixel(5, 5),
+                 qRgb(255, 128, 0));
         const Carga sin_modo = Cargar(skin("TASKBAR=good.bmp"));
         QCOMPARE(sin_modo.m.slot(Clave_imagen::TASKBAR), QLatin1String(MARCA_NOVALIDO));
         QCOMPARE(sin_modo.m.imagen(Clave_imagen::TASKBAR).pixel(5, 5), qRgb(255, 255, 255));
@@ -330,16 +337,26 @@ private slots:
         QTest::addColumn<int>("tamano");
         QTest::addColumn<uint>("color");
         QTest::addColumn<QString>("banderas");  // bold, italic, shadow
-        QTest::newRow("completa") << "Tahoma,9,FFFFFF,T,F,T" << "Tahoma" << 9 << 0xF0FFFFFFu << "101";
-        QTest::newRow("nombre y tamano") << "Tahoma,9" << "Tahoma" << 9 << 0xF0u << "000";
-        QTest::newRow("bandera con espacio") << "Tahoma,9,FFFFFF, T,t,t" << "Tahoma" << 9 << 0xF0FFFFFFu << "011";
-        QTest::newRow("partes con espacio") << "Arial, 9, FFFFFF" << "Arial" << 9 << 0xF0FFFFFFu << "000";
-        QTest::newRow("medio par") << "A,8.5" << "A" << 8 << 0xF0u << "000";
-        QTest::newRow("medio impar") << "A,9.5" << "A" << 10 << 0xF0u << "000";
-        QTest::newRow("sin numero") << "A,x" << "A" << 0 << 0xF0u << "000";
-        QTest::newRow("fuera de rango") << "A,99999999" << "A" << 32767 << 0xF0u << "000";
-        QTest::newRow("sobran partes") << "A,1,2,T,T,T,T" << "A" << 1 << 0xF02u << "111";
-        QTest::newRow("vacia") << "" << "" << 0 << 0xF0u << "000";
+        QTest::newRow("completa") << "Tahoma,9,FFFFFF,T,F,T"
+                                  << "Tahoma" << 9 << 0xF0FFFFFFu << "101";
+        QTest::newRow("nombre y tamano") << "Tahoma,9"
+                                         << "Tahoma" << 9 << 0xF0u << "000";
+        QTest::newRow("bandera con espacio") << "Tahoma,9,FFFFFF, T,t,t"
+                                             << "Tahoma" << 9 << 0xF0FFFFFFu << "011";
+        QTest::newRow("partes con espacio") << "Arial, 9, FFFFFF"
+                                            << "Arial" << 9 << 0xF0FFFFFFu << "000";
+        QTest::newRow("medio par") << "A,8.5"
+                                   << "A" << 8 << 0xF0u << "000";
+        QTest::newRow("medio impar") << "A,9.5"
+                                     << "A" << 10 << 0xF0u << "000";
+        QTest::newRow("sin numero") << "A,x"
+                                    << "A" << 0 << 0xF0u << "000";
+        QTest::newRow("fuera de rango") << "A,99999999"
+                                        << "A" << 32767 << 0xF0u << "000";
+        QTest::newRow("sobran partes") << "A,1,2,T,T,T,T"
+                                       << "A" << 1 << 0xF02u << "111";
+        QTest::newRow("vacia") << ""
+                               << "" << 0 << 0xF0u << "000";
     }
     void fuentes()
     {
@@ -604,7 +621,8 @@ private slots:
         img.setPixel(2, 1, qRgba(200, 100, 50, 0));
         img.setPixel(0, 0, qRgba(40, 50, 60, 128));
         if (formato == QImage::Format_Indexed8)
-            img = img.convertToFormat(QImage::Format_Indexed8, {qRgba(10, 20, 30, 255), qRgba(200, 100, 50, 0), qRgba(40, 50, 60, 128)});
+            img = img.convertToFormat(QImage::Format_Indexed8,
+                                      {qRgba(10, 20, 30, 255), qRgba(200, 100, 50, 0), qRgba(40, 50, 60, 128)});
         else
             img.convertTo(QImage::Format(formato));
         QTemporaryDir d;
@@ -623,15 +641,15 @@ private slots:
         // A 4 x 2 picture, 8-bit palette: whole, or with pixels the file
         // never gives (the reader would leave them as memory happened to be).
         QTest::addColumn<QByteArray>("compresion");  // "" uncompressed, else the RLE8 stream
-        QTest::addColumn<int>("cortar");             // bytes cut from the end
-        QTest::addColumn<QString>("motivo");         // empty: it loads
+        QTest::addColumn<int>("cortar");  // bytes cut from the end
+        QTest::addColumn<QString>("motivo");  // empty: it loads
         QTest::newRow("sin comprimir, entero") << QByteArray() << 0 << "";
         QTest::newRow("sin comprimir, falta un byte") << QByteArray() << 1 << "truncated";
         const QByteArray fila = QByteArray::fromHex("0401") + QByteArray::fromHex("0000");
         QTest::newRow("rle entero") << fila + fila + QByteArray::fromHex("0001") << 0 << "";
         QTest::newRow("rle sin el ultimo fin de linea") << fila + QByteArray::fromHex("04010001") << 0 << "";
         QTest::newRow("rle absoluto") << QByteArray::fromHex("000401010101") + QByteArray::fromHex("0000") + fila
-                                              + QByteArray::fromHex("0001")
+                + QByteArray::fromHex("0001")
                                       << 0 << "";
         QTest::newRow("rle sin fin") << fila + fila << 0 << "truncated";
         QTest::newRow("rle cortado") << fila + fila + QByteArray::fromHex("0001") << 3 << "truncated";
@@ -640,10 +658,10 @@ private slots:
         QTest::newRow("rle fila corta") << QByteArray::fromHex("03010000") + fila + QByteArray::fromHex("0001") << 0
                                         << "incomplete RLE data";
         QTest::newRow("rle acaba pronto") << fila + QByteArray::fromHex("0001") << 0 << "incomplete RLE data";
-        QTest::newRow("rle fuera de la fila") << QByteArray::fromHex("0501") + fila + QByteArray::fromHex("0001") << 0
-                                              << "corrupt RLE data";
-        QTest::newRow("rle fuera de la imagen") << fila + fila + fila + QByteArray::fromHex("0001") << 0
-                                                << "corrupt RLE data";
+        QTest::newRow("rle fuera de la fila")
+            << QByteArray::fromHex("0501") + fila + QByteArray::fromHex("0001") << 0 << "corrupt RLE data";
+        QTest::newRow("rle fuera de la imagen")
+            << fila + fila + fila + QByteArray::fromHex("0001") << 0 << "corrupt RLE data";
     }
     void bmp_incompleto()
     {
@@ -660,7 +678,7 @@ private slots:
         const quint32 inicio = 14 + 40 + 1024;
         QByteArray bmp = "BM" + le32(inicio + quint32(pixeles.size())) + le32(0) + le32(inicio);
         bmp += le32(40) + le32(ancho) + le32(alto) + le16(1) + le16(8) + le32(compresion.isEmpty() ? 0 : 1)
-               + le32(quint32(pixeles.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+            + le32(quint32(pixeles.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
         bmp += paleta + pixeles;
         bmp.chop(cortar);
         QTemporaryDir d;
@@ -714,7 +732,8 @@ private slots:
         for (const QFileInfo &f : QDir(raiz + QStringLiteral("/g")).entryInfoList({QStringLiteral("*.bmp")})) {
             QImage img;
             QString motivo;
-            QVERIFY2(Cargar_bitmap(f.filePath(), img, &motivo), qPrintable(f.fileName() + QStringLiteral(": ") + motivo));
+            QVERIFY2(Cargar_bitmap(f.filePath(), img, &motivo),
+                     qPrintable(f.fileName() + QStringLiteral(": ") + motivo));
             QCOMPARE(img.format(), QImage::Format_RGB32);
             const QString png = raiz + QStringLiteral("/reference/") + f.completeBaseName() + QStringLiteral(".png");
             if (!QFileInfo::exists(png))

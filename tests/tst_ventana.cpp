@@ -130,11 +130,11 @@ bool Cabe(QWidget *w, QString *porque)
     if (auto *c = qobject_cast<QCheckBox *>(w)) {
         texto = c->text();
         necesario = fm.horizontalAdvance(texto) + s->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w)
-                    + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
+            + s->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
     } else if (auto *r = qobject_cast<QRadioButton *>(w)) {
         texto = r->text();
         necesario = fm.horizontalAdvance(texto) + s->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w)
-                    + s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+            + s->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
     } else if (auto *b = qobject_cast<QPushButton *>(w)) {
         texto = b->text();
         necesario = fm.horizontalAdvance(texto) + 2 * s->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
@@ -160,7 +160,7 @@ void Todas_caben(Form1 &f)
         QVERIFY2(Cabe(w, &porque), qPrintable(porque));
     }
 }
-} // namespace
+}  // namespace
 
 class Tst_ventana : public QObject {
     Q_OBJECT
@@ -170,10 +170,7 @@ private slots:
         Preparar_entorno();
         QApplication::setStyle(QStringLiteral("Fusion"));
     }
-    void init()
-    {
-        QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
-    }
+    void init() { QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively(); }
 
     void geometria()
     {
@@ -185,8 +182,8 @@ private slots:
         QCOMPARE(f.vista()->geometry(), QRect(16, 200, 242, 322));
         const QImage marco = f.vista()->imagen();
         QCOMPARE(marco.size(), QSize(242, 322));
-        QCOMPARE(marco.pixel(0, 0), qRgb(0, 0, 0));     // the one-pixel frame line
-        QCOMPARE(marco.pixel(1, 1), qRgb(255, 255, 255)); // the blank inside from 17, 201
+        QCOMPARE(marco.pixel(0, 0), qRgb(0, 0, 0));  // the one-pixel frame line
+        QCOMPARE(marco.pixel(1, 1), qRgb(255, 255, 255));  // the blank inside from 17, 201
         QCOMPARE(marco.pixel(240, 320), qRgb(255, 255, 255));
         QCOMPARE(marco.pixel(241, 321), qRgb(0, 0, 0));
         QCOMPARE(f.escena()[Id_pieza::pic_fondo].left, 17.0);
@@ -199,9 +196,8 @@ private slots:
                 QVERIFY2(QRect(QPoint(0, 0), g->size()).contains(c->geometry()), qPrintable(c->objectName()));
 
         // Top-level controls overlap only where the design stacks them by a pixel.
-        const QSet<QString> apilados = {"Label5+Label1", "lbl_skinfile+txt_ficheroskin",
-                                        "txt_ficheroskin+Command1", "lbl_orden+List1",
-                                        "Label5+lbl_skinfile", "lbl_skinfile+Command1"};
+        const QSet<QString> apilados = {"Label5+Label1",   "lbl_skinfile+txt_ficheroskin", "txt_ficheroskin+Command1",
+                                        "lbl_orden+List1", "Label5+lbl_skinfile",          "lbl_skinfile+Command1"};
         QList<QWidget *> visibles;
         for (QWidget *w : f.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             if (!w->isHidden() && !w->objectName().isEmpty())
@@ -210,7 +206,8 @@ private slots:
             for (int j = i + 1; j < visibles.size(); ++j)
                 if (visibles[i]->geometry().intersects(visibles[j]->geometry())) {
                     const QString a = visibles[i]->objectName(), b = visibles[j]->objectName();
-                    QVERIFY2(apilados.contains(a + "+" + b) || apilados.contains(b + "+" + a), qPrintable(a + " / " + b));
+                    QVERIFY2(apilados.contains(a + "+" + b) || apilados.contains(b + "+" + a),
+                             qPrintable(a + " / " + b));
                 }
     }
 
@@ -218,11 +215,12 @@ private slots:
     {
         Programa p;
         Form1 &f = p.f();
-        const QStringList esperado = {"txt_ficheroskin", "Command1", "btn_actualizar", "opc_start", "opc_titulo",
-                                      "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
-                                      "opc_volumen", "opc_menu", "opc_home", "opc_reloj", "opc_relojestandar",
-                                      "opc_mostrarhora", "opc_mostrarfecha", "opc_relojpequeno", "txt_formatohora",
-                                      "txt_formatofecha", "List1", "UpDown1", "btn_idioma"};
+        const QStringList esperado = {
+            "txt_ficheroskin", "Command1",         "btn_actualizar",   "opc_start",       "opc_titulo",
+            "opc_notify",      "opc_conexion",     "opc_custom1",      "opc_custom2",     "opc_bateria",
+            "opc_volumen",     "opc_menu",         "opc_home",         "opc_reloj",       "opc_relojestandar",
+            "opc_mostrarhora", "opc_mostrarfecha", "opc_relojpequeno", "txt_formatohora", "txt_formatofecha",
+            "List1",           "UpDown1",          "btn_idioma"};
         QStringList visto;
         QWidget *w = Control<QLineEdit>(f, "txt_ficheroskin");
         for (int i = 0; i < 200 && visto.size() < esperado.size(); ++i) {
@@ -298,10 +296,12 @@ private slots:
         QTRY_VERIFY(f.modelo().sin_skin);
         QVERIFY(p.dialogos.errores.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
-        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_titulo"), Control<QCheckBox>(f, "opc_reloj"), Control<QCheckBox>(f, "opc_home")})
+        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_titulo"),
+                             Control<QCheckBox>(f, "opc_reloj"), Control<QCheckBox>(f, "opc_home")})
             QVERIFY(!c->isEnabled());
         QVERIFY(Control<QCheckBox>(f, "opc_start")->isChecked());
-        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QLineEdit>(f, "txt_formatohora")->isEnabled());
+        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled()
+                && !Control<QLineEdit>(f, "txt_formatohora")->isEnabled());
         for (int i = 0; i < NUM_PIEZAS; ++i)
             if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
                 QVERIFY(!f.escena()[static_cast<Id_pieza>(i)].visible);
@@ -347,7 +347,9 @@ private slots:
         Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QVERIFY(!f.modelo().sin_skin);
-        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_home"), Control<QCheckBox>(f, "opc_bateria"), Control<QCheckBox>(f, "opc_notify"), Control<QCheckBox>(f, "opc_reloj")})
+        for (QCheckBox *c : {Control<QCheckBox>(f, "opc_start"), Control<QCheckBox>(f, "opc_home"),
+                             Control<QCheckBox>(f, "opc_bateria"), Control<QCheckBox>(f, "opc_notify"),
+                             Control<QCheckBox>(f, "opc_reloj")})
             QVERIFY(c->isEnabled());
         QVERIFY(Control<QCheckBox>(f, "opc_start")->isChecked() && !Control<QCheckBox>(f, "opc_home")->isChecked());
         QVERIFY(f.escena()[Id_pieza::pic_close_t].visible);
@@ -362,7 +364,8 @@ private slots:
         // Then a skin with fewer images: boxes follow it.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("solid"));
         Control<QPushButton>(f, "btn_actualizar")->click();
-        QVERIFY(!Control<QCheckBox>(f, "opc_volumen")->isEnabled() && !Control<QCheckBox>(f, "opc_volumen")->isChecked());
+        QVERIFY(!Control<QCheckBox>(f, "opc_volumen")->isEnabled()
+                && !Control<QCheckBox>(f, "opc_volumen")->isChecked());
         QVERIFY(!f.escena()[Id_pieza::pic_volumen_t].visible);
         // A box of spaces runs and reports; an empty one does nothing.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("  "));
@@ -422,7 +425,8 @@ private slots:
         QVERIFY(p.ini().isEmpty());
 
         // Only the name of the pick survives: it is read from the languages folder.
-        p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/ZRV_Lng_EN.txt"), QStringLiteral("ZRV_Lng_EN.txt")};
+        p.dialogos.respuesta =
+            Dialogos::Eleccion{QStringLiteral("/elsewhere/ZRV_Lng_EN.txt"), QStringLiteral("ZRV_Lng_EN.txt")};
         Control<QPushButton>(f, "btn_idioma")->click();
         QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), QStringLiteral("Start Menu"));
         QCOMPARE(Control<QListWidget>(f, "List1")->item(0)->text(), QStringLiteral("Notifications"));
@@ -433,9 +437,11 @@ private slots:
         QCOMPARE(p.dialogos.aperturas.last().titulo, QStringLiteral("Select the skin file"));
         QCOMPARE(p.dialogos.aperturas.last().filtros[1].descripcion, QStringLiteral("All files"));
         // A name that is not in the languages folder: one error, texts kept, name saved.
-        p.dialogos.respuesta = Dialogos::Eleccion{QStringLiteral("/elsewhere/Klingon.txt"), QStringLiteral("Klingon.txt")};
+        p.dialogos.respuesta =
+            Dialogos::Eleccion{QStringLiteral("/elsewhere/Klingon.txt"), QStringLiteral("Klingon.txt")};
         Control<QPushButton>(f, "btn_idioma")->click();
-        QCOMPARE(p.dialogos.errores, QStringList{QStringLiteral("The file cannot be found, or access to it is not allowed.")});
+        QCOMPARE(p.dialogos.errores,
+                 QStringList{QStringLiteral("The file cannot be found, or access to it is not allowed.")});
         QCOMPARE(Control<QCheckBox>(f, "opc_start")->text(), QStringLiteral("Start Menu"));
         QVERIFY(p.ini().endsWith("Language=Klingon.txt\r\n"));
     }
@@ -455,7 +461,7 @@ private slots:
         Programa p;
         const QString ruta = p.f().ruta_ini();
         QDir().mkpath(ruta);  // a folder stands where the file should be
-        p.f().Guardar_ini();   // must neither crash nor show anything
+        p.f().Guardar_ini();  // must neither crash nor show anything
         QVERIFY(QFileInfo(ruta).isDir());
         QVERIFY(p.dialogos.errores.isEmpty());
         QDir(ruta).removeRecursively();
@@ -493,21 +499,29 @@ private slots:
         QCOMPARE(f.modelo().estado_conexion, 0);
 
         // The clock box and the clock styles.
-        QVERIFY(Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled());
+        QVERIFY(Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled()
+                && !Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled());
         Control<QCheckBox>(f, "opc_reloj")->click();
-        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled() && !Control<QRadioButton>(f, "opc_relojestandar")->isEnabled() && !Control<QLineEdit>(f, "txt_formatofecha")->isEnabled());
+        QVERIFY(!Control<QRadioButton>(f, "opc_relojpequeno")->isEnabled()
+                && !Control<QRadioButton>(f, "opc_relojestandar")->isEnabled()
+                && !Control<QLineEdit>(f, "txt_formatofecha")->isEnabled());
         QVERIFY(!f.escena()[Id_pieza::lbl_hora_n].visible);
         Control<QCheckBox>(f, "opc_reloj")->click();
-        QVERIFY(Control<QRadioButton>(f, "opc_relojestandar")->isEnabled() && Control<QLineEdit>(f, "txt_formatofecha")->isEnabled() && !Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
+        QVERIFY(Control<QRadioButton>(f, "opc_relojestandar")->isEnabled()
+                && Control<QLineEdit>(f, "txt_formatofecha")->isEnabled()
+                && !Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
         Control<QRadioButton>(f, "opc_relojestandar")->click();
-        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
+        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled()
+                && Control<QCheckBox>(f, "opc_mostrarfecha")->isEnabled());
         Control<QCheckBox>(f, "opc_mostrarhora")->click();
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("9:05"));
         Control<QRadioButton>(f, "opc_relojpequeno")->click();
-        QVERIFY(!Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
+        QVERIFY(!Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled()
+                && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("07/03/04\r9:05"));
         Control<QRadioButton>(f, "opc_relojestandar")->click();
-        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled() && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
+        QVERIFY(Control<QCheckBox>(f, "opc_mostrarhora")->isEnabled()
+                && Control<QCheckBox>(f, "opc_mostrarhora")->isChecked());
 
         // Editing a pattern shows at the next tick, with no layout.
         Control<QLineEdit>(f, "txt_formatohora")->setText(QStringLiteral("HH:mm"));
@@ -597,7 +611,8 @@ private slots:
     void idioma_de_derecha_a_izquierda()
     {
         // Qt's Hebrew catalogue would mirror the window; the designed places hold.
-        const bool cargada = Instalar_traducciones_de_qt(*QCoreApplication::instance(), QLocale(QStringLiteral("he_IL")));
+        const bool cargada =
+            Instalar_traducciones_de_qt(*QCoreApplication::instance(), QLocale(QStringLiteral("he_IL")));
         auto quitar = qScopeGuard([] {
             for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>())
                 QCoreApplication::removeTranslator(t);
@@ -730,7 +745,8 @@ private slots:
         QCOMPARE(Leer_linea_de_ordenes({"zarvel-preview"}).fichero, QString());
         // A FILE that is not UTF-8 is found among argv's own bytes and opened through them.
         const QByteArray crudo = QFile::encodeName(p_dir_1252.path()) + "/caf\xe9.skin";
-        const Linea_de_ordenes windows = Leer_linea_de_ordenes({"zarvel-preview", QString::fromLocal8Bit(crudo)}, {crudo});
+        const Linea_de_ordenes windows =
+            Leer_linea_de_ordenes({"zarvel-preview", QString::fromLocal8Bit(crudo)}, {crudo});
         QCOMPARE(windows.fichero, p_dir_1252.path() + QString::fromUtf8("/caf\u00e9.skin"));
         QCOMPARE(Bytes_de_ruta(windows.fichero), crudo);
         Programa p("LastSkin=/old/skin.skin\r\nLanguage=ZRV_Lng_ES.txt\r\n");
@@ -748,15 +764,19 @@ private slots:
         QTest::addColumn<int>("codigo");
         QTest::addColumn<QString>("salida");
         QTest::addColumn<QString>("errores");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "zarvel-preview " ZARVEL_VERSION "\n" << "";
-        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "Usage: zarvel-preview [options] [FILE]\n" << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "zarvel-preview " ZARVEL_VERSION "\n"
+                                 << "";
+        QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "Usage: zarvel-preview [options] [FILE]\n"
+                               << "";
         const QString dos = "zarvel-preview: only one FILE may be given\nTry 'zarvel-preview --help'.\n";
         QTest::newRow("dos ficheros") << QStringList{"a.skin", "b.skin"} << 2 << "" << dos;
         QTest::newRow("dos ficheros tras opciones de Qt")
-            << QStringList{"-platform", "offscreen", "--style=Fusion", "a.skin", "-reverse", "b.skin"} << 2 << "" << dos;
+            << QStringList{"-platform", "offscreen", "--style=Fusion", "a.skin", "-reverse", "b.skin"} << 2 << ""
+            << dos;
         const QString bogus = "zarvel-preview: unknown option '--bogus'\nTry 'zarvel-preview --help'.\n";
         QTest::newRow("opcion desconocida") << QStringList{"--bogus"} << 2 << "" << bogus;
-        QTest::newRow("desconocida tras -platform") << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "" << bogus;
+        QTest::newRow("desconocida tras -platform")
+            << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "" << bogus;
         QTest::newRow("corta desconocida") << QStringList{"-x"} << 2 << ""
                                            << "zarvel-preview: unknown option '-x'\nTry 'zarvel-preview --help'.\n";
     }
@@ -814,9 +834,11 @@ private slots:
         QDropEvent suelta(QPointF(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
         QApplication::sendEvent(&f, &suelta);
         QCOMPARE(suelta.isAccepted(), aceptado);
-        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), aceptado ? p.dir.filePath("full/FULL.SKIN") : QString());
-        QCOMPARE(f.windowTitle(), aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
-                                           : QStringLiteral("Zarvel Preview - v0.3beta"));
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(),
+                 aceptado ? p.dir.filePath("full/FULL.SKIN") : QString());
+        QCOMPARE(f.windowTitle(),
+                 aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
+                          : QStringLiteral("Zarvel Preview - v0.3beta"));
         QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
     }
 
@@ -841,10 +863,11 @@ private slots:
         for (QAction *a : f.menu_de_vista()->actions())
             if (!a->isSeparator())
                 textos << a->text();
-        QCOMPARE(textos, (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
-                                      QStringLiteral("Copiar la presentación"),
-                                      QString::fromUtf8("Guardar la hoja de contactos…"), QString::fromUtf8("Ampliar…"),
-                                      QString::fromUtf8("Problemas (0)…")}));
+        QCOMPARE(
+            textos,
+            (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
+                         QStringLiteral("Copiar la presentación"), QString::fromUtf8("Guardar la hoja de contactos…"),
+                         QString::fromUtf8("Ampliar…"), QString::fromUtf8("Problemas (0)…")}));
         f.menu_de_vista()->close();
         // The texts switch with the language; the designed captions keep fitting.
         p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
@@ -905,8 +928,8 @@ private slots:
             setrlimit(RLIMIT_FSIZE, &r);
             f.Guardar_vista_como_png();
             const bool dicho = p.dialogos.errores.size() == 1
-                               && p.dialogos.errores[0].startsWith(QStringLiteral("No se puede guardar el archivo.\n"))
-                               && p.dialogos.errores[0].endsWith(QStringLiteral(": File too large"));
+                && p.dialogos.errores[0].startsWith(QStringLiteral("No se puede guardar el archivo.\n"))
+                && p.dialogos.errores[0].endsWith(QStringLiteral(": File too large"));
             _exit(dicho ? 0 : 1);
         });
         QCOMPARE(estado, 0);

@@ -54,7 +54,7 @@ int Vigilancias_del_sistema()
 
 double Cpu_del_proceso()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
@@ -79,7 +79,7 @@ struct Skin_vigilada {
         Crear_bmp(bmp, 8, 8, Qt::red);
     }
 };
-} // namespace
+}  // namespace
 
 class Tst_vigilancia : public QObject {
     Q_OBJECT

@@ -5,8 +5,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
-template <class T>
-T *Control(QWidget &ventana, const char *nombre)
+template <class T> T *Control(QWidget &ventana, const char *nombre)
 {
     T *c = ventana.findChild<T *>(QLatin1String(nombre));
     if (!c)

@@ -13,15 +13,14 @@ public:
         QString descripcion, patron;
     };
     struct Eleccion {
-        QString ruta;    // full path of the chosen file
+        QString ruta;  // full path of the chosen file
         QString titulo;  // its name without the folder
     };
     virtual ~Dialogos() = default;
     // Modal, title "Error", stop icon, OK.
     virtual void mostrar_error(QWidget *padre, const QString &texto) = 0;
     // Empty when the user cancels.
-    virtual std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo,
-                                                  const QVector<Filtro> &filtros,
+    virtual std::optional<Eleccion> abrir_fichero(QWidget *padre, const QString &titulo, const QVector<Filtro> &filtros,
                                                   const QString &nombre_inicial) = 0;
     // Where to save a file; empty when the user cancels. The dialog asks
     // before replacing an existing file.

@@ -50,7 +50,7 @@ QFrame *Separador(QWidget *padre, const char *nombre, int x, int y, int w, int h
     return f;
 }
 
-} // namespace
+}  // namespace
 
 Flechas_orden::Flechas_orden(QWidget *padre) : QWidget(padre)
 {
@@ -80,10 +80,8 @@ void Flechas_orden::keyPressEvent(QKeyEvent *ev)
 }
 
 Form1::Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj, QWidget *padre)
-    : QWidget(padre),
-      carpeta_programa_(carpeta_programa.isEmpty() ? Carpeta_del_programa() : carpeta_programa),
-      dialogos_(dialogos),
-      reloj_(reloj ? std::move(reloj) : Reloj([] { return QDateTime::currentDateTime(); }))
+    : QWidget(padre), carpeta_programa_(carpeta_programa.isEmpty() ? Carpeta_del_programa() : carpeta_programa),
+      dialogos_(dialogos), reloj_(reloj ? std::move(reloj) : Reloj([] { return QDateTime::currentDateTime(); }))
 {
     if (!dialogos_) {
         dialogos_propios_ = std::make_unique<Dialogos_qt>();
@@ -171,8 +169,10 @@ void Form1::Crear_controles()
     frm_fechahora = Crear<QGroupBox>(this, "frm_fechahora", 272, 216, 177, 145, QStringLiteral("Fecha y Hora"));
     opc_relojestandar = Crear<QRadioButton>(frm_fechahora, "opc_relojestandar", 8, 16, 161, 17,
                                             QStringLiteral("Mostrar Reloj Estandar"));
-    opc_mostrarhora = Crear<QCheckBox>(frm_fechahora, "opc_mostrarhora", 24, 32, 145, 13, QStringLiteral("Mostrar Hora"));
-    opc_mostrarfecha = Crear<QCheckBox>(frm_fechahora, "opc_mostrarfecha", 24, 48, 145, 17, QStringLiteral("Mostrar Fecha"));
+    opc_mostrarhora =
+        Crear<QCheckBox>(frm_fechahora, "opc_mostrarhora", 24, 32, 145, 13, QStringLiteral("Mostrar Hora"));
+    opc_mostrarfecha =
+        Crear<QCheckBox>(frm_fechahora, "opc_mostrarfecha", 24, 48, 145, 17, QStringLiteral("Mostrar Fecha"));
     opc_relojpequeno = Crear<QRadioButton>(frm_fechahora, "opc_relojpequeno", 8, 64, 161, 17,
                                            QString::fromUtf8("Mostrar Reloj Pequeño"));
     opc_relojpequeno->setChecked(true);
@@ -180,7 +180,8 @@ void Form1::Crear_controles()
     opc_mostrarfecha->setEnabled(false);
     lbl_formatohora = Crear<QLabel>(frm_fechahora, "lbl_formatohora", 8, 88, 89, 17, QStringLiteral("Formato de Hora"));
     txt_formatohora = Crear<QLineEdit>(frm_fechahora, "txt_formatohora", 96, 88, 73, 19, QStringLiteral("H:mm"));
-    lbl_formatofecha = Crear<QLabel>(frm_fechahora, "lbl_formatofecha", 8, 112, 89, 17, QStringLiteral("Formato de Fecha"));
+    lbl_formatofecha =
+        Crear<QLabel>(frm_fechahora, "lbl_formatofecha", 8, 112, 89, 17, QStringLiteral("Formato de Fecha"));
     txt_formatofecha = Crear<QLineEdit>(frm_fechahora, "txt_formatofecha", 96, 112, 73, 19, QStringLiteral("dd/MM/yy"));
     control_op_[static_cast<int>(Opcion::opc_relojestandar)] = opc_relojestandar;
     control_op_[static_cast<int>(Opcion::opc_relojpequeno)] = opc_relojpequeno;
@@ -215,8 +216,9 @@ void Form1::Conectar()
         connect(c, &QCheckBox::clicked, this, &Form1::Dibujar_pantalla);
     // The clock box and the two clock styles decide which clock options are
     // enabled, by the one rule the core holds.
-    for (QAbstractButton *b : {static_cast<QAbstractButton *>(opc_reloj), static_cast<QAbstractButton *>(opc_relojestandar),
-                               static_cast<QAbstractButton *>(opc_relojpequeno)})
+    for (QAbstractButton *b :
+         {static_cast<QAbstractButton *>(opc_reloj), static_cast<QAbstractButton *>(opc_relojestandar),
+          static_cast<QAbstractButton *>(opc_relojpequeno)})
         connect(b, &QAbstractButton::clicked, this, &Form1::Opciones_de_reloj_Click);
     connect(UpDown1, &Flechas_orden::UpClick, this, &Form1::UpDown1_UpClick);
     connect(UpDown1, &Flechas_orden::DownClick, this, &Form1::UpDown1_DownClick);
@@ -224,11 +226,11 @@ void Form1::Conectar()
     connect(vista_, &Vista_previa::clic, this, &Form1::Clic_en_vista);
     connect(vista_, &Vista_previa::menu, this, &Form1::Mostrar_menu_de_vista);
     connect(vigilante_.get(), &Vigilante::Recargar, this, &Form1::Recarga_automatica);
-    connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this, [](const QString &motivo) {
-        std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo));
-    });
+    connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this,
+            [](const QString &motivo) { std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo)); });
     // Keys a desktop user expects; none changes a caption.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this, &Form1::Command1_Click);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+            &Form1::Command1_Click);
     connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &Form1::btn_actualizar_Click);
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
     connect(txt_ficheroskin, &QLineEdit::returnPressed, this, &Form1::btn_actualizar_Click);
@@ -238,11 +240,12 @@ void Form1::Orden_de_teclado()
 {
     // The display pictures and Picture1 answer mouse clicks only.
     Picture1->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget *> orden = {txt_ficheroskin, Command1, btn_actualizar, opc_start, opc_titulo, opc_notify,
-                                    opc_conexion, opc_custom1, opc_custom2, opc_bateria, opc_volumen, opc_menu,
-                                    opc_home, opc_reloj, opc_relojestandar, opc_mostrarhora, opc_mostrarfecha,
-                                    opc_relojpequeno, txt_formatohora, txt_formatofecha, List1, UpDown1,
-                                    btn_idioma};
+    const QList<QWidget *> orden = {
+        txt_ficheroskin, Command1,         btn_actualizar,   opc_start,       opc_titulo,
+        opc_notify,      opc_conexion,     opc_custom1,      opc_custom2,     opc_bateria,
+        opc_volumen,     opc_menu,         opc_home,         opc_reloj,       opc_relojestandar,
+        opc_mostrarhora, opc_mostrarfecha, opc_relojpequeno, txt_formatohora, txt_formatofecha,
+        List1,           UpDown1,          btn_idioma};
     for (QWidget *w : orden)
         if (w->focusPolicy() == Qt::NoFocus)
             w->setFocusPolicy(Qt::StrongFocus);

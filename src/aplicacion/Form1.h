@@ -33,7 +33,9 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 class Vista_previa;
-namespace zarvel { struct Carga; }
+namespace zarvel {
+struct Carga;
+}
 
 // UpDown1: two stacked arrows; every press raises its event, with no value
 // and no limits (a spin box would swallow presses at its ends).
@@ -54,8 +56,8 @@ class Form1 : public QWidget {
 public:
     using Reloj = std::function<QDateTime()>;
     // Seams: the program folder (settings, languages), the dialogs and "now".
-    explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr,
-                   Reloj reloj = {}, QWidget *padre = nullptr);
+    explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr, Reloj reloj = {},
+                   QWidget *padre = nullptr);
     ~Form1() override;
 
     // Start-up, refresh and shut-down (Form1_ciclo.cpp).
@@ -180,8 +182,8 @@ private:
     QSet<int> ticks_por_devolver_;
 
     QMenu *menu_vista_ = nullptr;
-    QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr,
-            *accion_zoom_ = nullptr, *accion_problemas_ = nullptr;
+    QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr, *accion_zoom_ = nullptr,
+            *accion_problemas_ = nullptr;
     Ventana_zoom *zoom_ = nullptr;
     Ventana_problemas *problemas_ = nullptr;
     QVector<zarvel::Problema> lista_problemas_;

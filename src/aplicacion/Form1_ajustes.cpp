@@ -57,8 +57,8 @@ void Form1::btn_idioma_Click()
     std::optional<Dialogos::Eleccion> eleccion;
     {
         Modal abierto(*this);
-        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros,
-                                            QDir(carpeta).filePath(fichero_idioma_));
+        eleccion =
+            dialogos_->abrir_fichero(this, Texto("SELECTLANGUAGE"), filtros, QDir(carpeta).filePath(fichero_idioma_));
     }
     if (!eleccion)
         return;

@@ -22,8 +22,7 @@ QString Skin_arrastrada(const QMimeData *datos)
         return QString();
     return url.toLocalFile();
 }
-} // namespace
-
+}  // namespace
 
 void Form1::Command1_Click()
 {

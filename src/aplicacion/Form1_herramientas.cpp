@@ -72,7 +72,8 @@ void Form1::Guardar_imagen(const QImage &imagen, const char *titulo, const QStri
     QString motivo;
     if (!Guardar_png(imagen, *destino, &motivo)) {
         Modal abierto(*this);
-        dialogos_->mostrar_error(this, Texto("SAVEERROR") + QLatin1Char('\n') + *destino + QStringLiteral(": ") + motivo);
+        dialogos_->mostrar_error(this,
+                                 Texto("SAVEERROR") + QLatin1Char('\n') + *destino + QStringLiteral(": ") + motivo);
     }
 }
 
@@ -84,7 +85,7 @@ QString Nombre_junto_a(const QString &skin, const QString &sufijo)
     const QString base = skin.isEmpty() ? QStringLiteral("preview") : f.completeBaseName();
     return (skin.isEmpty() ? QString() : f.absolutePath() + QLatin1Char('/')) + base + sufijo;
 }
-} // namespace
+}  // namespace
 
 void Form1::Guardar_vista_como_png()
 {

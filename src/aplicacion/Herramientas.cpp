@@ -82,12 +82,12 @@ void Ventana_zoom::Leer_en(QPoint pixel)
     const QPoint ventana = Escena::interior().topLeft() + pixel;
     // The topmost piece at the pixel's centre, named as --layout names it.
     const int pieza = escena_.Pieza_en(QPointF(ventana) + QPointF(0.5, 0.5));
-    lectura_->setText(QStringLiteral("%1, %2  %3  %4")
-                          .arg(pixel.x())
-                          .arg(pixel.y())
-                          .arg(QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper())
-                          .arg(pieza < 0 ? QStringLiteral("-")
-                                         : QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)))));
+    lectura_->setText(
+        QStringLiteral("%1, %2  %3  %4")
+            .arg(pixel.x())
+            .arg(pixel.y())
+            .arg(QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper())
+            .arg(pieza < 0 ? QStringLiteral("-") : QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)))));
 }
 
 QString Ventana_zoom::lectura() const { return lectura_->text(); }
@@ -134,8 +134,8 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
     skin_ = skin;
     lista_->clear();
     for (const Problema &p : problemas) {
-        auto *item = new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), p.motivo,
-                                                  p.texto});
+        auto *item =
+            new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), p.motivo, p.texto});
         item->setData(0, Qt::UserRole, p.linea);
     }
     lista_->resizeColumnToContents(0);

@@ -17,7 +17,7 @@ bool Instalar_traducciones_de_qt(QCoreApplication &app, const QLocale &locale);
 // without one), or an exit status when it only asked for --help or --version
 // or was bad usage (those print their own text).
 struct Linea_de_ordenes {
-    int salida = -1;   // -1: start the window
+    int salida = -1;  // -1: start the window
     QString fichero;
 };
 // crudos: argv's own bytes, for a FILE that is not UTF-8.

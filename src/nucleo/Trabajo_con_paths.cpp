@@ -22,4 +22,4 @@ QString Fichero_de_path(const QString &path, bool keep_extension)
     return nombre.left(punto);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -7,4 +7,4 @@ namespace zarvel {
 QString Carpeta_de_path(const QString &path);
 QString Fichero_de_path(const QString &path, bool keep_extension);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -48,7 +48,7 @@ bool Fallo(QString *motivo, const QString &texto)
         *motivo = texto;
     return false;
 }
-} // namespace
+}  // namespace
 
 // Opens a regular file for reading; -1 and the reason (an errno or
 // NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
@@ -200,8 +200,8 @@ bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lec
         const bool sin_esperar = lector == Lector::no_esperar;
         const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC | (sin_esperar ? O_NONBLOCK : 0));
         if (fd < 0)
-            return Fallo(motivo, errno == ENXIO ? QStringLiteral("no process is reading it")
-                                                : Motivo_del_sistema(errno));
+            return Fallo(motivo,
+                         errno == ENXIO ? QStringLiteral("no process is reading it") : Motivo_del_sistema(errno));
         // Blocking again for the write: a PNG is larger than a pipe holds.
         if (sin_esperar)
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -222,4 +222,4 @@ bool Reemplazable(const QString &ruta)
     return ::stat(bytes.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

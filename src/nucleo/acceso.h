@@ -58,8 +58,7 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 // reader is waited for, as `cat > fifo` waits, unless told not to: then it
 // fails at once ("no process is reading it").
 enum class Lector { esperar, no_esperar };
-bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr,
-                 Lector lector = Lector::esperar);
+bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr, Lector lector = Lector::esperar);
 // What a save may replace at ruta: nothing there, a regular file, or a
 // symbolic link (chain) that ends at one. A device, a FIFO, a folder or a
 // dangling link is left alone.
@@ -69,4 +68,4 @@ bool Reemplazable(const QString &ruta);
 // mascara_fichero. The watch descriptor, or -1 (errno says why).
 int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero);
 
-} // namespace zarvel
+}  // namespace zarvel

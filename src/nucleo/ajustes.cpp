@@ -40,7 +40,7 @@ bool Cabe_en_una_linea(const QString &valor)
 {
     return !valor.contains(QLatin1Char('\r')) && !valor.contains(QLatin1Char('\n'));
 }
-} // namespace
+}  // namespace
 
 bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
 {
@@ -63,4 +63,4 @@ bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &f
     return Escribir_atomico(ruta, datos);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

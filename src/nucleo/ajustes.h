@@ -5,7 +5,7 @@ namespace zarvel {
 
 // The two remembered values of the settings file ZRV.ini.
 struct Ajustes {
-    QString last_skin;        // text for txt_ficheroskin
+    QString last_skin;  // text for txt_ficheroskin
     QString fichero_idioma;
     bool hay_last_skin = false;  // whether the file set the skin path at all
 };
@@ -19,4 +19,4 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor);
 // the file could not be written; the old file is then left as it was.
 bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -17,7 +17,7 @@ bool Fallo(QString *motivo, const QString &texto)
         *motivo = texto;
     return false;
 }
-} // namespace
+}  // namespace
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
@@ -79,4 +79,4 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     return true;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

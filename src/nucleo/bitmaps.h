@@ -9,4 +9,4 @@ namespace zarvel {
 // "permission denied", "truncated").
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr);
 
-} // namespace zarvel
+}  // namespace zarvel

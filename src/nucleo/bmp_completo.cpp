@@ -9,7 +9,7 @@ namespace {
 uint32_t Le32(QByteArrayView d, qsizetype i)
 {
     return uint32_t(uint8_t(d[i])) | uint32_t(uint8_t(d[i + 1])) << 8 | uint32_t(uint8_t(d[i + 2])) << 16
-           | uint32_t(uint8_t(d[i + 3])) << 24;
+        | uint32_t(uint8_t(d[i + 3])) << 24;
 }
 uint16_t Le16(QByteArrayView d, qsizetype i) { return uint16_t(uint8_t(d[i]) | uint8_t(d[i + 1]) << 8); }
 
@@ -57,7 +57,7 @@ QString Defecto_rle(QByteArrayView d, qsizetype inicio, int64_t ancho, int64_t a
         }
     }
 }
-} // namespace
+}  // namespace
 
 QString Defecto_de_bmp(QByteArrayView d, qint64 tamano)
 {
@@ -98,9 +98,8 @@ QString Defecto_de_bmp(QByteArrayView d, qint64 tamano)
         if (desplazamiento >= uint64_t(d.size()))
             return TRUNCADO;
         return Defecto_rle(d, qsizetype(desplazamiento), ancho, alto, compresion == 2);
-    default:
-        return QString();  // JPEG, PNG or Huffman inside: the reader judges them
+    default: return QString();  // JPEG, PNG or Huffman inside: the reader judges them
     }
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -15,4 +15,4 @@ namespace zarvel {
 // followed), else datos.size().
 QString Defecto_de_bmp(QByteArrayView datos, qint64 tamano);
 
-} // namespace zarvel
+}  // namespace zarvel

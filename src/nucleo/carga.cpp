@@ -11,8 +11,7 @@ const char *const TITULO_INICIAL = "Zarvel Preview - v0.3beta";
 
 QString Caption_de(const QString &ruta_skin)
 {
-    return QLatin1String(TITULO_INICIAL) + QStringLiteral(" (") + Fichero_de_path(ruta_skin, false)
-           + QLatin1Char(')');
+    return QLatin1String(TITULO_INICIAL) + QStringLiteral(" (") + Fichero_de_path(ruta_skin, false) + QLatin1Char(')');
 }
 
 void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
@@ -57,4 +56,4 @@ void Componer_carga(Carga &c, const QDateTime &ahora)
         c.borde_derecho = Dibujar_pantalla(c.escena, c.modelo, c.opciones, ahora);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -23,12 +23,12 @@ extern const char *const TITULO_INICIAL;
 QString Caption_de(const QString &ruta_skin);
 
 struct Carga {
-    bool abierto = false;           // false: the caller shows FILEERROR
+    bool abierto = false;  // false: the caller shows FILEERROR
     Modelo_skin modelo;
-    Opciones opciones;              // what the read decided about each box
+    Opciones opciones;  // what the read decided about each box
     Escena escena;
     Diagnostico_skin diagnostico;
-    int16_t borde_derecho = 0;      // what the composition left of the room
+    int16_t borde_derecho = 0;  // what the composition left of the room
     QString caption;
 };
 
@@ -50,4 +50,4 @@ QStringList Rutas_de_imagenes(const Carga &c);
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -9,10 +9,7 @@
 
 namespace zarvel {
 
-QString Carpeta_del_programa()
-{
-    return QCoreApplication::applicationDirPath();
-}
+QString Carpeta_del_programa() { return QCoreApplication::applicationDirPath(); }
 
 QString Ruta_ini(const QString &carpeta_programa)
 {
@@ -27,8 +24,8 @@ QString Ruta_ini(const QString &carpeta_programa)
             .filePath(QStringLiteral("ZRV.ini"));
     const passwd *usuario = getpwuid(getuid());
     const QString casa = usuario && usuario->pw_dir ? QFile::decodeName(usuario->pw_dir) : QString();
-    const QString carpeta = Carpeta_de_configuracion(qEnvironmentVariable("XDG_CONFIG_HOME"),
-                                                     qEnvironmentVariable("HOME"), casa);
+    const QString carpeta =
+        Carpeta_de_configuracion(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"), casa);
     return QDir(carpeta).filePath(QStringLiteral("zarvel-preview/ZRV.ini"));
 }
 
@@ -48,9 +45,10 @@ QStringList Carpetas_de_idiomas(const QString &carpeta_programa)
         carpetas << QDir(d).filePath(sub);
     // An install under a prefix that XDG_DATA_DIRS does not name still finds
     // the files it installed next to itself.
-    carpetas << QDir::cleanPath(QDir(carpeta_programa).filePath(QStringLiteral("../share/zarvel-preview/ZRV_Languages")));
+    carpetas << QDir::cleanPath(
+        QDir(carpeta_programa).filePath(QStringLiteral("../share/zarvel-preview/ZRV_Languages")));
     carpetas.removeDuplicates();
     return carpetas;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

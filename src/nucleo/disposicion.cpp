@@ -24,7 +24,7 @@ QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
     return a;
 }
 
-} // namespace
+}  // namespace
 
 QJsonObject Disposicion(const Carga &c)
 {
@@ -50,8 +50,9 @@ QJsonObject Disposicion(const Carga &c)
         ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
     QJsonObject opciones;
     for (int i = 0; i <= static_cast<int>(Opcion::opc_mostrarfecha); ++i)
-        opciones.insert(QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
-                        QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
+        opciones.insert(
+            QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
+            QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
     QJsonArray orden;
     for (int id : o.orden)
         orden.append(id);
@@ -62,22 +63,23 @@ QJsonObject Disposicion(const Carga &c)
         {QStringLiteral("pieces"), piezas},
         {QStringLiteral("slots"), ranuras},
         {QStringLiteral("options"), opciones},
-        {QStringLiteral("states"), QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
-                                               {QStringLiteral("estado_volumen"), m.estado_volumen},
-                                               {QStringLiteral("estado_conexion"), m.estado_conexion}}},
+        {QStringLiteral("states"),
+         QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
+                     {QStringLiteral("estado_volumen"), m.estado_volumen},
+                     {QStringLiteral("estado_conexion"), m.estado_conexion}}},
         {QStringLiteral("order"), orden},
-        {QStringLiteral("fonts"), QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
-                                              {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
-                                              {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
+        {QStringLiteral("fonts"),
+         QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
+                     {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
+                     {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
         {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
         {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
     };
 }
-
 
 QByteArray Disposicion_en_texto(const Carga &c)
 {
     return QJsonDocument(Disposicion(c)).toJson(QJsonDocument::Indented).trimmed();
 }
 
-} // namespace zarvel
+}  // namespace zarvel

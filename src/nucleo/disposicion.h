@@ -13,4 +13,4 @@ QJsonObject Disposicion(const Carga &c);
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 
-} // namespace zarvel
+}  // namespace zarvel

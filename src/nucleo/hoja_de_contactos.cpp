@@ -76,4 +76,4 @@ QImage Hoja_de_contactos(const Carga &c, const QDateTime &ahora, int escala)
     return hoja;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -24,4 +24,4 @@ QImage Hoja_de_contactos(const Carga &c, const QDateTime &ahora, int escala);
 QPoint Esquina_de_celda(int k, int escala);
 QSize Tamano_de_hoja(int escala);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -15,7 +15,7 @@ QString Desde_1252(QByteArrayView bytes)
     thread_local QStringDecoder decodificador("windows-1252", QStringDecoder::Flag::Stateless);
     return decodificador.decode(bytes);
 }
-} // namespace
+}  // namespace
 
 bool Es_utf8_valido(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
@@ -48,7 +48,7 @@ QString Campo::texto() const
 
 namespace {
 bool Antes(QByteArrayView a, QByteArrayView b) { return a.compare(b, Qt::CaseInsensitive) < 0; }
-} // namespace
+}  // namespace
 
 Claves_conocidas::Claves_conocidas(std::vector<QByteArrayView> nombres) : nombres_(std::move(nombres))
 {
@@ -106,5 +106,4 @@ QString Linea_saltada::motivo_texto() const
     return QStringLiteral("unknown key");
 }
 
-
-} // namespace zarvel
+}  // namespace zarvel

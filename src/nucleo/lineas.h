@@ -222,4 +222,4 @@ void Leer_lineas(const QByteArray &bytes, Aplicar &&aplicar, Saltada &&saltada =
     Leer_lineas(fichero, std::forward<Aplicar>(aplicar), std::forward<Saltada>(saltada));
 }
 
-} // namespace zarvel
+}  // namespace zarvel

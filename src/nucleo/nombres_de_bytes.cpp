@@ -16,12 +16,9 @@ QHash<QString, QByteArray> &Bytes_recordados()
     static QHash<QString, QByteArray> recordados;
     return recordados;
 }
-} // namespace
+}  // namespace
 
-void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes)
-{
-    Bytes_recordados().insert(ruta, bytes);
-}
+void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes) { Bytes_recordados().insert(ruta, bytes); }
 
 QString Ruta_de_bytes(const QByteArray &bytes)
 {
@@ -65,4 +62,4 @@ QByteArray Bytes_de_ruta(const QString &ruta)
     return QFile::encodeName(ruta);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -20,4 +20,4 @@ QByteArray Bytes_de_ruta(const QString &ruta);
 // (crudos) and opened through them.
 QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &crudos);
 
-} // namespace zarvel
+}  // namespace zarvel

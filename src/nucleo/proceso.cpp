@@ -53,4 +53,4 @@ QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas
     return QStringLiteral("unknown option '%1'").arg(escrita);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

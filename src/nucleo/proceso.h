@@ -22,4 +22,4 @@ QString Ayuda_con_nombre(const QString &ayuda, const QString &programa);
 // ("Unknown option 'bogus'."): the option as the user typed it.
 QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos);
 
-} // namespace zarvel
+}  // namespace zarvel

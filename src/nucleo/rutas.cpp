@@ -20,7 +20,7 @@ struct Instantanea_de_carpeta {
     bool operator==(const Instantanea_de_carpeta &o) const
     {
         return dispositivo == o.dispositivo && inodo == o.inodo && mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns
-               && tamano == o.tamano && enlaces == o.enlaces;
+            && tamano == o.tamano && enlaces == o.enlaces;
     }
 };
 
@@ -94,8 +94,8 @@ Listado Leer_listado(const QString &carpeta)
             if (nombres.contains(nombre))
                 continue;
             nombres << nombre;
-            const QString ruta = carpeta.endsWith(QLatin1Char('/')) ? carpeta + nombre
-                                                                    : carpeta + QLatin1Char('/') + nombre;
+            const QString ruta =
+                carpeta.endsWith(QLatin1Char('/')) ? carpeta + nombre : carpeta + QLatin1Char('/') + nombre;
             Recordar_bytes_de_ruta(ruta, bytes_carpeta + (bytes_carpeta.endsWith('/') ? "" : "/") + crudo);
         }
     }
@@ -149,7 +149,7 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
     return actual;
 }
 
-} // namespace
+}  // namespace
 
 void Olvidar_listados_guardados() { Listados_guardados().clear(); }
 
@@ -188,4 +188,4 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
     return listada ? completa : Resolver_mayusculas(completa, &cache);
 }
 
-} // namespace zarvel
+}  // namespace zarvel

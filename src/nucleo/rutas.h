@@ -11,9 +11,9 @@ namespace zarvel {
 // Folder listings made while matching names without regard to case; one load
 // keeps one, so every refresh still sees the disk as it is now.
 struct Listado {
-    bool abierta = false;                   // the folder could be read
-    QSet<QString> nombres;                  // as they are on disk
-    QHash<QString, QString> sin_mayusculas; // folded name -> first name on disk that folds so
+    bool abierta = false;  // the folder could be read
+    QSet<QString> nombres;  // as they are on disk
+    QHash<QString, QString> sin_mayusculas;  // folded name -> first name on disk that folds so
 };
 using Listados_de_carpetas = QHash<QString, Listado>;
 
@@ -25,4 +25,4 @@ QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados 
 // (benchmark refresco_con_listados_vs_sin); this forgets them all.
 void Olvidar_listados_guardados();
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -12,7 +12,7 @@ void Anadir(png_structp png, png_bytep datos, png_size_t n)
     static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(datos), qsizetype(n));
 }
 void Sin_vaciado(png_structp) {}
-} // namespace
+}  // namespace
 
 QByteArray Png_de(const QImage &imagen)
 {
@@ -51,4 +51,4 @@ QByteArray Png_de(const QImage &imagen)
     return salida;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

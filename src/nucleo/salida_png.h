@@ -10,4 +10,4 @@ namespace zarvel {
 // a contact sheet (benchmark hoja_vs_render). Empty if libpng fails.
 QByteArray Png_de(const QImage &imagen);
 
-} // namespace zarvel
+}  // namespace zarvel

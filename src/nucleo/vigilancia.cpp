@@ -29,10 +29,9 @@ bool Observador_inotify::anadir(const QString &ruta)
     if (fd_ < 0 || ruta.isEmpty())
         return false;
     // A folder tells of names that come and go; a file of its own changes.
-    const int wd = Anadir_vigilancia(fd_, ruta,
-                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF
-                                         | IN_MOVE_SELF,
-                                     IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+    const int wd = Anadir_vigilancia(
+        fd_, ruta, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF,
+        IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0)
         return false;
     quitar(ruta);
@@ -118,7 +117,7 @@ QString Carpeta_existente(const QString &ruta)
     }
     return carpeta;
 }
-} // namespace
+}  // namespace
 
 Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre)
     : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_inotify>())
@@ -237,4 +236,4 @@ void Vigilante::Fallo_de_vigilancia(const QString &ruta)
                             .arg(ruta));
 }
 
-} // namespace zarvel
+}  // namespace zarvel

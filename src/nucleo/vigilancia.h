@@ -47,7 +47,7 @@ private:
     void Leer_eventos();
     int fd_ = -1;
     std::unique_ptr<QSocketNotifier> aviso_;
-    QHash<QString, int> watch_de_;        // path -> watch descriptor
+    QHash<QString, int> watch_de_;  // path -> watch descriptor
     QHash<int, QSet<QString>> rutas_de_;  // watch descriptor -> the paths it serves
 };
 
@@ -108,4 +108,4 @@ private:
     bool apagado_ = false;
 };
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -73,7 +73,10 @@ int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
     const int v = texto.toInt(&ok);
     if (!ok || v < minimo || v > maximo)
         throw Error_de_uso{QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
-                               .arg(QLatin1String(opcion)).arg(minimo).arg(maximo).arg(texto)};
+                               .arg(QLatin1String(opcion))
+                               .arg(minimo)
+                               .arg(maximo)
+                               .arg(texto)};
     return v;
 }
 
@@ -117,29 +120,28 @@ QDateTime Leer_momento(const QString &texto)
     throw Error_de_uso{QStringLiteral("--at must be YYYY-MM-DDTHH:MM[:SS], not \"%1\"").arg(texto)};
 }
 
-const char *const AYUDA_FINAL =
-    "\n"
-    "Element names for --show and --hide:\n"
-    "  start, title, notifications, connection, custom1, custom2, battery, volume,\n"
-    "  menu, home, clock\n"
-    "Clock styles for --clock: standard, small\n"
-    "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
-    "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
-    "\n"
-    "--check prints one line per problem, in the form editors jump from:\n"
-    "  SKIN:LINE: reason: text\n"
-    "  SKIN:LINE: image KEY: path: reason\n"
-    "  SKIN:LINE: error: message\n"
-    "\n"
-    "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
-    "  volume off; disconnected; the other clock style.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  ok\n"
-    "  1  the skin file cannot be opened\n"
-    "  2  bad usage\n"
-    "  3  --check found problems\n"
-    "  4  the output file or standard output cannot be written\n";
+const char *const AYUDA_FINAL = "\n"
+                                "Element names for --show and --hide:\n"
+                                "  start, title, notifications, connection, custom1, custom2, battery, volume,\n"
+                                "  menu, home, clock\n"
+                                "Clock styles for --clock: standard, small\n"
+                                "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
+                                "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
+                                "\n"
+                                "--check prints one line per problem, in the form editors jump from:\n"
+                                "  SKIN:LINE: reason: text\n"
+                                "  SKIN:LINE: image KEY: path: reason\n"
+                                "  SKIN:LINE: error: message\n"
+                                "\n"
+                                "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
+                                "  volume off; disconnected; the other clock style.\n"
+                                "\n"
+                                "Exit status:\n"
+                                "  0  ok\n"
+                                "  1  the skin file cannot be opened\n"
+                                "  2  bad usage\n"
+                                "  3  --check found problems\n"
+                                "  4  the output file or standard output cannot be written\n";
 
 // Set while a watch writes straight into a pipe or device, where a write
 // may block for as long as the reader pleases.
@@ -153,9 +155,8 @@ bool Escribir_salida(const QImage &imagen, const QString &destino, bool vigiland
     const bool directa = destino == QLatin1String("-") || (estado.existe && !estado.regular);
     escritura_directa = vigilando && directa;
     const bool escrito = destino == QLatin1String("-")
-                             ? Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo)
-                             : Guardar_png(imagen, destino, &motivo,
-                                           vigilando ? Lector::no_esperar : Lector::esperar);
+        ? Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo)
+        : Guardar_png(imagen, destino, &motivo, vigilando ? Lector::no_esperar : Lector::esperar);
     escritura_directa = 0;
     return escrito;
 }
@@ -196,9 +197,7 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
 
     Vigilante vigilante;
-    QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) {
-        Avisar(motivo);
-    });
+    QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) { Avisar(motivo); });
     QObject::connect(&vigilante, &Vigilante::Recargar, [&] { vigilante.Vigilar(skin, otra_vez()); });
     vigilante.Vigilar(skin, rutas);
     QCoreApplication::exec();
@@ -209,9 +208,9 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
 struct Peticion {
     enum class Solo { nada, ayuda, version } solo = Solo::nada;
     QString ayuda;  // the text --help prints
-    QString skin;   // as given: messages and --check lines name it so
-    QString ruta;   // absolute, opened through argv's own bytes when they are not UTF-8
-    QString salida; // -o FILE, "-" for standard output; empty without -o
+    QString skin;  // as given: messages and --check lines name it so
+    QString ruta;  // absolute, opened through argv's own bytes when they are not UTF-8
+    QString salida;  // -o FILE, "-" for standard output; empty without -o
     bool hoja = false, disposicion = false, revisar = false, vigilar = false;
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
@@ -233,33 +232,41 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
                                     QStringLiteral("N"));
     const QCommandLineOption disposicion(QStringLiteral("layout"), QStringLiteral("Print the layout as JSON."));
     const QCommandLineOption revisar(QStringLiteral("check"), QStringLiteral("Print the problems found in the skin."));
-    const QCommandLineOption mostrar(QStringLiteral("show"), QStringLiteral("Tick these element boxes."), QStringLiteral("LIST"));
-    const QCommandLineOption ocultar(QStringLiteral("hide"), QStringLiteral("Clear these element boxes."), QStringLiteral("LIST"));
-    const QCommandLineOption orden(QStringLiteral("order"), QStringLiteral("Ten ids 1..10, top row first."), QStringLiteral("IDS"));
-    const QCommandLineOption reloj(QStringLiteral("clock"), QStringLiteral("standard or small."), QStringLiteral("STYLE"));
+    const QCommandLineOption mostrar(QStringLiteral("show"), QStringLiteral("Tick these element boxes."),
+                                     QStringLiteral("LIST"));
+    const QCommandLineOption ocultar(QStringLiteral("hide"), QStringLiteral("Clear these element boxes."),
+                                     QStringLiteral("LIST"));
+    const QCommandLineOption orden(QStringLiteral("order"), QStringLiteral("Ten ids 1..10, top row first."),
+                                   QStringLiteral("IDS"));
+    const QCommandLineOption reloj(QStringLiteral("clock"), QStringLiteral("standard or small."),
+                                   QStringLiteral("STYLE"));
     const QCommandLineOption hora(QStringLiteral("time"), QStringLiteral("Tick \"show time\"."));
     const QCommandLineOption fecha(QStringLiteral("date"), QStringLiteral("Tick \"show date\"."));
-    const QCommandLineOption formato_hora(QStringLiteral("time-format"), QStringLiteral("Time pattern."), QStringLiteral("P"));
-    const QCommandLineOption formato_fecha(QStringLiteral("date-format"), QStringLiteral("Date pattern."), QStringLiteral("P"));
+    const QCommandLineOption formato_hora(QStringLiteral("time-format"), QStringLiteral("Time pattern."),
+                                          QStringLiteral("P"));
+    const QCommandLineOption formato_fecha(QStringLiteral("date-format"), QStringLiteral("Date pattern."),
+                                           QStringLiteral("P"));
     const QCommandLineOption momento(QStringLiteral("at"), QStringLiteral("Local time the clock shows (default: now)."),
                                      QStringLiteral("YYYY-MM-DDTHH:MM[:SS]"));
-    const QCommandLineOption cerrar(QStringLiteral("close-state"), QStringLiteral("Close/OK state after loading, 0..4."),
-                                    QStringLiteral("N"));
-    const QCommandLineOption volumen(QStringLiteral("volume-state"), QStringLiteral("Volume state after loading, 0..1."),
-                                     QStringLiteral("N"));
+    const QCommandLineOption cerrar(QStringLiteral("close-state"),
+                                    QStringLiteral("Close/OK state after loading, 0..4."), QStringLiteral("N"));
+    const QCommandLineOption volumen(QStringLiteral("volume-state"),
+                                     QStringLiteral("Volume state after loading, 0..1."), QStringLiteral("N"));
     const QCommandLineOption conexion(QStringLiteral("connection-state"),
                                       QStringLiteral("Connection state after loading, 0..1."), QStringLiteral("N"));
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption hoja(QStringLiteral("sheet"),
                                   QStringLiteral("With -o: a contact sheet of every state instead of one screen "
                                                  "(--scale 1..4)."));
-    const QCommandLineOption vigilancia(QStringLiteral("watch"),
-                                        QStringLiteral("With -o and/or --check: keep watching the skin and its bitmaps, "
-                                                       "and render or check again after each change; SIGINT or SIGTERM "
-                                                       "ends it."));
+    const QCommandLineOption vigilancia(
+        QStringLiteral("watch"),
+        QStringLiteral("With -o and/or --check: keep watching the skin and its bitmaps, "
+                       "and render or check again after each change; SIGINT or SIGTERM "
+                       "ends it."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    p.addOptions({salida, escala, disposicion, revisar, mostrar, ocultar, orden, reloj, hora, fecha, formato_hora,
-                  formato_fecha, momento, cerrar, volumen, conexion, hoja, vigilancia, ayuda, version});
+    p.addOptions({salida,  escala,   disposicion, revisar,      mostrar,       ocultar, orden,
+                  reloj,   hora,     fecha,       formato_hora, formato_fecha, momento, cerrar,
+                  volumen, conexion, hoja,        vigilancia,   ayuda,         version});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     Peticion r;
@@ -340,8 +347,6 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     return r;
 }
 
-
-
 // The PNG of one run: the screen, or the contact sheet.
 int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 {
@@ -421,7 +426,7 @@ void Mensaje_de_qt(QtMsgType tipo, const QMessageLogContext &, const QString &te
         std::abort();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

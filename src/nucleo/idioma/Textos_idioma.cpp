@@ -8,28 +8,63 @@ namespace zarvel {
 
 namespace {
 const std::array<const char *, NUM_TEXTOS> claves_tabla = {
-    "LANGUAGE", "LANGUAGELABEL", "SKIN", "REFRESHDISPLAY", "SHOWITEMS", "STARTMENU", "WINDOWTITLE",
-    "NOTIFICATIONS", "CONNECTION", "CUSTOM1", "CUSTOM2", "BATTERYMEMORY", "VOLUME", "MENU", "HOME",
-    "TIMEDATE", "STANDARDCLOCK", "TIME", "DATE", "SMALLCLOCK", "TIMEFORMAT", "DATEFORMAT", "ORDER",
-    "OKCLOSE", "SELECTSKIN", "SELECTLANGUAGE", "SKINFILES", "TEXTFILES", "ALLFILES", "FILEERROR",
-    "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM", "MENUPROBLEMS", "ZOOMTITLE",
-    "PROBLEMSTITLE", "COLUMNLINE", "COLUMNREASON", "COLUMNTEXT", "PNGFILES", "SAVEPREVIEW", "SAVESHEET",
-    "SAVEERROR",
+    "LANGUAGE",        "LANGUAGELABEL",   "SKIN",          "REFRESHDISPLAY", "SHOWITEMS",
+    "STARTMENU",       "WINDOWTITLE",     "NOTIFICATIONS", "CONNECTION",     "CUSTOM1",
+    "CUSTOM2",         "BATTERYMEMORY",   "VOLUME",        "MENU",           "HOME",
+    "TIMEDATE",        "STANDARDCLOCK",   "TIME",          "DATE",           "SMALLCLOCK",
+    "TIMEFORMAT",      "DATEFORMAT",      "ORDER",         "OKCLOSE",        "SELECTSKIN",
+    "SELECTLANGUAGE",  "SKINFILES",       "TEXTFILES",     "ALLFILES",       "FILEERROR",
+    "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM",       "MENUPROBLEMS",
+    "ZOOMTITLE",       "PROBLEMSTITLE",   "COLUMNLINE",    "COLUMNREASON",   "COLUMNTEXT",
+    "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
-    "Español", "Idioma", "Fichero de Skin", "Actualizar Presentación", "Mostrar Elementos",
-    "Menú Inicio", "Título de la Ventana", "Notificaciones", "Estado de la conexión",
-    "Botón personalizado 1", "Botón personalizado 2", "Estado de memoria y batería",
-    "Botón de volumen", "Botón de menú", "Botón \"home\"", "Hora/Fecha", "Mostrar Reloj Estandar",
-    "Mostrar Hora", "Mostrar Fecha", "Mostrar Reloj Pequeño", "Formato de Hora", "Formato de Fecha",
-    "Orden", "Botón OK/Cerrar", "Seleccione el fichero de 'skin'", "Seleccione el fichero de idioma",
-    "Archivos de 'skin'", "Archivos de texto", "Todos los archivos",
+    "Español",
+    "Idioma",
+    "Fichero de Skin",
+    "Actualizar Presentación",
+    "Mostrar Elementos",
+    "Menú Inicio",
+    "Título de la Ventana",
+    "Notificaciones",
+    "Estado de la conexión",
+    "Botón personalizado 1",
+    "Botón personalizado 2",
+    "Estado de memoria y batería",
+    "Botón de volumen",
+    "Botón de menú",
+    "Botón \"home\"",
+    "Hora/Fecha",
+    "Mostrar Reloj Estandar",
+    "Mostrar Hora",
+    "Mostrar Fecha",
+    "Mostrar Reloj Pequeño",
+    "Formato de Hora",
+    "Formato de Fecha",
+    "Orden",
+    "Botón OK/Cerrar",
+    "Seleccione el fichero de 'skin'",
+    "Seleccione el fichero de idioma",
+    "Archivos de 'skin'",
+    "Archivos de texto",
+    "Todos los archivos",
     "No se puede hallar el archivo, o no se permite el acceso.",
-    "Guardar la presentación como PNG…", "Copiar la presentación", "Guardar la hoja de contactos…",
-    "Ampliar…", "Problemas (%1)…", "Ampliación", "Problemas", "Línea", "Motivo", "Texto", "Imágenes PNG",
-    "Guardar la presentación", "Guardar la hoja de contactos", "No se puede guardar el archivo.",
+    "Guardar la presentación como PNG…",
+    "Copiar la presentación",
+    "Guardar la hoja de contactos…",
+    "Ampliar…",
+    "Problemas (%1)…",
+    "Ampliación",
+    "Problemas",
+    "Línea",
+    "Motivo",
+    "Texto",
+    "Imágenes PNG",
+    "Guardar la presentación",
+    "Guardar la hoja de contactos",
+    "No se puede guardar el archivo.",
 };
-} // namespace
+}  // namespace
 
 const std::array<const char *, NUM_TEXTOS> &Textos_idioma::claves() { return claves_tabla; }
 
@@ -104,4 +139,4 @@ QString Espaciar_texto(const QString &texto, int16_t cantidad)
     return r;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -38,4 +38,4 @@ bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString 
 
 QString Espaciar_texto(const QString &texto, int16_t cantidad);
 
-} // namespace zarvel
+}  // namespace zarvel

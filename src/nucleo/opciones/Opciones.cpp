@@ -5,19 +5,18 @@ namespace zarvel {
 
 namespace {
 const char *const nombres_opcion[NUM_OPCIONES] = {
-    "opc_start", "opc_titulo", "opc_notify", "opc_conexion", "opc_custom1", "opc_custom2", "opc_bateria",
-    "opc_volumen", "opc_menu", "opc_home", "opc_reloj",
-    "opc_relojestandar", "opc_relojpequeno", "opc_mostrarhora", "opc_mostrarfecha",
-    "lbl_formatohora", "txt_formatohora", "lbl_formatofecha", "txt_formatofecha",
+    "opc_start",       "opc_titulo",        "opc_notify",       "opc_conexion",     "opc_custom1",
+    "opc_custom2",     "opc_bateria",       "opc_volumen",      "opc_menu",         "opc_home",
+    "opc_reloj",       "opc_relojestandar", "opc_relojpequeno", "opc_mostrarhora",  "opc_mostrarfecha",
+    "lbl_formatohora", "txt_formatohora",   "lbl_formatofecha", "txt_formatofecha",
 };
 const char *const nombres_cortos[NUM_ELEMENTOS] = {
-    "start", "title", "notifications", "connection", "custom1", "custom2", "battery",
-    "volume", "menu", "home", "clock",
+    "start", "title", "notifications", "connection", "custom1", "custom2", "battery", "volume", "menu", "home", "clock",
 };
 // Row text of each Elemento_orden id.
 const char *const claves_orden[10] = {
-    "NOTIFICATIONS", "CONNECTION", "CUSTOM1", "CUSTOM2", "BATTERYMEMORY",
-    "VOLUME", "MENU", "HOME", "TIMEDATE", "OKCLOSE",
+    "NOTIFICATIONS", "CONNECTION", "CUSTOM1", "CUSTOM2",  "BATTERYMEMORY",
+    "VOLUME",        "MENU",       "HOME",    "TIMEDATE", "OKCLOSE",
 };
 
 void Rellenar(Lista_orden &destino, const Lista_orden &origen)
@@ -26,7 +25,7 @@ void Rellenar(Lista_orden &destino, const Lista_orden &origen)
     for (const Fila_orden &f : origen.filas)
         destino.filas.append(f);
 }
-} // namespace
+}  // namespace
 
 const char *Nombre_opcion(Opcion o) { return nombres_opcion[static_cast<int>(o)]; }
 
@@ -45,7 +44,7 @@ Opciones Opciones_de_diseno()
     Opciones o;
     o.habilitado.fill(true);
     for (Opcion m : {Opcion::opc_start, Opcion::opc_titulo, Opcion::opc_conexion, Opcion::opc_volumen, Opcion::opc_menu,
-                 Opcion::opc_reloj, Opcion::opc_relojpequeno})
+                     Opcion::opc_reloj, Opcion::opc_relojpequeno})
         o.marcar(m, true);
     o.habilitar(Opcion::opc_mostrarhora, false);
     o.habilitar(Opcion::opc_mostrarfecha, false);
@@ -59,8 +58,9 @@ Opciones Opciones_de_diseno()
 void Habilitar_opciones_reloj(Opciones &o)
 {
     const bool mostrado = o.marcada(Opcion::opc_reloj) && o.activa(Opcion::opc_reloj);
-    for (Opcion c : {Opcion::opc_relojestandar, Opcion::opc_relojpequeno, Opcion::opc_mostrarhora, Opcion::opc_mostrarfecha,
-                 Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
+    for (Opcion c :
+         {Opcion::opc_relojestandar, Opcion::opc_relojpequeno, Opcion::opc_mostrarhora, Opcion::opc_mostrarfecha,
+          Opcion::lbl_formatohora, Opcion::txt_formatohora, Opcion::lbl_formatofecha, Opcion::txt_formatofecha})
         o.habilitar(c, mostrado);
     if (mostrado && o.marcada(Opcion::opc_relojpequeno)) {
         o.habilitar(Opcion::opc_mostrarfecha, false);
@@ -132,4 +132,4 @@ std::array<int, 10> Orden_de_lista(const Lista_orden &List1)
     return orden;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

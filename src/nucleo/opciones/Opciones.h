@@ -7,10 +7,25 @@ namespace zarvel {
 
 // The option controls whose value or enabled flag the core reads or decides.
 enum class Opcion : int {
-    opc_start, opc_titulo, opc_notify, opc_conexion, opc_custom1, opc_custom2, opc_bateria,
-    opc_volumen, opc_menu, opc_home, opc_reloj,
-    opc_relojestandar, opc_relojpequeno, opc_mostrarhora, opc_mostrarfecha,
-    lbl_formatohora, txt_formatohora, lbl_formatofecha, txt_formatofecha,
+    opc_start,
+    opc_titulo,
+    opc_notify,
+    opc_conexion,
+    opc_custom1,
+    opc_custom2,
+    opc_bateria,
+    opc_volumen,
+    opc_menu,
+    opc_home,
+    opc_reloj,
+    opc_relojestandar,
+    opc_relojpequeno,
+    opc_mostrarhora,
+    opc_mostrarfecha,
+    lbl_formatohora,
+    txt_formatohora,
+    lbl_formatofecha,
+    txt_formatofecha,
 };
 constexpr int NUM_OPCIONES = 19;
 constexpr int NUM_ELEMENTOS = 11;  // the element check boxes, opc_start..opc_reloj
@@ -20,10 +35,10 @@ bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o);  // "start", "ti
 // A snapshot of the option controls at the moment a core step runs; the window
 // reads its controls into one and applies what comes back.
 struct Opciones {
-    std::array<bool, NUM_OPCIONES> valor{};       // ticked, or selected for the option buttons
+    std::array<bool, NUM_OPCIONES> valor{};  // ticked, or selected for the option buttons
     std::array<bool, NUM_OPCIONES> habilitado{};
     QString formato_hora, formato_fecha;
-    std::array<int, 10> orden{};            // item data of the rows of List1, top first
+    std::array<int, 10> orden{};  // item data of the rows of List1, top first
 
     bool marcada(Opcion o) const { return valor[static_cast<int>(o)]; }
     bool activa(Opcion o) const { return habilitado[static_cast<int>(o)]; }
@@ -36,7 +51,16 @@ void Habilitar_opciones_reloj(Opciones &o);
 
 // The right-hand taskbar elements, as the order list's item data names them.
 enum class Elemento_orden : int {
-    notificaciones = 1, conexion, custom1, custom2, bateria, volumen, menu, home, reloj, cerrar,
+    notificaciones = 1,
+    conexion,
+    custom1,
+    custom2,
+    bateria,
+    volumen,
+    menu,
+    home,
+    reloj,
+    cerrar,
 };
 
 // The element order list: rows with a text and an Elemento_orden id.
@@ -56,4 +80,4 @@ bool UpDown1_UpClick(Lista_orden &List1, Lista_orden &List2);
 bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2);
 std::array<int, 10> Orden_de_lista(const Lista_orden &List1);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -9,10 +9,10 @@ namespace zarvel {
 
 namespace {
 const char *const nombres[NUM_PIEZAS] = {
-    "pantallappc", "pic_fondo", "pic_menubar", "pic_background",
-    "lbl_hora_s", "lbl_hora_n", "lbl_titulo_s", "lbl_titulo_n", "lbl_new",
-    "pic_start_t", "pic_notify_t", "pic_conexion_t", "pic_custom1_t", "pic_custom2_t",
-    "pic_bateria_t", "pic_volumen_t", "pic_menu_t", "pic_home_t", "pic_close_t",
+    "pantallappc",   "pic_fondo",      "pic_menubar",   "pic_background", "lbl_hora_s",
+    "lbl_hora_n",    "lbl_titulo_s",   "lbl_titulo_n",  "lbl_new",        "pic_start_t",
+    "pic_notify_t",  "pic_conexion_t", "pic_custom1_t", "pic_custom2_t",  "pic_bateria_t",
+    "pic_volumen_t", "pic_menu_t",     "pic_home_t",    "pic_close_t",
 };
 
 QStringList Lineas_de(const QString &caption)
@@ -26,7 +26,7 @@ QStringList Lineas_de(const QString &caption)
 // Half-pixel tops are drawn on the pixel row above, the same in the window and
 // in zarvel-render since both draw through here.
 int Fila(double v) { return static_cast<int>(std::floor(v)); }
-} // namespace
+}  // namespace
 
 namespace {
 QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
@@ -42,7 +42,7 @@ QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
         ancho = std::max(ancho, fm.horizontalAdvance(l));
     return QSize(ancho, fm.height() * static_cast<int>(lineas.size()));
 }
-} // namespace
+}  // namespace
 
 namespace {
 // By font, then by text. QFont hashes and compares what changes a measure.
@@ -51,7 +51,7 @@ QHash<QFont, QHash<QString, QSize>> &Medidas()
     static QHash<QFont, QHash<QString, QSize>> medidas;
     return medidas;
 }
-} // namespace
+}  // namespace
 
 void Olvidar_medidas_de_texto() { Medidas().clear(); }
 
@@ -97,7 +97,8 @@ Escena::Escena()
     for (int i = 0; i < 10; ++i)
         poner(static_cast<Id_pieza>(static_cast<int>(Id_pieza::pic_start_t) + i), Tipo_pieza::Dibujo, false,
               x_diseno[i], i == 0 ? 64 : 32, 17, 17);
-    for (Id_pieza p : {Id_pieza::lbl_hora_s, Id_pieza::lbl_hora_n, Id_pieza::lbl_titulo_s, Id_pieza::lbl_titulo_n, Id_pieza::lbl_new})
+    for (Id_pieza p : {Id_pieza::lbl_hora_s, Id_pieza::lbl_hora_n, Id_pieza::lbl_titulo_s, Id_pieza::lbl_titulo_n,
+                       Id_pieza::lbl_new})
         (*this)[p].caption = QStringLiteral("Label1");
     (*this)[Id_pieza::lbl_hora_s].centrado = true;
     (*this)[Id_pieza::lbl_hora_n].centrado = true;
@@ -256,4 +257,4 @@ int Escena::Pieza_en(QPointF punto) const
     return -1;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -9,19 +9,34 @@ namespace zarvel {
 
 // The named pieces of the preview, in stacking order from back to front.
 enum class Id_pieza : int {
-    pantallappc, pic_fondo, pic_menubar, pic_background,
-    lbl_hora_s, lbl_hora_n, lbl_titulo_s, lbl_titulo_n, lbl_new,
-    pic_start_t, pic_notify_t, pic_conexion_t, pic_custom1_t, pic_custom2_t,
-    pic_bateria_t, pic_volumen_t, pic_menu_t, pic_home_t, pic_close_t,
+    pantallappc,
+    pic_fondo,
+    pic_menubar,
+    pic_background,
+    lbl_hora_s,
+    lbl_hora_n,
+    lbl_titulo_s,
+    lbl_titulo_n,
+    lbl_new,
+    pic_start_t,
+    pic_notify_t,
+    pic_conexion_t,
+    pic_custom1_t,
+    pic_custom2_t,
+    pic_bateria_t,
+    pic_volumen_t,
+    pic_menu_t,
+    pic_home_t,
+    pic_close_t,
 };
 constexpr int NUM_PIEZAS = 19;
 
 enum class Tipo_pieza {
-    Marco,              // the opaque screen frame
+    Marco,  // the opaque screen frame
     Imagen_sin_escala,  // picture drawn at its own size from the top-left, cut to the piece
-    Imagen_estirada,    // picture stretched to the piece
-    Etiqueta,           // text only, transparent background
-    Dibujo,             // a display picture holding its own pixels
+    Imagen_estirada,  // picture stretched to the piece
+    Etiqueta,  // text only, transparent background
+    Dibujo,  // a display picture holding its own pixels
 };
 
 struct Pieza {
@@ -80,4 +95,4 @@ private:
 QSize Medir_texto(const QFont &fuente, const QString &texto);
 void Olvidar_medidas_de_texto();
 
-} // namespace zarvel
+}  // namespace zarvel

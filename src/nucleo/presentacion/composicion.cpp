@@ -27,8 +27,8 @@ Ajuste_vertical Ajustar_a_la_banda(int h)
 // its lowest, never wraps it round to a positive one.
 int16_t Restar_del_borde(int16_t borde, int ancho)
 {
-    return static_cast<int16_t>(std::clamp<int>(borde - ancho, std::numeric_limits<int16_t>::min(),
-                                                std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int>(borde - ancho, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 QRgb Color_de_texto(Color_skin c) { return Qrgb_de_color(Color_de_skin(c)); }
@@ -69,9 +69,9 @@ const QImage &Origen_de(const Modelo_skin &m, Elemento_orden id)
 // The display picture of an icon element (the clock is two labels).
 Id_pieza Pieza_de(Elemento_orden id)
 {
-    constexpr Id_pieza piezas[] = {Id_pieza::pic_notify_t, Id_pieza::pic_conexion_t, Id_pieza::pic_custom1_t,
-                                   Id_pieza::pic_custom2_t, Id_pieza::pic_bateria_t, Id_pieza::pic_volumen_t,
-                                   Id_pieza::pic_menu_t, Id_pieza::pic_home_t, Id_pieza::lbl_hora_n,
+    constexpr Id_pieza piezas[] = {Id_pieza::pic_notify_t,  Id_pieza::pic_conexion_t, Id_pieza::pic_custom1_t,
+                                   Id_pieza::pic_custom2_t, Id_pieza::pic_bateria_t,  Id_pieza::pic_volumen_t,
+                                   Id_pieza::pic_menu_t,    Id_pieza::pic_home_t,     Id_pieza::lbl_hora_n,
                                    Id_pieza::pic_close_t};
     return piezas[static_cast<int>(id) - 1];
 }
@@ -128,7 +128,7 @@ void Mostrar_banda(Pieza &banda, const Modelo_skin &m, Clave_imagen clave, int t
     banda.imagen = m.imagen(clave);
 }
 
-} // namespace
+}  // namespace
 
 QImage Imagen_de_hoy()
 {
@@ -225,8 +225,7 @@ bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora)
     return true;
 }
 
-void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora,
-                   int16_t &borde_derecho)
+void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora, int16_t &borde_derecho)
 {
     const Fuente_skin &f = o.marcada(Opcion::opc_relojestandar) ? m.fuente_reloj : m.fuente_reloj_pequeno;
     for (Id_pieza p : {Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s}) {
@@ -346,8 +345,8 @@ void Ajustar_titulo(Escena &e, const Modelo_skin &m, const Opciones &o, int16_t 
 {
     if (!o.marcada(Opcion::opc_titulo) || !o.activa(Opcion::opc_titulo))
         return;
-    const bool con_inicio = !m.slot(Clave_imagen::LOGO).isEmpty() && o.marcada(Opcion::opc_start)
-                            && o.activa(Opcion::opc_start);
+    const bool con_inicio =
+        !m.slot(Clave_imagen::LOGO).isEmpty() && o.marcada(Opcion::opc_start) && o.activa(Opcion::opc_start);
     const int sangria = con_inicio ? e[Id_pieza::pic_start_t].width + 2 : 2;
     if (sangria >= borde_derecho)
         return;
@@ -399,25 +398,25 @@ void Ajustar_titulo(Escena &e, const Modelo_skin &m, const Opciones &o, int16_t 
     }
 }
 
-} // namespace
+}  // namespace
 
 void Ocultar_piezas_de_skin(Escena &e)
 {
     for (Id_pieza p : {Id_pieza::pic_background, Id_pieza::pic_start_t, Id_pieza::pic_close_t, Id_pieza::pic_home_t,
                        Id_pieza::pic_volumen_t, Id_pieza::pic_notify_t, Id_pieza::pic_conexion_t,
-                       Id_pieza::pic_bateria_t, Id_pieza::pic_menu_t, Id_pieza::pic_custom1_t,
-                       Id_pieza::pic_custom2_t, Id_pieza::pic_menubar, Id_pieza::lbl_titulo_n,
-                       Id_pieza::lbl_titulo_s, Id_pieza::lbl_new, Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s})
+                       Id_pieza::pic_bateria_t, Id_pieza::pic_menu_t, Id_pieza::pic_custom1_t, Id_pieza::pic_custom2_t,
+                       Id_pieza::pic_menubar, Id_pieza::lbl_titulo_n, Id_pieza::lbl_titulo_s, Id_pieza::lbl_new,
+                       Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s})
         e[p].visible = false;
 }
 
 int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora)
 {
     // Every composition starts from nothing of the taskbar shown.
-    for (Id_pieza p : {Id_pieza::pic_start_t, Id_pieza::pic_notify_t, Id_pieza::pic_conexion_t,
-                       Id_pieza::pic_custom1_t, Id_pieza::pic_custom2_t, Id_pieza::pic_bateria_t,
-                       Id_pieza::pic_volumen_t, Id_pieza::pic_menu_t, Id_pieza::pic_home_t, Id_pieza::pic_close_t,
-                       Id_pieza::lbl_titulo_n, Id_pieza::lbl_titulo_s, Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s})
+    for (Id_pieza p : {Id_pieza::pic_start_t, Id_pieza::pic_notify_t, Id_pieza::pic_conexion_t, Id_pieza::pic_custom1_t,
+                       Id_pieza::pic_custom2_t, Id_pieza::pic_bateria_t, Id_pieza::pic_volumen_t, Id_pieza::pic_menu_t,
+                       Id_pieza::pic_home_t, Id_pieza::pic_close_t, Id_pieza::lbl_titulo_n, Id_pieza::lbl_titulo_s,
+                       Id_pieza::lbl_hora_n, Id_pieza::lbl_hora_s})
         e[p].visible = false;
     Mostrar_banda(e[Id_pieza::pic_background], m, Clave_imagen::TASKBAR, MARCO_ARRIBA + 1);
     Mostrar_banda(e[Id_pieza::pic_menubar], m, Clave_imagen::MENUBAR, MARCO_ARRIBA + MARCO_ALTO - 27);
@@ -429,4 +428,4 @@ int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, con
     return borde_derecho;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -21,11 +21,10 @@ int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, con
 
 // Copies part of source into the display picture with the source's
 // bottom-left colour transparent over what the preview shows there so far.
-void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int x_offset, int y_offset,
-                         int ancho, int alto);
+void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int x_offset, int y_offset, int ancho,
+                         int alto);
 
-void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora,
-                   int16_t &borde_derecho);
+void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora, int16_t &borde_derecho);
 void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora);
 // Sets the clock's text again; false when no clock is on show (nothing changed).
 bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
@@ -35,4 +34,4 @@ bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
 QString Formatear_hora(const QTime &t, const QString &patron);
 QString Formatear_fecha(const QDate &d, const QString &patron);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -39,9 +39,8 @@ void Cargar_familias()
     }
     // Skins name Windows fonts; the Liberation fonts are their metric twins.
     const std::pair<const char *, const char *> gemelas[] = {
-        {"arial", "Liberation Sans"},          {"times new roman", "Liberation Serif"},
-        {"courier new", "Liberation Mono"},    {"ms serif", "Liberation Serif"},
-        {"ms sans serif", "Liberation Sans"},
+        {"arial", "Liberation Sans"},     {"times new roman", "Liberation Serif"}, {"courier new", "Liberation Mono"},
+        {"ms serif", "Liberation Serif"}, {"ms sans serif", "Liberation Sans"},
     };
     for (const auto &[nombre, gemela] : gemelas)
         if (!f.contains(QLatin1String(nombre)))
@@ -52,7 +51,7 @@ void Cargar_familias()
         f.remove(QLatin1String(alias));
     f.insert(QString(), QString());  // marks the table as built
 }
-} // namespace
+}  // namespace
 
 void Registrar_fuentes()
 {
@@ -113,11 +112,10 @@ QFont Fuente_de_controles()
     return Fuente_de_control(QStringLiteral("tahoma"), QStringLiteral("Liberation Sans"), 11);
 }
 
-
 void Iniciar_nucleo()
 {
     Iniciar_recursos();
     Registrar_fuentes();
 }
 
-} // namespace zarvel
+}  // namespace zarvel

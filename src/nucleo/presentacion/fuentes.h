@@ -23,4 +23,4 @@ QFont Fuente_de_controles();
 // Compiled-in pictures and fonts; call once after the application object exists.
 void Iniciar_nucleo();
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -4,14 +4,15 @@ namespace zarvel {
 
 namespace {
 const char *const nombres_imagen[NUM_CLAVES_IMAGEN] = {
-    "TASKBAR", "LOGO", "CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK", "HOME", "VOLUMEON", "VOLUMEOFF",
-    "NOTIFICATION", "CONNECTED", "DISCONNECTED", "BATTERY/MEMORY", "MENU", "CUSTOM1", "CUSTOM2", "MENUBAR",
+    "TASKBAR",        "LOGO",     "CLOSE",     "TAPHOLDCLOSE", "OK",        "TAPHOLDOK",
+    "HOME",           "VOLUMEON", "VOLUMEOFF", "NOTIFICATION", "CONNECTED", "DISCONNECTED",
+    "BATTERY/MEMORY", "MENU",     "CUSTOM1",   "CUSTOM2",      "MENUBAR",
 };
 const char *const nombres_texto[NUM_CLAVES_TEXTO] = {
-    "BGMODE", "LEFTGRAD", "RIGHTGRAD", "SOLIDCOLOR", "TODAYTHEME", "TITLEFONT", "CLOCKFONT",
-    "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR",
+    "BGMODE",    "LEFTGRAD",  "RIGHTGRAD",      "SOLIDCOLOR",         "TODAYTHEME",
+    "TITLEFONT", "CLOCKFONT", "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR",
 };
-} // namespace
+}  // namespace
 
 const char *Nombre_clave_imagen(Clave_imagen c) { return nombres_imagen[static_cast<int>(c)]; }
 const char *Nombre_clave_texto(Clave_texto c) { return nombres_texto[static_cast<int>(c)]; }
@@ -24,8 +25,7 @@ int16_t Componente_azul(Color_skin v) { return static_cast<int16_t>(static_cast<
 
 Color_plataforma Color_de_skin(Color_skin v)
 {
-    return static_cast<Color_plataforma>(Componente_rojo(v)) + 256u * Componente_verde(v)
-           + 65536u * Componente_azul(v);
+    return static_cast<Color_plataforma>(Componente_rojo(v)) + 256u * Componente_verde(v) + 65536u * Componente_azul(v);
 }
 
 Color_plataforma Color_de_qrgb(QRgb c)
@@ -33,9 +33,6 @@ Color_plataforma Color_de_qrgb(QRgb c)
     return static_cast<Color_plataforma>(qRed(c)) | (qGreen(c) << 8) | (qBlue(c) << 16);
 }
 
-QRgb Qrgb_de_color(Color_plataforma c)
-{
-    return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
+QRgb Qrgb_de_color(Color_plataforma c) { return qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
-} // namespace zarvel
+}  // namespace zarvel

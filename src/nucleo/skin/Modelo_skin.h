@@ -8,15 +8,38 @@ namespace zarvel {
 
 // Image keys of a skin file, in the order of the model's slots.
 enum class Clave_imagen : int {
-    TASKBAR, LOGO, CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, HOME, VOLUMEON, VOLUMEOFF,
-    NOTIFICATION, CONNECTED, DISCONNECTED, BATTERY_MEMORY, MENU, CUSTOM1, CUSTOM2, MENUBAR,
+    TASKBAR,
+    LOGO,
+    CLOSE,
+    TAPHOLDCLOSE,
+    OK,
+    TAPHOLDOK,
+    HOME,
+    VOLUMEON,
+    VOLUMEOFF,
+    NOTIFICATION,
+    CONNECTED,
+    DISCONNECTED,
+    BATTERY_MEMORY,
+    MENU,
+    CUSTOM1,
+    CUSTOM2,
+    MENUBAR,
 };
 constexpr int NUM_CLAVES_IMAGEN = 17;
-const char *Nombre_clave_imagen(Clave_imagen c);   // as written in a skin file ("BATTERY/MEMORY")
+const char *Nombre_clave_imagen(Clave_imagen c);  // as written in a skin file ("BATTERY/MEMORY")
 
 // Raw value texts, kept as the file gave them until the preparation reads them.
 enum class Clave_texto : int {
-    BGMODE, LEFTGRAD, RIGHTGRAD, SOLIDCOLOR, TODAYTHEME, TITLEFONT, CLOCKFONT, SMALLCLOCKFONT, CUSTOMBATTERYCOLOR,
+    BGMODE,
+    LEFTGRAD,
+    RIGHTGRAD,
+    SOLIDCOLOR,
+    TODAYTHEME,
+    TITLEFONT,
+    CLOCKFONT,
+    SMALLCLOCKFONT,
+    CUSTOMBATTERYCOLOR,
 };
 constexpr int NUM_CLAVES_TEXTO = 9;
 const char *Nombre_clave_texto(Clave_texto c);
@@ -64,8 +87,8 @@ struct Modelo_skin {
 int16_t Componente_rojo(Color_skin v);
 int16_t Componente_verde(Color_skin v);
 int16_t Componente_azul(Color_skin v);
-Color_plataforma Color_de_skin(Color_skin v);              // red + 256 green + 65536 blue
+Color_plataforma Color_de_skin(Color_skin v);  // red + 256 green + 65536 blue
 Color_plataforma Color_de_qrgb(QRgb c);
 QRgb Qrgb_de_color(Color_plataforma c);
 
-} // namespace zarvel
+}  // namespace zarvel

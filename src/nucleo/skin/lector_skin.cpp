@@ -12,12 +12,12 @@ namespace {
 using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
 struct Lectura_skin {
     Diagnostico_skin *diagnostico = nullptr;  // where problems go, when wanted
-    Listados_de_carpetas listados;            // folders listed for this read only
+    Listados_de_carpetas listados;  // folders listed for this read only
     // Raw texts kept as bytes until the whole file is read: only the last
     // entry of each key is ever decoded.
     Textos_pendientes pendientes;
     bool aplazar_textos = false;
-    int linea = 0;                            // the line of the entry being applied
+    int linea = 0;  // the line of the entry being applied
     // Each bitmap this read has decoded (or failed to), by path: a skin that
     // names one file thousands of times decodes it once.
     struct Bitmap_leido {
@@ -27,7 +27,6 @@ struct Lectura_skin {
     };
     QHash<QString, Bitmap_leido> bitmaps;
 };
-
 
 // Check box governed by an image key, if any.
 bool Casilla_de_clave(Clave_imagen c, Opcion &op)
@@ -44,7 +43,7 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
     }
 }
 
-} // namespace
+}  // namespace
 
 QVector<Problema> Problemas_de(const Diagnostico_skin &d)
 {
@@ -95,9 +94,9 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o)
     for (QString &t : m.textos)
         t.clear();
     // Every element box waits for the read to say whether its image loaded.
-    for (Opcion c : {Opcion::opc_start, Opcion::opc_home, Opcion::opc_volumen, Opcion::opc_notify,
-                     Opcion::opc_conexion, Opcion::opc_bateria, Opcion::opc_menu, Opcion::opc_custom1,
-                     Opcion::opc_custom2, Opcion::opc_titulo, Opcion::opc_reloj})
+    for (Opcion c : {Opcion::opc_start, Opcion::opc_home, Opcion::opc_volumen, Opcion::opc_notify, Opcion::opc_conexion,
+                     Opcion::opc_bateria, Opcion::opc_menu, Opcion::opc_custom1, Opcion::opc_custom2,
+                     Opcion::opc_titulo, Opcion::opc_reloj})
         o.habilitar(c, false);
     Habilitar_opciones_reloj(o);
 }
@@ -109,12 +108,12 @@ QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor,
     return c == Clave_texto::TODAYTHEME ? Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), listados)
                                         : valor.texto();
 }
-} // namespace
+}  // namespace
 
 namespace {
 // Applies one entry; false for a key that is not part of the format.
-bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m,
-                        Opciones &o, Lectura_skin &l)
+bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m, Opciones &o,
+                        Lectura_skin &l)
 {
     static const Claves_conocidas nombres = [] {
         std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
@@ -165,7 +164,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
 {
@@ -210,4 +209,4 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     return true;
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -48,4 +48,4 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o);
 // opened: sin_skin is then true and the caller shows the FILEERROR text.
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -25,9 +25,12 @@ QString Sin_blancos(const QString &texto)
 
 int Valor_hex(QChar c)
 {
-    if (c >= u'0' && c <= u'9') return c.unicode() - '0';
-    if (c >= u'a' && c <= u'f') return c.unicode() - 'a' + 10;
-    if (c >= u'A' && c <= u'F') return c.unicode() - 'A' + 10;
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - '0';
+    if (c >= u'a' && c <= u'f')
+        return c.unicode() - 'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - 'A' + 10;
     return -1;
 }
 
@@ -66,7 +69,7 @@ QImage Tira(QRgb color)
     return img;
 }
 
-} // namespace
+}  // namespace
 
 Color_skin Leer_color(const QString &texto)
 {
@@ -235,8 +238,8 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
     Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
     Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
     // An element the skin cannot show loses its tick.
-    for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1, Opcion::opc_custom2,
-                 Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
+    for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1,
+                     Opcion::opc_custom2, Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
         if (!o.activa(c))
             o.marcar(c, false);
     // Every load starts the preview states over.
@@ -286,4 +289,4 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
     }
 }
 
-} // namespace zarvel
+}  // namespace zarvel

@@ -21,4 +21,4 @@ extern const char *const MARCA_SOLIDO;
 extern const char *const MARCA_DEGRADADO;
 extern const char *const MARCA_NOVALIDO;
 
-} // namespace zarvel
+}  // namespace zarvel
