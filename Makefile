@@ -34,8 +34,9 @@ uninstall:
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR)
 
+CMAKE_FLAGS_ASAN ?=
 test-asan:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DZARVEL_SANITIZE=ON -DZARVEL_BENCH=OFF $(CMAKE_FLAGS_ASAN)"
 
 fuzz:
 	ZARVEL_FUZZ=1 bash scripts/instalar-dependencias.sh

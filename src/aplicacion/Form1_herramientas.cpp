@@ -89,7 +89,8 @@ QString Nombre_junto_a(const QString &skin, const QString &sufijo)
 
 void Form1::Guardar_vista_como_png()
 {
-    Guardar_imagen(escena_.Renderizar_pantalla(), "SAVEPREVIEW", Nombre_junto_a(txt_ficheroskin->text(), ".png"));
+    Guardar_imagen(escena_.Renderizar_pantalla(), "SAVEPREVIEW",
+                   Nombre_junto_a(txt_ficheroskin->text(), QStringLiteral(".png")));
 }
 
 void Form1::Copiar_vista() { QGuiApplication::clipboard()->setImage(escena_.Renderizar_pantalla()); }
@@ -103,7 +104,7 @@ void Form1::Guardar_hoja_de_contactos()
         return;
     }
     Guardar_imagen(Hoja_de_contactos(c, reloj_(), 1), "SAVESHEET",
-                   Nombre_junto_a(txt_ficheroskin->text(), "-sheet.png"));
+                   Nombre_junto_a(txt_ficheroskin->text(), QStringLiteral("-sheet.png")));
 }
 
 void Form1::Abrir_zoom()

@@ -56,32 +56,13 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
 QStringList Sin_opciones_de_qt(const QStringList &argumentos)
 {
     // QGuiApplication's and QApplication's own, with one dash or two.
-    static const QStringList con_valor{"platform",
-                                       "platformpluginpath",
-                                       "platformtheme",
-                                       "plugin",
-                                       "qwindowgeometry",
-                                       "qwindowicon",
-                                       "qwindowtitle",
-                                       "session",
-                                       "display",
-                                       "geometry",
-                                       "style",
-                                       "stylesheet",
-                                       "title",
-                                       "name",
-                                       "visual",
-                                       "fn",
-                                       "font",
-                                       "bg",
-                                       "background",
-                                       "fg",
-                                       "foreground",
-                                       "btn",
-                                       "button",
-                                       "ncols",
-                                       "cmap"};
-    static const QStringList sin_valor{"reverse", "widgetcount", "nograb", "dograb", "sync", "qmljsdebugger"};
+    static const QStringList con_valor =
+        QStringLiteral(
+            "platform platformpluginpath platformtheme plugin qwindowgeometry qwindowicon qwindowtitle session display "
+            "geometry style stylesheet title name visual fn font bg background fg foreground btn button ncols cmap")
+            .split(QLatin1Char(' '));
+    static const QStringList sin_valor =
+        QStringLiteral("reverse widgetcount nograb dograb sync qmljsdebugger").split(QLatin1Char(' '));
     QStringList quedan;
     for (qsizetype i = 0; i < argumentos.size(); ++i) {
         const QString &a = argumentos[i];

@@ -14,40 +14,50 @@ void Anadir(png_structp png, png_bytep datos, png_size_t n)
 void Sin_vaciado(png_structp) {}
 }  // namespace
 
-QByteArray Png_de(const QImage &imagen)
+namespace {
+// libpng reports errors by longjmp: only plain data lives in this frame.
+bool Escribir_filas(QByteArray *salida, int ancho, int alto, png_const_bytep const *filas)
 {
-    const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
-    QByteArray salida;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_write_struct(&png, nullptr);
-        return QByteArray();
+        return false;
     }
-    std::vector<png_const_bytep> filas(static_cast<size_t>(img.height()));
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        return QByteArray();
+        return false;
     }
-    png_set_write_fn(png, &salida, Anadir, Sin_vaciado);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(img.width()), static_cast<png_uint_32>(img.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_write_fn(png, salida, Anadir, Sin_vaciado);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(ancho), static_cast<png_uint_32>(alto), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     // RGB32 rows as they are in memory: B, G, R and an unused byte a pixel
-    // on a little-endian machine, A, R, G, B on a big-endian one.
+    // on a little-endian machine, the unused byte, R, G, B on a big-endian one.
     if (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         png_set_bgr(png);
         png_set_filler(png, 0, PNG_FILLER_AFTER);
     } else {
         png_set_filler(png, 0, PNG_FILLER_BEFORE);
     }
-    for (int y = 0; y < img.height(); ++y)
-        filas[static_cast<size_t>(y)] = img.constScanLine(y);
-    png_write_rows(png, const_cast<png_bytepp>(filas.data()), static_cast<png_uint_32>(filas.size()));
+    png_write_rows(png, const_cast<png_bytepp>(filas), static_cast<png_uint_32>(alto));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
+    return true;
+}
+}  // namespace
+
+QByteArray Png_de(const QImage &imagen)
+{
+    const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
+    std::vector<png_const_bytep> filas(static_cast<size_t>(img.height()));
+    for (int y = 0; y < img.height(); ++y)
+        filas[static_cast<size_t>(y)] = img.constScanLine(y);
+    QByteArray salida;
+    if (!Escribir_filas(&salida, img.width(), img.height(), filas.data()))
+        return QByteArray();
     return salida;
 }
 
