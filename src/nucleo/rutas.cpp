@@ -171,8 +171,8 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
     const QString completa = carpeta + QLatin1Char('/') + v;
     // The skin's folder is nearly always there as written: match only the
     // value's parts, in the listings this read has already made, which asks
-    // the system nothing. A stat first failed for every name written in
-    // another case, a tenth of a refresh (benchmark refresco_vs_decodificar).
+    // the system nothing, where a stat first fails for every name written in
+    // another case (benchmark refresco_vs_decodificar).
     Listados_de_carpetas sin_cache;
     Listados_de_carpetas &cache = listados ? *listados : sin_cache;
     const bool listada = !carpeta.isEmpty() && Listar(carpeta, cache).abierta;

@@ -184,11 +184,6 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     if (diag) {
         diag->bytes = bytes;
         diag->utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-        // Room for a skipped line every 32 bytes, so the records never move
-        // (a junk skin has one every 60 bytes): growing the list was a tenth
-        // of its read (benchmarks leer_skin_10MB_vs_suelo and
-        // leer_skin_10MB_vs_1MB). Pages never written cost nothing.
-        diag->lineas.reserve(static_cast<size_t>(bytes.size() / 32));
     }
     const Fichero_de_texto fichero(bytes);  // the pending texts are decoded after the read
     Leer_lineas(
