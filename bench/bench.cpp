@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <vector>
@@ -97,16 +98,33 @@ QStringList Bitmaps_de(const QString &ruta)
 // (a side may leave out its own set-up).
 using Lado = std::function<double()>;
 
+// Work in this process is timed by this thread's CPU clock: a spell in
+// which the machine's other tenants take the core away costs it nothing.
+double Segundos_de_hilo()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 double Medir(const std::function<void()> &trabajo)
 {
-    QElapsedTimer t;
-    t.start();
+    const double antes = Segundos_de_hilo();
     trabajo();
-    return t.nsecsElapsed() / 1e9;
+    return Segundos_de_hilo() - antes;
 }
 Lado Cronometrado(std::function<void()> trabajo)
 {
     return [trabajo = std::move(trabajo)] { return Medir(trabajo); };
+}
+// A process is timed by the wall clock: its work is in another process.
+Lado Cronometrado_proceso(std::function<void()> trabajo)
+{
+    return [trabajo = std::move(trabajo)] {
+        QElapsedTimer t;
+        t.start();
+        trabajo();
+        return t.nsecsElapsed() / 1e9;
+    };
 }
 
 struct Resultado_par {
@@ -369,7 +387,7 @@ void Registrar_todo()
                       static const QImage hoja = Hoja_de_prueba();
                       benchmark::DoNotOptimize(Png_de_qt(hoja).size());
                   }),
-                  41);
+                  101);
     Registrar_par("recarga_vs_refresco", 1.2, Cronometrado([] {
                       if (!ventanas[0])
                           ventanas[0] = std::make_unique<Ventana_de_prueba>();
@@ -382,15 +400,15 @@ void Registrar_todo()
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15,
-                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
-                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61, true);
-    Registrar_par("hoja_vs_render", 2.0, Cronometrado([] {
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61, true);
+    Registrar_par("hoja_vs_render", 2.0, Cronometrado_proceso([] {
                       Proceso(QStringLiteral(ZARVEL_RENDER),
                               {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"),
                                temporal->filePath(QStringLiteral("h.png")), QStringLiteral("--at"),
                                QStringLiteral("2004-03-07T09:05")});
                   }),
-                  Cronometrado([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }), 61, true);
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }), 61, true);
 }
 
 // Peak resident set of a program in KiB, the median of five runs, measured
