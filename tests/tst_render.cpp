@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -217,6 +218,42 @@ private slots:
         p.start(QStringLiteral(ZARVEL_RENDER), {"--check", "r.skin"});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
+    }
+
+    void notas_de_revision_data()
+    {
+        // A line --check reports, and the note it must add after it (empty: none).
+        QTest::addColumn<QByteArray>("linea");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("una letra de mas") << QByteArray("LOGOO=x.bmp") << "did you mean 'LOGO'?";
+        QTest::newRow("una cifra cambiada") << QByteArray("CUSTOM3=a") << "did you mean 'CUSTOM1'?";
+        QTest::newRow("una letra de menos, minusculas") << QByteArray("titlefnt=Tahoma") << "did you mean 'TITLEFONT'?";
+        QTest::newRow("valor vacio") << QByteArray("LOGO2=") << "did you mean 'LOGO'?";
+        QTest::newRow("lejos de todo") << QByteArray("ZZZZZZ=1") << "";
+        QTest::newRow("tres cambios") << QByteArray("LXGXX=1") << "";
+        const QString windows = "an absolute Windows path never loads: name the file relative to the skin's folder";
+        QTest::newRow("ruta de windows") << QByteArray("HOME=C:\\skins\\home.bmp") << windows;
+        QTest::newRow("ruta de windows con barras") << QByteArray("HOME=d:/skins/home.bmp") << windows;
+        QTest::newRow("ruta de red") << QByteArray("HOME=\\\\server\\home.bmp") << windows;
+        QTest::newRow("relativa que falta") << QByteArray("HOME=skins\\home.bmp") << "";
+    }
+    void notas_de_revision()
+    {
+        QFETCH(QByteArray, linea);
+        QFETCH(QString, nota);
+        const QString s = dir.filePath("nota.skin");
+        Escribir(s, "# first\r\n" + linea + "\r\n");
+        const Resultado r = Ejecutar({s, "--check"});
+        QCOMPARE(r.codigo, 3);
+        const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lineas.value(0).startsWith(s + ":2: "), qPrintable(lineas.value(0)));
+        QCOMPARE(lineas.size(), nota.isEmpty() ? 1 : 2);
+        if (!nota.isEmpty())
+            QCOMPARE(lineas[1], s + ":2: note: " + nota);
+        // The GCC form CI annotators read.
+        static const QRegularExpression gcc(QStringLiteral("^([^:]+):([0-9]+): (warning|note|error): "));
+        if (!nota.isEmpty())
+            QVERIFY(gcc.match(lineas[1]).hasMatch());
     }
 
     void revision_de_bytes_raros_data()

@@ -43,6 +43,52 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
     }
 }
 
+// Edit distance between two short names (insert, delete, replace a letter).
+int Distancia(QStringView a, QStringView b)
+{
+    std::vector<int> fila(static_cast<size_t>(b.size()) + 1);
+    for (size_t j = 0; j < fila.size(); ++j)
+        fila[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = fila[0];
+        fila[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int arriba = fila[size_t(j)];
+            fila[size_t(j)] = std::min({arriba + 1, fila[size_t(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = arriba;
+        }
+    }
+    return fila.back();
+}
+
+// The known key an unknown one is nearest to, when it is at most two edits away.
+QString Clave_parecida(const QString &clave)
+{
+    const QString k = clave.toUpper();
+    QString mejor;
+    int menor = 3;
+    auto mirar = [&](const char *nombre) {
+        const int d = Distancia(k, QString::fromLatin1(nombre));
+        if (d > 0 && d < menor) {
+            menor = d;
+            mejor = QLatin1String(nombre);
+        }
+    };
+    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+        mirar(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
+    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
+        mirar(Nombre_clave_texto(static_cast<Clave_texto>(i)));
+    return mejor;
+}
+
+bool Ruta_absoluta_de_windows(const QString &valor)
+{
+    return (valor.size() >= 3 && valor[0].isLetter() && valor[1] == u':' && (valor[2] == u'\\' || valor[2] == u'/'))
+           || valor.startsWith(QLatin1String("\\\\"));
+}
+
+Problema Nota(int linea, const QString &texto) { return {linea, QStringLiteral("note"), texto, false, Severidad::note}; }
+
 }  // namespace
 
 QVector<Problema> Problemas_de(const Diagnostico_skin &d)
@@ -50,10 +96,21 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
     QVector<Problema> r;
     if (d.utf16)
         r.append({1, QStringLiteral("error"), QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8"), false});
-    for (const Linea_saltada &l : d.lineas)
+    for (const Linea_saltada &l : d.lineas) {
         r.append({l.numero, l.motivo_texto(), l.texto(), false});
-    for (const Imagen_fallida &i : d.imagenes)
+        if (l.motivo != Motivo_saltada::clave_desconocida)
+            continue;
+        const QString texto = l.linea().texto();
+        const QString parecida = Clave_parecida(texto.left(texto.indexOf(QLatin1Char('='))));
+        if (!parecida.isEmpty())
+            r.append(Nota(l.numero, QStringLiteral("did you mean '%1'?").arg(parecida)));
+    }
+    for (const Imagen_fallida &i : d.imagenes) {
         r.append({i.linea, i.motivo, QStringLiteral("image %1: %2").arg(i.clave, i.ruta), true});
+        if (Ruta_absoluta_de_windows(i.valor))
+            r.append(Nota(i.linea, QStringLiteral("an absolute Windows path never loads: name the file relative to "
+                                                  "the skin's folder")));
+    }
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
     return r;
 }
@@ -150,7 +207,8 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
             }
             m.slot(c).clear();
             if (l.diagnostico)
-                l.diagnostico->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo, l.linea});
+                l.diagnostico->imagenes.append(
+                    {QLatin1String(Nombre_clave_imagen(c)), ruta, motivo, valor.texto(), l.linea});
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }

@@ -12,6 +12,7 @@ namespace zarvel {
 // beside the model and does not show it.
 struct Imagen_fallida {
     QString clave, ruta, motivo;
+    QString valor;  // as the entry wrote it
     int linea = 0;  // the entry whose value named the bitmap, from 1
 };
 struct Diagnostico_skin {
@@ -28,10 +29,13 @@ struct Diagnostico_skin {
 // One problem of a read as zarvel-render --check and the problems list show
 // it: a skipped line (reason, the line's text) or a bitmap that did not load
 // (reason, "image KEY: path"), or an error of the whole file ("error", message).
+enum class Severidad { error, warning, note };
 struct Problema {
     int linea = 0;  // 0: not at a line (the file itself did not open)
     QString motivo, texto;
     bool imagen = false;
+    // A note is a hint on the problem before it ("did you mean 'LOGO'?").
+    Severidad severidad = Severidad::error;
 };
 // In line order, as an editor lists them; a line's own problem first.
 QVector<Problema> Problemas_de(const Diagnostico_skin &d);
