@@ -207,6 +207,9 @@ private slots:
                      s + ":3: image LOGO: " + dir.filePath("missing.bmp") + ": file not found",
                      s + ":5: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found",
                      s + ":6: image LOGO: " + dir.filePath("x") + ": file not found",
+                     s
+                         + ":6: warning: LOGO is given again (first at line 3): none of its bitmaps loaded; give each "
+                           "key once",
                  }));
         QCOMPARE(Ejecutar({Ejemplo("full"), "--check"}).codigo, 0);
         const QString png = dir.filePath("c.png");
@@ -218,6 +221,124 @@ private slots:
         p.start(QStringLiteral(ZARVEL_RENDER), {"--check", "r.skin"});
         QVERIFY(p.waitForFinished(60000));
         QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
+    }
+
+    void avisos_de_revision_data()
+    {
+        // Skin lines beside small bitmaps, and every warning --check must
+        // print for them ("LINE: message"); an empty list: silent.
+        QTest::addColumn<QByteArray>("lineas");
+        QTest::addColumn<QStringList>("avisos");
+        const QString rrggbb = "; write RRGGBB";
+        QTest::newRow("color con almohadilla")
+            << QByteArray("BGMODE=SOLID\nSOLIDCOLOR=#FF8000")
+            << QStringList{"2: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
+                           "RRGGBB, e.g. FF8000"};
+        QTest::newRow("color con nombre")
+            << QByteArray("BGMODE=GRADIENT\nLEFTGRAD=red\nRIGHTGRAD=FFFFFF")
+            << QStringList{"2: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn "
+                           "as (0, 0, 240); write RRGGBB, e.g. FF8000"};
+        QTest::newRow("color de cinco cifras")
+            << QByteArray("BGMODE=SOLID\nSOLIDCOLOR=12345")
+            << QStringList{"2: SOLIDCOLOR '12345' has 5 leading hex digits, not six: read as 0, drawn as (0, 0, 0)"
+                           + rrggbb};
+        QTest::newRow("color de cuatro cifras")
+            << QByteArray("BGMODE=SOLID\nSOLIDCOLOR=ABCD")
+            << QStringList{
+                   "2: SOLIDCOLOR 'ABCD' has 4 leading hex digits, not six: read as F0ABCD, drawn as (240, 171, "
+                   "205)"
+                   + rrggbb};
+        QTest::newRow("colores bien") << QByteArray(
+            "BGMODE=solid\nSOLIDCOLOR= FF 80\t00\nTITLEFONT=Tahoma,9,ff8000,T,f,t")
+                                      << QStringList{};
+        QTest::newRow("tamano con letras")
+            << QByteArray("BGMODE=SOLID\nTITLEFONT=Tahoma,eight")
+            << QStringList{
+                   "2: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9"};
+        QTest::newRow("tamano fuera de rango")
+            << QByteArray("BGMODE=SOLID\nCLOCKFONT=Tahoma,99999999")
+            << QStringList{"2: CLOCKFONT size '99999999' is out of range: read as 32767"};
+        QTest::newRow("banderas") << QByteArray("BGMODE=SOLID\nTITLEFONT=Tahoma,9,FFFFFF,YES,F,1")
+                                  << QStringList{"2: TITLEFONT bold flag 'YES' is read as false; write T or F",
+                                                 "2: TITLEFONT shadow flag '1' is read as false; write T or F"};
+        QTest::newRow("color de fuente")
+            << QByteArray("BGMODE=SOLID\nSMALLCLOCKFONT=Tahoma,7,#FFF")
+            << QStringList{
+                   "2: SMALLCLOCKFONT colour '#FFF' has no leading hex digit: read as F0, drawn as (0, 0, 240); "
+                   "write RRGGBB, e.g. FF8000"};
+        QTest::newRow("fuente que falta") << QByteArray("BGMODE=SOLID\nTITLEFONT=Comic Neue Bold,9")
+                                          << QStringList{"2: TITLEFONT font 'Comic Neue Bold' is not installed here: "
+                                                         "drawn as Arial"};
+        QTest::newRow("alias generico") << QByteArray("BGMODE=SOLID\nSMALLCLOCKFONT=Serif,7")
+                                        << QStringList{"2: SMALLCLOCKFONT font 'Serif' is not installed here: drawn as "
+                                                       "Arial"};
+        QTest::newRow("fuente sin nombre")
+            << QByteArray("BGMODE=SOLID\nCLOCKFONT=,9") << QStringList{"2: CLOCKFONT names no font: drawn as Arial"};
+        QTest::newRow("gemelas metricas")
+            << QByteArray("BGMODE=SOLID\nTITLEFONT=arial,9\nCLOCKFONT=Times New Roman,8") << QStringList{};
+        QTest::newRow("modo desconocido")
+            << QByteArray("BGMODE=PLAID")
+            << QStringList{"1: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar is drawn white"};
+        QTest::newRow("file sin taskbar")
+            << QByteArray("BGMODE=FILE")
+            << QStringList{"1: BGMODE=FILE but no TASKBAR bitmap loaded: the white screen shows where the taskbar is"};
+        QTest::newRow("taskbar pequena") << QByteArray("BGMODE=FILE\nTASKBAR=corta.bmp")
+                                         << QStringList{"2: the TASKBAR bitmap is 200 x 26, smaller than 240 x 26: the "
+                                                        "white screen shows beside and below it"};
+        QTest::newRow("taskbar entera") << QByteArray("BGMODE=FILE\nTASKBAR=banda.bmp") << QStringList{};
+        QTest::newRow("icono alto") << QByteArray("BGMODE=SOLID\nLOGO=alto.bmp")
+                                    << QStringList{"2: the LOGO bitmap is 40 rows high: only its middle 26 rows show"};
+        QTest::newRow("icono de 26") << QByteArray("BGMODE=SOLID\nLOGO=banda.bmp") << QStringList{};
+        QTest::newRow("bateria propia rara")
+            << QByteArray("BGMODE=SOLID\nCUSTOMBATTERYCOLOR=true")
+            << QStringList{"2: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO"};
+        QTest::newRow("bateria propia bien") << QByteArray("BGMODE=SOLID\nCUSTOMBATTERYCOLOR=yes") << QStringList{};
+        QTest::newRow("texto repetido") << QByteArray("BGMODE=GRADIENT\nBGMODE=SOLID")
+                                        << QStringList{
+                                               "2: BGMODE is given again (first at line 1): line 2's value is in "
+                                               "effect; give each key once"};
+        QTest::newRow("imagen repetida que carga") << QByteArray("BGMODE=SOLID\nLOGO=alto.bmp\nLOGO=banda.bmp")
+                                                   << QStringList{"3: LOGO is given again (first at line 2): line 3's "
+                                                                  "value is in effect; give each key once"};
+    }
+    void avisos_de_revision()
+    {
+        // A later image entry that fails leaves the earlier bitmap: that
+        // line is the one in effect (the failure itself is an error line).
+        QFETCH(QByteArray, lineas);
+        QFETCH(QStringList, avisos);
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
+        Crear_bmp(d.filePath("banda.bmp"), 240, 26, Qt::blue);
+        Crear_bmp(d.filePath("alto.bmp"), 20, 40, Qt::red);
+        const QString s = d.filePath("a.skin");
+        Escribir(s, lineas);
+        const Resultado r = Ejecutar({s, "--check"});
+        QStringList vistos;
+        for (const QString &l : QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("^(.+):([0-9]+): warning: (.*)$")).match(l);
+            QVERIFY2(m.hasMatch() && m.captured(1) == s, qPrintable(l));
+            vistos << m.captured(2) + ": " + m.captured(3);
+        }
+        QCOMPARE(vistos, avisos);
+        // Warnings alone pass a check, and fail it with --strict.
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(Ejecutar({s, "--check", "--strict"}).codigo, avisos.isEmpty() ? 0 : 3);
+    }
+
+    void repetida_que_falla_deja_la_primera()
+    {
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("logo.bmp"), 20, 20, Qt::red);
+        const QString s = d.filePath("a.skin");
+        Escribir(s, "BGMODE=SOLID\nLOGO=logo.bmp\nLOGO=falta.bmp\n");
+        const Resultado r = Ejecutar({s, "--check"});
+        QCOMPARE(r.codigo, 3);
+        QCOMPARE(QString::fromUtf8(r.salida),
+                 s + ":3: image LOGO: " + d.filePath("falta.bmp") + ": file not found\n" + s
+                     + ":3: warning: LOGO is given again (first at line 2): line 2's value is in effect; give each key "
+                       "once\n");
     }
 
     void notas_de_revision_data()

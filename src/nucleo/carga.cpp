@@ -1,6 +1,7 @@
 #include "carga.h"
 #include "Trabajo_con_paths.h"
 #include "presentacion/composicion.h"
+#include "presentacion/fuentes.h"
 #include "skin/preparacion.h"
 
 #include <QHash>
@@ -14,6 +15,29 @@ QString Caption_de(const QString &ruta_skin)
     return QLatin1String(TITULO_INICIAL) + QStringLiteral(" (") + Fichero_de_path(ruta_skin, false) + QLatin1Char(')');
 }
 
+namespace {
+// A font name the preview cannot draw falls back to Arial where it is drawn;
+// the warning is given once the load knows its fonts.
+void Avisar_fuentes(const Modelo_skin &m, Diagnostico_skin &d)
+{
+    const std::pair<Clave_texto, const Fuente_skin *> fuentes[] = {
+        {Clave_texto::TITLEFONT, &m.fuente_titulo},
+        {Clave_texto::CLOCKFONT, &m.fuente_reloj},
+        {Clave_texto::SMALLCLOCKFONT, &m.fuente_reloj_pequeno}};
+    for (const auto &[clave, fuente] : fuentes) {
+        const int linea = d.linea_de_texto[size_t(clave)];
+        QString familia;
+        if (!linea || Familia_de_fuente(fuente->nombre, familia))
+            continue;
+        const QString k = QLatin1String(Nombre_clave_texto(clave));
+        d.avisar(linea,
+                 fuente->nombre.isEmpty()
+                     ? QStringLiteral("%1 names no font: drawn as Arial").arg(k)
+                     : QStringLiteral("%1 font '%2' is not installed here: drawn as Arial").arg(k, fuente->nombre));
+    }
+}
+}  // namespace
+
 void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
 {
     Limpiar_skin(m, o);
@@ -26,6 +50,8 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
     Carga c{false, modelo, opciones, escena, {}, 0, QString()};
     Limpiar_presentacion(c.modelo, c.opciones, c.escena);
     c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico);
+    if (c.abierto && !c.diagnostico.utf16)
+        Avisar_fuentes(c.modelo, c.diagnostico);
     c.caption = c.abierto ? Caption_de(ruta) : QString::fromLatin1(TITULO_INICIAL);
     return c;
 }

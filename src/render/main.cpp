@@ -132,6 +132,9 @@ const char *const AYUDA_FINAL = "\n"
                                 "  SKIN:LINE: reason: text\n"
                                 "  SKIN:LINE: image KEY: path: reason\n"
                                 "  SKIN:LINE: error: message\n"
+                                "  SKIN:LINE: warning: message   (a value read otherwise than written)\n"
+                                "  SKIN:LINE: note: message      (a hint on the line before)\n"
+                                "Errors give exit status 3; warnings and notes alone give 0, or 3 with --strict.\n"
                                 "\n"
                                 "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
                                 "  volume off; disconnected; the other clock style.\n"
@@ -211,7 +214,7 @@ struct Peticion {
     QString skin;  // as given: messages and --check lines name it so
     QString ruta;  // absolute, opened through argv's own bytes when they are not UTF-8
     QString salida;  // -o FILE, "-" for standard output; empty without -o
-    bool hoja = false, disposicion = false, revisar = false, vigilar = false;
+    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
     std::optional<QDateTime> ahora;  // without --at every run shows the time it runs at
@@ -264,9 +267,11 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
                        "and render or check again after each change; SIGINT or SIGTERM "
                        "ends it."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
+    const QCommandLineOption estricto(QStringLiteral("strict"),
+                                      QStringLiteral("With --check: warnings fail the check too (exit 3)."));
     p.addOptions({salida,  escala,   disposicion, revisar,      mostrar,       ocultar, orden,
                   reloj,   hora,     fecha,       formato_hora, formato_fecha, momento, cerrar,
-                  volumen, conexion, hoja,        vigilancia,   ayuda,         version});
+                  volumen, conexion, hoja,        vigilancia,   ayuda,         version, estricto});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     Peticion r;
@@ -344,6 +349,9 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     r.disposicion = p.isSet(disposicion);
     r.revisar = p.isSet(revisar);
     r.vigilar = vigilar;
+    r.estricto = p.isSet(estricto);
+    if (r.estricto && !r.revisar)
+        throw Error_de_uso{QStringLiteral("--strict needs --check")};
     return r;
 }
 
@@ -364,7 +372,8 @@ int Salida_revision(const Peticion &r, const Carga &c)
 {
     for (const Problema &problema : Problemas_de(c.diagnostico))
         Imprimir(Linea_de_revision(r.skin, problema));
-    return c.diagnostico.vacio() ? OK : PROBLEMAS;
+    // Errors fail a check; warnings and notes only with --strict.
+    return c.diagnostico.con_errores() || (r.estricto && !c.diagnostico.vacio()) ? PROBLEMAS : OK;
 }
 
 void Salida_disposicion(const Carga &c) { Imprimir(QString::fromUtf8(Disposicion_en_texto(c))); }

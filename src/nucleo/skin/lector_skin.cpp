@@ -26,7 +26,50 @@ struct Lectura_skin {
         QString motivo;
     };
     QHash<QString, Bitmap_leido> bitmaps;
+    // Every entry of each key (images first, then texts): its line, and for
+    // an image whether its bitmap loaded.
+    struct Entrada {
+        int linea;
+        bool cargada;
+    };
+    std::array<QVector<Entrada>, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> entradas;
 };
+
+QString Nombre_de_clave(int indice)
+{
+    return QLatin1String(indice < NUM_CLAVES_IMAGEN
+                             ? Nombre_clave_imagen(static_cast<Clave_imagen>(indice))
+                             : Nombre_clave_texto(static_cast<Clave_texto>(indice - NUM_CLAVES_IMAGEN)));
+}
+
+// A key given again: each later entry says which line's value is in effect,
+// from what the read really kept (a later image entry that fails leaves the
+// earlier bitmap).
+void Avisar_repetidas(const Lectura_skin &l, Diagnostico_skin &d)
+{
+    for (int k = 0; k < NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO; ++k) {
+        const QVector<Lectura_skin::Entrada> &e = l.entradas[size_t(k)];
+        int en_efecto = 0;
+        for (const Lectura_skin::Entrada &x : e)
+            if (x.cargada)
+                en_efecto = x.linea;
+        if (k < NUM_CLAVES_IMAGEN)
+            d.linea_de_imagen[size_t(k)] = en_efecto;
+        else
+            d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)] = en_efecto;
+        for (qsizetype i = 1; i < e.size(); ++i)
+            d.avisar(e[i].linea,
+                     en_efecto ? QStringLiteral("%1 is given again (first at line %2): line %3's value is "
+                                                "in effect; give each key once")
+                                     .arg(Nombre_de_clave(k))
+                                     .arg(e[0].linea)
+                                     .arg(en_efecto)
+                               : QStringLiteral("%1 is given again (first at line %2): none of its "
+                                                "bitmaps loaded; give each key once")
+                                     .arg(Nombre_de_clave(k))
+                                     .arg(e[0].linea));
+    }
+}
 
 // Check box governed by an image key, if any.
 bool Casilla_de_clave(Clave_imagen c, Opcion &op)
@@ -84,10 +127,13 @@ QString Clave_parecida(const QString &clave)
 bool Ruta_absoluta_de_windows(const QString &valor)
 {
     return (valor.size() >= 3 && valor[0].isLetter() && valor[1] == u':' && (valor[2] == u'\\' || valor[2] == u'/'))
-           || valor.startsWith(QLatin1String("\\\\"));
+        || valor.startsWith(QLatin1String("\\\\"));
 }
 
-Problema Nota(int linea, const QString &texto) { return {linea, QStringLiteral("note"), texto, false, Severidad::note}; }
+Problema Nota(int linea, const QString &texto)
+{
+    return {linea, QStringLiteral("note"), texto, false, Severidad::note};
+}
 
 }  // namespace
 
@@ -108,9 +154,13 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
     for (const Imagen_fallida &i : d.imagenes) {
         r.append({i.linea, i.motivo, QStringLiteral("image %1: %2").arg(i.clave, i.ruta), true});
         if (Ruta_absoluta_de_windows(i.valor))
-            r.append(Nota(i.linea, QStringLiteral("an absolute Windows path never loads: name the file relative to "
-                                                  "the skin's folder")));
+            r.append(Nota(i.linea,
+                          QStringLiteral("an absolute Windows path never loads: name the file relative to "
+                                         "the skin's folder")));
     }
+    // A line's errors and their notes first, then its warnings.
+    for (const Aviso &a : d.avisos)
+        r.append({a.linea, QStringLiteral("warning"), a.mensaje, false, Severidad::warning});
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
     return r;
 }
@@ -212,8 +262,10 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }
+        l.entradas[size_t(indice)].append({l.linea, leido->cargado});
         return true;
     }
+    l.entradas[size_t(indice)].append({l.linea, true});
     const int i = indice - NUM_CLAVES_IMAGEN;
     if (l.aplazar_textos)
         l.pendientes[i] = valor;
@@ -258,7 +310,9 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
         if (lectura.pendientes[i])
             m.texto(static_cast<Clave_texto>(i)) =
                 Texto_crudo(static_cast<Clave_texto>(i), ruta, *lectura.pendientes[i], &lectura.listados);
-    Preparar_skin(m, o);
+    if (diag && !diag->utf16)
+        Avisar_repetidas(lectura, *diag);
+    Preparar_skin(m, o, diag);
     return true;
 }
 

@@ -3,28 +3,11 @@
 #include "lineas.h"
 #include "opciones/Opciones.h"
 #include "skin/Modelo_skin.h"
+#include "skin/diagnostico.h"
 #include <QVector>
 #include <optional>
 
 namespace zarvel {
-
-// What one load found wrong, for zarvel-render --check; the window keeps it
-// beside the model and does not show it.
-struct Imagen_fallida {
-    QString clave, ruta, motivo;
-    QString valor;  // as the entry wrote it
-    int linea = 0;  // the entry whose value named the bitmap, from 1
-};
-struct Diagnostico_skin {
-    QString motivo_apertura;  // why the file did not open, in the system's words
-    QByteArray bytes;  // the file as read: the skipped lines point into it
-    std::vector<Linea_saltada> lineas;
-    QVector<Imagen_fallida> imagenes;
-    // Saved as "Unicode" by a Windows editor: every line would be an unknown
-    // key, so the file is reported once instead.
-    bool utf16 = false;
-    bool vacio() const { return lineas.empty() && imagenes.isEmpty() && !utf16; }
-};
 
 // One problem of a read as zarvel-render --check and the problems list show
 // it: a skipped line (reason, the line's text) or a bitmap that did not load

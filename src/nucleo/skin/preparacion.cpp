@@ -86,8 +86,40 @@ Color_skin Leer_color(const QString &texto)
     return static_cast<Color_skin>((0xF0u << (4 * n)) | digitos);
 }
 
-int16_t Leer_tamano(const QString &parte)
+namespace {
+// A colour text that is not RRGGBB: what it is read as, and what shows.
+void Avisar_color(Diagnostico_skin *d, int linea, const QString &que, const QString &texto)
 {
+    const QString t = Sin_blancos(texto);
+    int n = 0;
+    while (n < t.size() && Valor_hex(t[n]) >= 0)
+        ++n;
+    if (n == 6)
+        return;
+    const Color_skin v = Leer_color(texto);
+    const QString dibujado =
+        QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
+    const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
+    if (n == 0)
+        d->avisar(linea,
+                  QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; write RRGGBB, "
+                                 "e.g. FF8000")
+                      .arg(que, texto, leido, dibujado));
+    else
+        d->avisar(linea,
+                  QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; "
+                                 "write RRGGBB")
+                      .arg(que, texto)
+                      .arg(n)
+                      .arg(leido, dibujado));
+}
+}  // namespace
+
+int16_t Leer_tamano(const QString &parte, Lectura_de_tamano *como)
+{
+    Lectura_de_tamano sin_uso;
+    Lectura_de_tamano &c = como ? *como : sin_uso;
+    c = Lectura_de_tamano::numero;
     const QString t = Sin_blancos(parte);
     // The decimal number at the start: sign, digits, point, digits.
     qsizetype i = 0;
@@ -104,22 +136,22 @@ int16_t Leer_tamano(const QString &parte)
             ++i;
         hay = hay || i > d;
     }
-    if (!hay)
-        return 0;
     bool ok = false;
-    double v = t.left(i).toDouble(&ok);
-    if (!ok)
+    double v = hay ? t.left(i).toDouble(&ok) : 0;
+    if (!ok) {
+        c = Lectura_de_tamano::sin_numero;
         return 0;
+    }
     v = std::nearbyint(v);  // halves to the even neighbour
     // Sizes past the 16-bit range are outside the format; hold them at its ends.
-    if (v > std::numeric_limits<int16_t>::max())
-        return std::numeric_limits<int16_t>::max();
-    if (v < std::numeric_limits<int16_t>::min())
-        return std::numeric_limits<int16_t>::min();
+    if (v > std::numeric_limits<int16_t>::max() || v < std::numeric_limits<int16_t>::min()) {
+        c = Lectura_de_tamano::fuera_de_rango;
+        return v > 0 ? std::numeric_limits<int16_t>::max() : std::numeric_limits<int16_t>::min();
+    }
     return static_cast<int16_t>(v);
 }
 
-Fuente_skin Leer_fuente(const QString &texto)
+Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, const char *clave)
 {
     QString partes[6];
     QString resto = texto;
@@ -138,11 +170,34 @@ Fuente_skin Leer_fuente(const QString &texto)
     auto bandera = [](const QString &p) { return p == QLatin1String("T") || p == QLatin1String("t"); };
     Fuente_skin f;
     f.nombre = partes[0];
-    f.tamano = Leer_tamano(partes[1]);
+    Lectura_de_tamano como;
+    f.tamano = Leer_tamano(partes[1], &como);
     f.color = partes[2].isEmpty() ? 0xF0 : Leer_color(partes[2]);
     f.negrita = bandera(partes[3]);
     f.cursiva = bandera(partes[4]);
     f.sombra = bandera(partes[5]);
+    if (d) {
+        const QString k = QLatin1String(clave);
+        if (como == Lectura_de_tamano::sin_numero && !Sin_blancos(partes[1]).isEmpty())
+            d->avisar(linea,
+                      QStringLiteral("%1 size '%2' is no number: drawn at 8 points; write the size in points, "
+                                     "e.g. 9")
+                          .arg(k, partes[1]));
+        else if (como == Lectura_de_tamano::fuera_de_rango)
+            d->avisar(linea,
+                      QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
+        if (!partes[2].isEmpty())
+            Avisar_color(d, linea, k + QStringLiteral(" colour"), partes[2]);
+        const char *nombres[] = {"bold", "italic", "shadow"};
+        for (int i = 0; i < 3; ++i) {
+            const QString &p = partes[3 + i];
+            if (!p.isEmpty() && p != QLatin1String("T") && p != QLatin1String("t") && p != QLatin1String("F")
+                && p != QLatin1String("f"))
+                d->avisar(linea,
+                          QStringLiteral("%1 %2 flag '%3' is read as false; write T or F")
+                              .arg(k, QLatin1String(nombres[i]), p));
+        }
+    }
     return f;
 }
 
@@ -201,9 +256,12 @@ void Colorear_bateria(Modelo_skin &m)
     }
 }
 
-void Preparar_skin(Modelo_skin &m, Opciones &o)
+void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
 {
     using C = Clave_imagen;
+    using T = Clave_texto;
+    auto linea = [d](T t) { return d ? d->linea_de_texto[size_t(t)] : 0; };
+    auto linea_imagen = [d](C c) { return d ? d->linea_de_imagen[size_t(c)] : 0; };
     // Close/OK images fill each other's gaps: a skin that draws only one
     // close or OK image still shows a button in every state; the hidden state
     // is a black picture of the close image's size.
@@ -245,11 +303,17 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
     // Every load starts the preview states over.
     m.estado_cerrar = m.estado_volumen = m.estado_conexion = 0;
     // The three fonts, from their raw texts.
-    m.fuente_titulo = Leer_fuente(m.texto(Clave_texto::TITLEFONT));
-    m.fuente_reloj = Leer_fuente(m.texto(Clave_texto::CLOCKFONT));
-    m.fuente_reloj_pequeno = Leer_fuente(m.texto(Clave_texto::SMALLCLOCKFONT));
+    m.fuente_titulo = Leer_fuente(m.texto(T::TITLEFONT), d, linea(T::TITLEFONT), "TITLEFONT");
+    m.fuente_reloj = Leer_fuente(m.texto(T::CLOCKFONT), d, linea(T::CLOCKFONT), "CLOCKFONT");
+    m.fuente_reloj_pequeno = Leer_fuente(m.texto(T::SMALLCLOCKFONT), d, linea(T::SMALLCLOCKFONT), "SMALLCLOCKFONT");
     // The background colours; a colour the skin leaves out is black.
-    auto fondo = [&m](Clave_texto t) { return m.texto(t).isEmpty() ? 0 : Leer_color(m.texto(t)); };
+    auto fondo = [&m, d, &linea](Clave_texto t) {
+        if (m.texto(t).isEmpty())
+            return Color_skin(0);
+        if (d)
+            Avisar_color(d, linea(t), QLatin1String(Nombre_clave_texto(t)), m.texto(t));
+        return Leer_color(m.texto(t));
+    };
     m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
     m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
     m.color_degradado_derecho = fondo(Clave_texto::RIGHTGRAD);
@@ -265,7 +329,45 @@ void Preparar_skin(Modelo_skin &m, Opciones &o)
     } else if (modo != QLatin1String("FILE")) {
         m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
+        if (d && linea(T::BGMODE))
+            d->avisar(linea(T::BGMODE),
+                      QStringLiteral("BGMODE '%1' is none of SOLID, GRADIENT, FILE: the taskbar is "
+                                     "drawn white")
+                          .arg(m.texto(T::BGMODE)));
+    } else if (d && m.slot(C::TASKBAR).isEmpty()) {
+        d->avisar(linea(T::BGMODE),
+                  QStringLiteral("BGMODE=FILE but no TASKBAR bitmap loaded: the white screen "
+                                 "shows where the taskbar is"));
     }
+    // A band smaller than 240 x 26 leaves the white screen showing beside or below it.
+    for (C c : {C::TASKBAR, C::MENUBAR}) {
+        const QImage &banda = m.imagen(c);
+        const bool de_fichero = c == C::MENUBAR || modo == QLatin1String("FILE");
+        if (d && de_fichero && linea_imagen(c) && !m.slot(c).isEmpty() && (banda.width() < 240 || banda.height() < 26))
+            d->avisar(linea_imagen(c),
+                      QStringLiteral("the %1 bitmap is %2 x %3, smaller than 240 x 26: the white "
+                                     "screen shows beside and below it")
+                          .arg(QLatin1String(Nombre_clave_imagen(c)))
+                          .arg(banda.width())
+                          .arg(banda.height()));
+    }
+    // Icons show their middle 26 rows.
+    if (d)
+        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
+            const auto c = static_cast<C>(i);
+            if (c == C::TASKBAR || c == C::MENUBAR || !linea_imagen(c) || m.imagen(c).height() <= 26)
+                continue;
+            d->avisar(linea_imagen(c),
+                      QStringLiteral("the %1 bitmap is %2 rows high: only its middle 26 rows show")
+                          .arg(QLatin1String(Nombre_clave_imagen(c)))
+                          .arg(m.imagen(c).height()));
+        }
+    const QString bateria_propia = m.texto(T::CUSTOMBATTERYCOLOR).toUpper();
+    if (d && linea(T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
+        && bateria_propia != QLatin1String("NO"))
+        d->avisar(linea(T::CUSTOMBATTERYCOLOR),
+                  QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
+                      .arg(m.texto(T::CUSTOMBATTERYCOLOR)));
     // Battery and memory colours: the bitmap's two rightmost columns may carry
     // the skin's own tables, then the marker pixels are painted with them.
     if (o.activa(Opcion::opc_bateria)) {

@@ -1,0 +1,46 @@
+#pragma once
+// What one load found wrong, for zarvel-render --check and the window's
+// problems list: filled by the reader and the preparation as they decide.
+#include "lineas.h"
+#include "skin/Modelo_skin.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <vector>
+
+namespace zarvel {
+
+struct Aviso {
+    int linea = 0;  // the entry the value came from, from 1
+    QString mensaje;
+};
+
+struct Imagen_fallida {
+    QString clave, ruta, motivo;
+    QString valor;  // as the entry wrote it
+    int linea = 0;  // the entry whose value named the bitmap, from 1
+};
+struct Diagnostico_skin {
+    QString motivo_apertura;  // why the file did not open, in the system's words
+    QByteArray bytes;  // the file as read: the skipped lines point into it
+    std::vector<Linea_saltada> lineas;
+    QVector<Imagen_fallida> imagenes;
+    // Saved as "Unicode" by a Windows editor: every line would be an unknown
+    // key, so the file is reported once instead.
+    bool utf16 = false;
+    // Values the reader or the preparation replaced by a fallback, or read
+    // otherwise than an author would guess: warnings, which alone never make
+    // the skin fail a check.
+    QVector<Aviso> avisos;
+    // The line of the entry in effect for each key (0: none), so a later
+    // step can name it.
+    std::array<int, NUM_CLAVES_TEXTO> linea_de_texto{};
+    std::array<int, NUM_CLAVES_IMAGEN> linea_de_imagen{};
+    bool con_errores() const { return !lineas.empty() || !imagenes.isEmpty() || utf16; }
+    bool vacio() const { return !con_errores() && avisos.isEmpty(); }
+    void avisar(int linea, const QString &mensaje) { avisos.append({linea, mensaje}); }
+};
+
+}  // namespace zarvel
