@@ -341,6 +341,73 @@ private slots:
                        "once\n");
     }
 
+    void varias_skins_en_una_revision()
+    {
+        // Every skin is checked; the exit says the worst: 1 when one did not open.
+        QTemporaryDir d;
+        const QString mala = d.filePath("mala.skin"), aviso = d.filePath("aviso.skin"),
+                      falta = d.filePath("falta.skin");
+        Escribir(mala, "SHADOWS=YES\r\n");
+        Escribir(aviso, "BGMODE=PLAID\r\n");
+        const Resultado tres = Ejecutar({"--check", aviso, mala, Ejemplo("full")});
+        QCOMPARE(tres.codigo, 3);
+        QCOMPARE(QString::fromUtf8(tres.salida),
+                 aviso + ":1: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar is drawn white\n"
+                     + mala + ":1: unknown key: SHADOWS=YES\n");
+        const Resultado uno = Ejecutar({"--check", falta, mala});
+        QCOMPARE(uno.codigo, 1);
+        QVERIFY(uno.salida.startsWith((mala + ":1: unknown key").toUtf8()));
+        QCOMPARE(QString::fromUtf8(uno.errores),
+                 "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n");
+        QCOMPARE(Ejecutar({"--check", aviso, Ejemplo("full")}).codigo, 0);
+        QCOMPARE(Ejecutar({"--check", "--strict", aviso, Ejemplo("full")}).codigo, 3);
+    }
+
+    void revision_en_json()
+    {
+        QTemporaryDir d;
+        const QString s = d.filePath("j.skin"), falta = d.filePath("falta.skin");
+        Escribir(s, "LOGOO=x\r\nBGMODE=SOLID\r\nSOLIDCOLOR=#FF8000\r\nHOME=gone.bmp\r\n");
+        const Resultado r = Ejecutar({"--check", "--json", s, falta});
+        QCOMPARE(r.codigo, 1);
+        const QList<QByteArray> lineas = r.salida.split('\n');
+        QCOMPARE(lineas.size(), 3);  // two objects and the last line end
+        QVERIFY(lineas[2].isEmpty());
+        QJsonParseError error;
+        const QJsonObject j = QJsonDocument::fromJson(lineas[0], &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(j["skin"].toString(), s);
+        QCOMPARE(j["opened"].toBool(), true);
+        const QJsonArray p = j["problems"].toArray();
+        QCOMPARE(p.size(), 4);
+        auto es = [&](int i, int linea, const char *severidad, const QJsonValue &clave, const QString &mensaje,
+                      const QString &texto) {
+            const QJsonObject o = p[i].toObject();
+            QCOMPARE(o.keys(), (QStringList{"key", "line", "message", "severity", "text"}));
+            QCOMPARE(o["line"].toInt(), linea);
+            QCOMPARE(o["severity"].toString(), QLatin1String(severidad));
+            QCOMPARE(o["key"], clave);
+            QCOMPARE(o["message"].toString(), mensaje);
+            QCOMPARE(o["text"].toString(), texto);
+        };
+        es(0, 1, "error", QJsonValue::Null, "unknown key", "LOGOO=x");
+        es(1, 1, "note", QJsonValue::Null, "did you mean 'LOGO'?", "");
+        es(2, 3, "warning", "SOLIDCOLOR",
+           "SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, e.g. FF8000",
+           "");
+        es(3, 4, "error", "HOME", "file not found", "image HOME: " + d.filePath("gone.bmp"));
+        const QJsonObject sin_abrir = QJsonDocument::fromJson(lineas[1], &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(sin_abrir.keys(), (QStringList{"opened", "problems", "reason", "skin"}));
+        QCOMPARE(sin_abrir["opened"].toBool(), false);
+        QCOMPARE(sin_abrir["reason"].toString(), QStringLiteral("No such file or directory"));
+        QCOMPARE(sin_abrir["problems"].toArray().size(), 0);
+        // A clean skin: one object with no problems, exit 0.
+        const Resultado limpia = Ejecutar({"--check", "--json", Ejemplo("full")});
+        QCOMPARE(limpia.codigo, 0);
+        QCOMPARE(QJsonDocument::fromJson(limpia.salida).object()["problems"].toArray().size(), 0);
+    }
+
     void notas_de_revision_data()
     {
         // A line --check reports, and the note it must add after it (empty: none).
@@ -594,6 +661,12 @@ private slots:
         QTest::newRow("stdout con layout") << QStringList{f, "-o", "-", "--layout"} << 2;
         QTest::newRow("stdout con check") << QStringList{f, "-o", "-", "--check"} << 2;
         QTest::newRow("escala sin salida") << QStringList{f, "--scale", "2"} << 2;
+        QTest::newRow("dos skins con salida") << QStringList{f, f, "--check", "-o", "/tmp/x.png"} << 2;
+        QTest::newRow("dos skins con layout") << QStringList{f, f, "--layout"} << 2;
+        QTest::newRow("dos skins con watch") << QStringList{f, f, "--check", "--watch"} << 2;
+        QTest::newRow("dos skins con hoja") << QStringList{f, f, "--check", "--sheet", "-o", "/tmp/x.png"} << 2;
+        QTest::newRow("json sin check") << QStringList{f, "--json"} << 2;
+        QTest::newRow("strict sin check") << QStringList{f, "--strict"} << 2;
         QTest::newRow("watch con layout solo") << QStringList{f, "--watch", "--layout"} << 2;
         QTest::newRow("no se abre") << QStringList{"/no/such/skin.skin"} << 1;
         QTest::newRow("bien") << QStringList{f,

@@ -1,5 +1,6 @@
 #include "disposicion.h"
 #include "carga.h"
+#include "skin/lector_skin.h"
 
 #include <QJsonArray>
 
@@ -75,6 +76,32 @@ QJsonObject Disposicion(const Carga &c)
         {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
         {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
     };
+}
+
+QByteArray Revision_en_json(const QString &skin, const Carga &c)
+{
+    QJsonObject j{{QStringLiteral("skin"), skin}, {QStringLiteral("opened"), c.abierto}};
+    QJsonArray problemas;
+    if (!c.abierto) {
+        j.insert(QStringLiteral("reason"), c.diagnostico.motivo_apertura);
+    } else {
+        for (const Problema &p : Problemas_de(c.diagnostico)) {
+            const char *severidad = p.severidad == Severidad::warning ? "warning"
+                : p.severidad == Severidad::note                      ? "note"
+                                                                      : "error";
+            // An error line is its reason and its text; a warning or a note is its message.
+            const bool error = p.severidad == Severidad::error;
+            problemas.append(QJsonObject{
+                {QStringLiteral("line"), p.linea},
+                {QStringLiteral("severity"), QLatin1String(severidad)},
+                {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
+                {QStringLiteral("message"), error ? p.motivo : p.texto},
+                {QStringLiteral("text"), error ? p.texto : QString()},
+            });
+        }
+    }
+    j.insert(QStringLiteral("problems"), problemas);
+    return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }
 
 QByteArray Disposicion_en_texto(const Carga &c)

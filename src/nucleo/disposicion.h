@@ -13,4 +13,8 @@ QJsonObject Disposicion(const Carga &c);
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 
+// What --check --json prints for one skin: one line of JSON, the format
+// docs/check-json.md documents.
+QByteArray Revision_en_json(const QString &skin, const Carga &c);
+
 }  // namespace zarvel

@@ -213,8 +213,10 @@ struct Peticion {
     QString ayuda;  // the text --help prints
     QString skin;  // as given: messages and --check lines name it so
     QString ruta;  // absolute, opened through argv's own bytes when they are not UTF-8
+    // --check alone takes several: each as given, and its path.
+    QVector<std::pair<QString, QString>> skins;
     QString salida;  // -o FILE, "-" for standard output; empty without -o
-    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
+    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false, json = false;
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
     std::optional<QDateTime> ahora;  // without --at every run shows the time it runs at
@@ -269,9 +271,11 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     const QCommandLineOption estricto(QStringLiteral("strict"),
                                       QStringLiteral("With --check: warnings fail the check too (exit 3)."));
-    p.addOptions({salida,  escala,   disposicion, revisar,      mostrar,       ocultar, orden,
-                  reloj,   hora,     fecha,       formato_hora, formato_fecha, momento, cerrar,
-                  volumen, conexion, hoja,        vigilancia,   ayuda,         version, estricto});
+    const QCommandLineOption json(QStringLiteral("json"),
+                                  QStringLiteral("With --check: one JSON object per skin per line (JSON Lines)."));
+    p.addOptions({salida, escala,     disposicion,  revisar,       mostrar,  ocultar, orden,   reloj,
+                  hora,   fecha,      formato_hora, formato_fecha, momento,  cerrar,  volumen, conexion,
+                  hoja,   vigilancia, ayuda,        version,       estricto, json});
     p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
 
     Peticion r;
@@ -289,8 +293,9 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     const QStringList posicionales = p.positionalArguments();
     if (posicionales.isEmpty())
         throw Error_de_uso{QStringLiteral("missing SKIN")};
-    if (posicionales.size() > 1)
-        throw Error_de_uso{QStringLiteral("only one SKIN may be given")};
+    if (posicionales.size() > 1
+        && (!p.isSet(revisar) || p.isSet(salida) || p.isSet(disposicion) || p.isSet(hoja) || p.isSet(vigilancia)))
+        throw Error_de_uso{QStringLiteral("only one SKIN may be given, unless --check is given alone")};
     if (p.isSet(revisar) && p.isSet(disposicion))
         throw Error_de_uso{QStringLiteral("--check cannot be given with --layout")};
     const bool con_hoja = p.isSet(hoja);
@@ -342,16 +347,21 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     r.cerrar = static_cast<int16_t>(p.isSet(cerrar) ? Entero(p.value(cerrar), 0, 4, "--close-state") : 0);
     r.volumen = static_cast<int16_t>(p.isSet(volumen) ? Entero(p.value(volumen), 0, 1, "--volume-state") : 0);
     r.conexion = static_cast<int16_t>(p.isSet(conexion) ? Entero(p.value(conexion), 0, 1, "--connection-state") : 0);
-    r.skin = posicionales.first();
-    r.ruta = Ruta_de_argumento(r.skin, crudos);
+    for (const QString &skin : posicionales)
+        r.skins.append({skin, Ruta_de_argumento(skin, crudos)});
+    r.skin = r.skins.first().first;
+    r.ruta = r.skins.first().second;
     r.salida = p.value(salida);
     r.hoja = con_hoja;
     r.disposicion = p.isSet(disposicion);
     r.revisar = p.isSet(revisar);
     r.vigilar = vigilar;
     r.estricto = p.isSet(estricto);
+    r.json = p.isSet(json);
     if (r.estricto && !r.revisar)
         throw Error_de_uso{QStringLiteral("--strict needs --check")};
+    if (r.json && !r.revisar)
+        throw Error_de_uso{QStringLiteral("--json needs --check")};
     return r;
 }
 
@@ -367,11 +377,15 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
     return NO_ESCRIBE;
 }
 
-// The --check lines of one run, for standard output.
+// The --check lines of one run, for standard output: editor lines, or one
+// JSON object (docs/check-json.md).
 int Salida_revision(const Peticion &r, const Carga &c)
 {
-    for (const Problema &problema : Problemas_de(c.diagnostico))
-        Imprimir(Linea_de_revision(r.skin, problema));
+    if (r.json)
+        Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
+    else
+        for (const Problema &problema : Problemas_de(c.diagnostico))
+            Imprimir(Linea_de_revision(r.skin, problema));
     // Errors fail a check; warnings and notes only with --strict.
     return c.diagnostico.con_errores() || (r.estricto && !c.diagnostico.vacio()) ? PROBLEMAS : OK;
 }
@@ -384,6 +398,11 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c)
     c = Cargar_presentacion(r.ruta, Modelo_skin(), r.opciones, base);
     if (!c.abierto) {
         Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+        if (r.json) {
+            Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
+            if (!Volcar_stdout())
+                return NO_ESCRIBE;
+        }
         return NO_ABRE;
     }
     c.modelo.estado_cerrar = r.cerrar;
@@ -411,6 +430,21 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);
     Carga c;
+    if (r.skins.size() > 1) {
+        // Every skin is checked, whatever the others gave.
+        bool no_abre = false, problemas = false;
+        for (const auto &[skin, ruta] : r.skins) {
+            Peticion una = r;
+            una.skin = skin;
+            una.ruta = ruta;
+            const int resultado = Una_vez(una, base, c);
+            if (resultado == NO_ESCRIBE)
+                return NO_ESCRIBE;
+            no_abre = no_abre || resultado == NO_ABRE;
+            problemas = problemas || resultado == PROBLEMAS;
+        }
+        return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
+    }
     if (!r.vigilar)
         return Una_vez(r, base, c);
     // Watching: each run says on stderr that it ran, and the watch goes on

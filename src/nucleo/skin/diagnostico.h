@@ -5,6 +5,7 @@
 #include "skin/Modelo_skin.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -38,6 +39,8 @@ struct Diagnostico_skin {
     // step can name it.
     std::array<int, NUM_CLAVES_TEXTO> linea_de_texto{};
     std::array<int, NUM_CLAVES_IMAGEN> linea_de_imagen{};
+    // The key of each line that gave a known key, for what names a line.
+    QHash<int, QString> clave_de_linea;
     bool con_errores() const { return !lineas.empty() || !imagenes.isEmpty() || utf16; }
     bool vacio() const { return !con_errores() && avisos.isEmpty(); }
     void avisar(int linea, const QString &mensaje) { avisos.append({linea, mensaje}); }

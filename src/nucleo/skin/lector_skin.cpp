@@ -57,6 +57,8 @@ void Avisar_repetidas(const Lectura_skin &l, Diagnostico_skin &d)
             d.linea_de_imagen[size_t(k)] = en_efecto;
         else
             d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)] = en_efecto;
+        for (const Lectura_skin::Entrada &x : e)
+            d.clave_de_linea.insert(x.linea, Nombre_de_clave(k));
         for (qsizetype i = 1; i < e.size(); ++i)
             d.avisar(e[i].linea,
                      en_efecto ? QStringLiteral("%1 is given again (first at line %2): line %3's value is "
@@ -162,6 +164,9 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
     for (const Aviso &a : d.avisos)
         r.append({a.linea, QStringLiteral("warning"), a.mensaje, false, Severidad::warning});
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
+    for (Problema &p : r)
+        if (p.severidad != Severidad::note)
+            p.clave = d.clave_de_linea.value(p.linea);
     return r;
 }
 

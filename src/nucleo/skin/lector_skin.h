@@ -19,6 +19,7 @@ struct Problema {
     bool imagen = false;
     // A note is a hint on the problem before it ("did you mean 'LOGO'?").
     Severidad severidad = Severidad::error;
+    QString clave = QString();  // the known key of the line, if it has one
 };
 // In line order, as an editor lists them; a line's own problem first.
 QVector<Problema> Problemas_de(const Diagnostico_skin &d);
