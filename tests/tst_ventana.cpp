@@ -1001,6 +1001,19 @@ private slots:
         Escribir(skin, "LOGO=missing.bmp\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(lista->topLevelItemCount(), 0, 500);
         QCOMPARE(f.lista_de_problemas().size(), 0);
+        // Warnings and notes are listed with their severity, and counted in the menu.
+        Escribir(skin, "LOGOO=missing.bmp\r\nBGMODE=PLAID\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(lista->topLevelItemCount(), 3, 1500);
+        const QStringList severidades{"error", "note", "warning"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(lista->topLevelItem(i)->toolTip(0), severidades[i]);
+            QVERIFY(!lista->topLevelItem(i)->icon(0).isNull());
+        }
+        QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("did you mean 'LOGO'?"));
+        QCOMPARE(lista->topLevelItem(2)->text(1), QStringLiteral("warning"));
+        f.Mostrar_menu_de_vista(QPoint());
+        QVERIFY(f.menu_de_vista()->actions().last()->text().startsWith(QStringLiteral("Problemas (3)")));
+        f.menu_de_vista()->close();
         // A skin that cannot be opened is the one entry, without a line.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));
         f.Actualizar_presentacion();

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -137,6 +138,18 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
         auto *item =
             new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), p.motivo, p.texto});
         item->setData(0, Qt::UserRole, p.linea);
+        // The severity as an icon, its word (as --check writes it) in the tooltip.
+        const bool aviso = p.severidad == Severidad::warning, nota = p.severidad == Severidad::note;
+        item->setIcon(0,
+                      style()->standardIcon(aviso      ? QStyle::SP_MessageBoxWarning
+                                                : nota ? QStyle::SP_MessageBoxInformation
+                                                       : QStyle::SP_MessageBoxCritical));
+        const QString severidad = aviso ? QStringLiteral("warning")
+            : nota                      ? QStringLiteral("note")
+                                        : QStringLiteral("error");
+        item->setData(0, Qt::UserRole + 1, severidad);
+        for (int columna = 0; columna < 3; ++columna)
+            item->setToolTip(columna, severidad);
     }
     lista_->resizeColumnToContents(0);
     lista_->resizeColumnToContents(1);
