@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -292,6 +293,10 @@ private slots:
         QTest::newRow("bateria propia rara")
             << QByteArray("BGMODE=SOLID\nCUSTOMBATTERYCOLOR=true")
             << QStringList{"2: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO"};
+        QTest::newRow("bateria propia pequena")
+            << QByteArray("BGMODE=SOLID\nBATTERY/MEMORY=diminuta.bmp\nCUSTOMBATTERYCOLOR=YES")
+            << QStringList{"2: the BATTERY/MEMORY bitmap is 6 x 5, too small for its two colour columns of 11 rows: "
+                           "the colours it lacks keep their built-in values"};
         QTest::newRow("bateria propia bien") << QByteArray("BGMODE=SOLID\nCUSTOMBATTERYCOLOR=yes") << QStringList{};
         QTest::newRow("texto repetido") << QByteArray("BGMODE=GRADIENT\nBGMODE=SOLID")
                                         << QStringList{
@@ -311,6 +316,7 @@ private slots:
         Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
         Crear_bmp(d.filePath("banda.bmp"), 240, 26, Qt::blue);
         Crear_bmp(d.filePath("alto.bmp"), 20, 40, Qt::red);
+        Crear_bmp(d.filePath("diminuta.bmp"), 6, 5, Qt::green);
         const QString s = d.filePath("a.skin");
         Escribir(s, lineas);
         const Resultado r = Ejecutar({s, "--check"});
@@ -339,6 +345,58 @@ private slots:
                  s + ":3: image LOGO: " + d.filePath("falta.bmp") + ": file not found\n" + s
                      + ":3: warning: LOGO is given again (first at line 2): line 2's value is in effect; give each key "
                        "once\n");
+    }
+
+    void la_skin_de_los_errores_de_siempre()
+    {
+        // The usual mistakes of a skin written from the documents alone: each
+        // is named on a line of its own, with what to write instead, and
+        // every line is one an editor and a CI annotator read.
+        QTemporaryDir d;
+        const QString s = d.filePath("errores.skin");
+        Escribir(s,
+                 "BGMODE=SOLID\r\nSOLIDCOLOR=#FF8000\r\nBGMODE=GRADIENT\r\nLEFTGRAD=red\r\nRIGHTGRAD=12345\r\n"
+                 "TITLEFONT=Comic Neue Bold,eight,FFFFFF,T,F,YES\r\nCUSTOMBATTERYCOLOR=true\r\n"
+                 "HOME=C:\\skins\\home.bmp\r\nLOGO2=\r\n");
+        const Resultado r = Ejecutar({s, "--check"});
+        QCOMPARE(r.codigo, 3);
+        const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList esperadas{
+            "2: warning: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
+            "RRGGBB, e.g. FF8000",
+            "3: warning: BGMODE is given again (first at line 1): line 3's value is in effect; give each key once",
+            "4: warning: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, e.g. "
+            "FF8000",
+            "5: warning: RIGHTGRAD '12345' has 5 leading hex digits, not six: read as 0, drawn as (0, 0, 0); write "
+            "RRGGBB",
+            "6: warning: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9",
+            "6: warning: TITLEFONT shadow flag 'YES' is read as false; write T or F",
+            "6: warning: TITLEFONT font 'Comic Neue Bold' is not installed here: drawn as Arial",
+            "7: warning: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO",
+            "8: image HOME: " + d.filePath("C:/skins/home.bmp") + ": file not found",
+            "8: note: an absolute Windows path never loads: name the file relative to the skin's folder",
+            "9: unknown key: LOGO2=",
+            "9: note: did you mean 'LOGO'?",
+        };
+        QStringList sin_skin;
+        for (const QString &l : lineas) {
+            QVERIFY2(l.startsWith(s + ":"), qPrintable(l));
+            sin_skin << l.mid(s.size() + 1);
+        }
+        QCOMPARE(sin_skin, esperadas);
+        static const QRegularExpression gcc(QStringLiteral("^([^:]+):([0-9]+): (warning|note): "));
+        QCOMPARE(lineas.filter(gcc).size(), 10);
+        // vim -q takes every line as an entry of its quickfix list.
+        if (QStandardPaths::findExecutable(QStringLiteral("vim")).isEmpty())
+            QSKIP("vim is not installed: its quickfix reading is not checked");
+        Escribir(d.filePath("lineas.txt"), r.salida);
+        QProcess vim;
+        vim.start(QStringLiteral("vim"),
+                  {"-es", "-N", "-u", "NONE", "-q", d.filePath("lineas.txt"), "-c", "redir! > " + d.filePath("cuenta"),
+                   "-c", "echo len(filter(getqflist(), 'v:val.valid && v:val.lnum > 0'))", "-c", "redir END", "-c",
+                   "qa!"});
+        QVERIFY(vim.waitForFinished(30000));
+        QCOMPARE(Leer(d.filePath("cuenta")).trimmed(), QByteArray::number(lineas.size()));
     }
 
     void varias_skins_en_una_revision()

@@ -374,6 +374,12 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (m.texto(Clave_texto::CUSTOMBATTERYCOLOR).toUpper() == QLatin1String("YES")) {
             const int w = bat.width(), h = bat.height();
+            if (d && (w < 2 || h < 11))
+                d->avisar(linea_imagen(C::BATTERY_MEMORY),
+                          QStringLiteral("the BATTERY/MEMORY bitmap is %1 x %2, too small for its two colour columns of "
+                                         "11 rows: the colours it lacks keep their built-in values")
+                              .arg(w)
+                              .arg(h));
             // A bitmap too small for the two columns gives what it has; the
             // rest of each table keeps its value.
             for (int i = 0; i <= 10; ++i) {
