@@ -71,7 +71,7 @@ QImage Tira(QRgb color)
 
 }  // namespace
 
-Color_skin Leer_color(const QString &texto)
+Color_skin Leer_color(const QString &texto, int *digitos_leidos)
 {
     const QString t = Sin_blancos(texto);
     uint32_t digitos = 0;
@@ -81,6 +81,8 @@ Color_skin Leer_color(const QString &texto)
             digitos = (digitos << 4) | static_cast<uint32_t>(Valor_hex(t[n]));
         ++n;
     }
+    if (digitos_leidos)
+        *digitos_leidos = n;
     if (n == 2 || n == 5 || n >= 7)
         return 0;
     return static_cast<Color_skin>((0xF0u << (4 * n)) | digitos);
@@ -90,13 +92,10 @@ namespace {
 // A colour text that is not RRGGBB: what it is read as, and what shows.
 void Avisar_color(Diagnostico_skin *d, int linea, const QString &que, const QString &texto)
 {
-    const QString t = Sin_blancos(texto);
     int n = 0;
-    while (n < t.size() && Valor_hex(t[n]) >= 0)
-        ++n;
+    const Color_skin v = Leer_color(texto, &n);
     if (n == 6)
         return;
-    const Color_skin v = Leer_color(texto);
     const QString dibujado =
         QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
     const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
@@ -372,7 +371,7 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
     // the skin's own tables, then the marker pixels are painted with them.
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
-        if (m.texto(Clave_texto::CUSTOMBATTERYCOLOR).toUpper() == QLatin1String("YES")) {
+        if (bateria_propia == QLatin1String("YES")) {
             const int w = bat.width(), h = bat.height();
             if (d && (w < 2 || h < 11))
                 d->avisar(linea_imagen(C::BATTERY_MEMORY),

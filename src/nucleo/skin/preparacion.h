@@ -13,7 +13,8 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d = nullptr);
 
 // A colour text: F0 followed by its leading hex digits, whitespace ignored.
 // Texts outside the format (two, five, seven or more digits) read as black.
-Color_skin Leer_color(const QString &texto);
+// digitos_leidos: how many leading hex digits it found.
+Color_skin Leer_color(const QString &texto, int *digitos_leidos = nullptr);
 // With d, a size or flag part read otherwise than written is a warning at
 // linea, naming clave.
 Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d = nullptr, int linea = 0, const char *clave = "");
