@@ -41,14 +41,6 @@ QString Motivo_de_bitmap(int error)
     return m;
 }
 
-namespace {
-bool Fallo(QString *motivo, const QString &texto)
-{
-    if (motivo)
-        *motivo = texto;
-    return false;
-}
-}  // namespace
 
 // Opens a regular file for reading; -1 and the reason (an errno or
 // NO_REGULAR) otherwise. A pipe would block a read for ever and a device such

@@ -41,6 +41,13 @@ int Abrir_regular(const QString &ruta, int &error, qint64 *tamano = nullptr);
 // found", "permission denied").
 QString Motivo_del_sistema(int error);
 QString Motivo_de_bitmap(int error);
+// For the functions that answer false and why: sets *motivo when asked for.
+inline bool Fallo(QString *motivo, const QString &texto)
+{
+    if (motivo)
+        *motivo = texto;
+    return false;
+}
 
 // Reads a whole regular file in one call. False when it cannot be opened;
 // motivo then says why in the system's words.

@@ -10,14 +10,6 @@
 
 namespace zarvel {
 
-namespace {
-bool Fallo(QString *motivo, const QString &texto)
-{
-    if (motivo)
-        *motivo = texto;
-    return false;
-}
-}  // namespace
 
 bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
