@@ -5,7 +5,6 @@
 #include "skin/Modelo_skin.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -39,10 +38,17 @@ struct Diagnostico_skin {
     // step can name it.
     std::array<int, NUM_CLAVES_TEXTO> linea_de_texto{};
     std::array<int, NUM_CLAVES_IMAGEN> linea_de_imagen{};
-    // The key of each line that gave a known key, for what names a line.
-    QHash<int, QString> clave_de_linea;
+    // A key given again, kept small (a junk skin repeats keys by the
+    // thousand): the entry's line, the key (image keys first, then text
+    // keys), its first line and the line in effect (0: none).
+    struct Repetida {
+        int linea, clave, primera, en_efecto;
+    };
+    std::vector<Repetida> repetidas;
+    // Each entry of a known key as (line, key), in line order.
+    std::vector<std::pair<int, int>> claves_por_linea;
     bool con_errores() const { return !lineas.empty() || !imagenes.isEmpty() || utf16; }
-    bool vacio() const { return !con_errores() && avisos.isEmpty(); }
+    bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty(); }
     void avisar(int linea, const QString &mensaje) { avisos.append({linea, mensaje}); }
 };
 

@@ -57,20 +57,22 @@ void Avisar_repetidas(const Lectura_skin &l, Diagnostico_skin &d)
             d.linea_de_imagen[size_t(k)] = en_efecto;
         else
             d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)] = en_efecto;
-        for (const Lectura_skin::Entrada &x : e)
-            d.clave_de_linea.insert(x.linea, Nombre_de_clave(k));
         for (qsizetype i = 1; i < e.size(); ++i)
-            d.avisar(e[i].linea,
-                     en_efecto ? QStringLiteral("%1 is given again (first at line %2): line %3's value is "
-                                                "in effect; give each key once")
-                                     .arg(Nombre_de_clave(k))
-                                     .arg(e[0].linea)
-                                     .arg(en_efecto)
-                               : QStringLiteral("%1 is given again (first at line %2): none of its "
-                                                "bitmaps loaded; give each key once")
-                                     .arg(Nombre_de_clave(k))
-                                     .arg(e[0].linea));
+            d.repetidas.push_back({e[i].linea, k, e[0].linea, en_efecto});
     }
+}
+
+QString Texto_de_repetida(const Diagnostico_skin::Repetida &r)
+{
+    return r.en_efecto ? QStringLiteral("%1 is given again (first at line %2): line %3's value is in effect; give each "
+                                        "key once")
+                             .arg(Nombre_de_clave(r.clave))
+                             .arg(r.primera)
+                             .arg(r.en_efecto)
+                       : QStringLiteral("%1 is given again (first at line %2): none of its bitmaps loaded; give each "
+                                        "key once")
+                             .arg(Nombre_de_clave(r.clave))
+                             .arg(r.primera);
 }
 
 // Check box governed by an image key, if any.
@@ -161,12 +163,18 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
                                          "the skin's folder")));
     }
     // A line's errors and their notes first, then its warnings.
+    for (const Diagnostico_skin::Repetida &x : d.repetidas)
+        r.append({x.linea, QStringLiteral("warning"), Texto_de_repetida(x), false, Severidad::warning});
     for (const Aviso &a : d.avisos)
         r.append({a.linea, QStringLiteral("warning"), a.mensaje, false, Severidad::warning});
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    for (Problema &p : r)
-        if (p.severidad != Severidad::note)
-            p.clave = d.clave_de_linea.value(p.linea);
+    for (Problema &p : r) {
+        if (p.severidad == Severidad::note)
+            continue;
+        const auto it = std::lower_bound(d.claves_por_linea.begin(), d.claves_por_linea.end(), std::pair(p.linea, 0));
+        if (it != d.claves_por_linea.end() && it->first == p.linea)
+            p.clave = Nombre_de_clave(it->second);
+    }
     return r;
 }
 
@@ -268,9 +276,13 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
             o.habilitar(casilla, true);
         }
         l.entradas[size_t(indice)].append({l.linea, leido->cargado});
+        if (l.diagnostico)
+            l.diagnostico->claves_por_linea.emplace_back(l.linea, indice);
         return true;
     }
     l.entradas[size_t(indice)].append({l.linea, true});
+    if (l.diagnostico)
+        l.diagnostico->claves_por_linea.emplace_back(l.linea, indice);
     const int i = indice - NUM_CLAVES_IMAGEN;
     if (l.aplazar_textos)
         l.pendientes[i] = valor;
