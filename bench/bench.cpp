@@ -147,16 +147,40 @@ double Cuantil(std::vector<double> v, double q)
 constexpr double LADO_S = 0.002;
 
 // A side's runs for one pair: its mean time over n runs.
-double Lado_de_par(const Lado &lado, int n)
+// How a pair's sides start. A side must not start on what the other left:
+// the 1 MB read took 3.8 ms after the 10 MB one and 2.3 ms after itself, and
+// alternating the order split the pairs between the two.
+enum class Arranque {
+    caliente,  // one untimed run first: work measured as a repeated refresh meets it
+    frio,  // the caches emptied first: sizes compared as the work alone scales
+    proceso,  // a process of its own each time
+};
+
+void Enfriar_caches()
 {
+    // More than the last-level cache, written and read once.
+    static std::vector<char> basura(64 << 20);
+    for (size_t i = 0; i < basura.size(); i += 64)
+        basura[i] = static_cast<char>(basura[i] + 1);
+    benchmark::DoNotOptimize(basura.data());
+}
+
+double Lado_de_par(const Lado &lado, int n, Arranque arranque)
+{
+    if (arranque == Arranque::caliente)
+        lado();
     double total = 0;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
+        if (arranque == Arranque::frio)
+            Enfriar_caches();
         total += lado();
+    }
     return total / n;
 }
 
-void Par(benchmark::State &st, const std::string &nombre, double meta, const Lado &a, const Lado &b, bool proceso)
+void Par(benchmark::State &st, const std::string &nombre, double meta, const Lado &a, const Lado &b, Arranque arranque)
 {
+    const bool proceso = arranque == Arranque::proceso;
     // Warm both, then size the sides.
     const double ta0 = a(), tb0 = b();
     const int na = proceso ? 1 : std::max(1, int(LADO_S / std::max(ta0, 1e-9)));
@@ -166,13 +190,15 @@ void Par(benchmark::State &st, const std::string &nombre, double meta, const Lad
     for (auto _ : st) {
         double ta, tb;
         if (a_primero) {
-            ta = Lado_de_par(a, na);
-            tb = Lado_de_par(b, nb);
+            ta = Lado_de_par(a, na, arranque);
+            tb = Lado_de_par(b, nb, arranque);
         } else {
-            tb = Lado_de_par(b, nb);
-            ta = Lado_de_par(a, na);
+            tb = Lado_de_par(b, nb, arranque);
+            ta = Lado_de_par(a, na, arranque);
         }
-        a_primero = !a_primero;  // neither side always runs on a warmer cache
+        // The order swaps, so neither side always runs on a warmer cache;
+        // sizes compared cold keep one order: each side always follows the other.
+        a_primero = arranque == Arranque::frio ? true : !a_primero;
         cocientes.push_back(ta / tb);
         st.SetIterationTime(ta * na + tb * nb);
     }
@@ -184,9 +210,10 @@ void Par(benchmark::State &st, const std::string &nombre, double meta, const Lad
     resultados[nombre] = r;
 }
 
-void Registrar_par(const std::string &nombre, double meta, Lado a, Lado b, int pares, bool proceso = false)
+void Registrar_par(const std::string &nombre, double meta, Lado a, Lado b, int pares,
+                   Arranque arranque = Arranque::caliente)
 {
-    benchmark::RegisterBenchmark(nombre.c_str(), [=](benchmark::State &st) { Par(st, nombre, meta, a, b, proceso); })
+    benchmark::RegisterBenchmark(nombre.c_str(), [=](benchmark::State &st) { Par(st, nombre, meta, a, b, arranque); })
         ->UseManualTime()
         ->Iterations(pares)
         ->Unit(benchmark::kMillisecond);
@@ -354,7 +381,7 @@ void Registrar_todo()
                   401);
     Registrar_par(
         "leer_skin_10MB_vs_1MB", 12, [] { return Leer_skin(Skin_grande(10)); },
-        [] { return Leer_skin(Skin_grande(1)); }, 61);
+        [] { return Leer_skin(Skin_grande(1)); }, 61, Arranque::frio);
     Registrar_par(
         "bateria_2000x1600_vs_decodificar", 1.5,
         [] {
@@ -401,14 +428,16 @@ void Registrar_todo()
                   401);
     Registrar_par("render_vs_png_texto", 1.15,
                   Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
-                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61, true);
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61,
+                  Arranque::proceso);
     Registrar_par("hoja_vs_render", 2.0, Cronometrado_proceso([] {
                       Proceso(QStringLiteral(ZARVEL_RENDER),
                               {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"),
                                temporal->filePath(QStringLiteral("h.png")), QStringLiteral("--at"),
                                QStringLiteral("2004-03-07T09:05")});
                   }),
-                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }), 61, true);
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }), 61,
+                  Arranque::proceso);
 }
 
 // Peak resident set of a program in KiB, the median of five runs, measured
