@@ -148,8 +148,9 @@ constexpr double LADO_S = 0.002;
 
 // A side's runs for one pair: its mean time over n runs.
 // How a pair's sides start. A side must not start on what the other left:
-// the 1 MB read took 3.8 ms after the 10 MB one and 2.3 ms after itself, and
-// alternating the order split the pairs between the two.
+// the small read ran much faster after itself than after the large one, and
+// alternating the order split the pairs between the two (figures in
+// ARCHITECTURE.md).
 enum class Arranque {
     caliente,  // one untimed run first: work measured as a repeated refresh meets it
     frio,  // the caches emptied first: sizes compared as the work alone scales
