@@ -146,7 +146,6 @@ double Cuantil(std::vector<double> v, double q)
 // scheduling noise is small beside the work.
 constexpr double LADO_S = 0.002;
 
-// A side's runs for one pair: its mean time over n runs.
 // How a pair's sides start. A side must not start on what the other left:
 // the small read ran much faster after itself than after the large one, and
 // alternating the order split the pairs between the two (figures in
@@ -166,6 +165,7 @@ void Enfriar_caches()
     benchmark::DoNotOptimize(basura.data());
 }
 
+// A side's runs for one pair: its mean time over n runs.
 double Lado_de_par(const Lado &lado, int n, Arranque arranque)
 {
     if (arranque == Arranque::caliente)
