@@ -696,6 +696,23 @@ private slots:
         }
     }
 
+    void bmp_de_medidas_imposibles()
+    {
+        // A header that claims 2^31 - 1 by 2^31 - 1 pixels of 32 bits: its
+        // size holds in no integer, and the file is a few bytes long.
+        auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+        auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+        QByteArray bmp = "BM" + le32(70) + le32(0) + le32(54);
+        bmp += le32(40) + le32(0x7FFFFFFF) + le32(0x7FFFFFFF) + le16(1) + le16(32) + le32(0) + le32(0) + le32(0)
+            + le32(0) + le32(0) + le32(0) + QByteArray(16, '\x7F');
+        QTemporaryDir d;
+        Escribir(d.filePath("enorme.bmp"), bmp);
+        QImage img;
+        QString motivo;
+        QVERIFY(!Cargar_bitmap(d.filePath("enorme.bmp"), img, &motivo));
+        QCOMPARE(motivo, QStringLiteral("truncated"));
+    }
+
     void bitmap_pequeno_o_enorme_data()
     {
         QTest::addColumn<qint64>("tamano");  // the file's size, the picture at its start

@@ -88,8 +88,13 @@ QString Defecto_de_bmp(QByteArrayView d, qint64 tamano)
     case 0:  // uncompressed
     case 3:  // bit fields
     case 6: {
+        // The rows must fit in what follows the offset; compared by division,
+        // since a header may claim sizes whose product no integer holds.
         const int64_t fila = (ancho * bits + 31) / 32 * 4;
-        return int64_t(desplazamiento) + fila * alto > tamano ? TRUNCADO : QString();
+        if (int64_t(desplazamiento) > tamano)
+            return TRUNCADO;
+        const int64_t disponible = tamano - int64_t(desplazamiento);
+        return alto > 0 && fila > disponible / alto ? TRUNCADO : QString();
     }
     case 1:  // RLE8
     case 2:  // RLE4
