@@ -41,7 +41,6 @@ QString Motivo_de_bitmap(int error)
     return m;
 }
 
-
 // Opens a regular file for reading; -1 and the reason (an errno or
 // NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
 // as /dev/zero never ends, so only regular files are taken; the test is made

@@ -35,11 +35,30 @@ struct Lectura_skin {
     std::array<QVector<Entrada>, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> entradas;
 };
 
-QString Nombre_de_clave(int indice)
+// The names a skin file may give, image keys first, then text keys: the
+// index of a name is the reader's index of its key.
+const Claves_conocidas &Claves_de_skin()
 {
-    return QLatin1String(indice < NUM_CLAVES_IMAGEN
-                             ? Nombre_clave_imagen(static_cast<Clave_imagen>(indice))
-                             : Nombre_clave_texto(static_cast<Clave_texto>(indice - NUM_CLAVES_IMAGEN)));
+    static const Claves_conocidas claves = [] {
+        std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
+        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+            n[i] = QByteArrayView(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
+        for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
+            n[NUM_CLAVES_IMAGEN + i] = QByteArrayView(Nombre_clave_texto(static_cast<Clave_texto>(i)));
+        return Claves_conocidas(n);
+    }();
+    return claves;
+}
+
+QString Nombre_de_clave(int indice) { return QString::fromLatin1(Claves_de_skin().nombre(indice)); }
+
+// What a check needs of each entry of a known key; a load nobody checks keeps nothing.
+void Anotar_entrada(Lectura_skin &l, int indice, bool cargada)
+{
+    if (!l.diagnostico)
+        return;
+    l.entradas[size_t(indice)].append({l.linea, cargada});
+    l.diagnostico->claves_por_linea.emplace_back(l.linea, indice);
 }
 
 // A key given again: each later entry says which line's value is in effect,
@@ -114,17 +133,14 @@ QString Clave_parecida(const QString &clave)
     const QString k = clave.toUpper();
     QString mejor;
     int menor = 3;
-    auto mirar = [&](const char *nombre) {
-        const int d = Distancia(k, QString::fromLatin1(nombre));
+    for (int i = 0; i < Claves_de_skin().cuantos(); ++i) {
+        const QString nombre = Nombre_de_clave(i);
+        const int d = Distancia(k, nombre);
         if (d > 0 && d < menor) {
             menor = d;
-            mejor = QLatin1String(nombre);
+            mejor = nombre;
         }
-    };
-    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-        mirar(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
-    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-        mirar(Nombre_clave_texto(static_cast<Clave_texto>(i)));
+    }
     return mejor;
 }
 
@@ -235,15 +251,7 @@ namespace {
 bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m, Opciones &o,
                         Lectura_skin &l)
 {
-    static const Claves_conocidas nombres = [] {
-        std::array<QByteArrayView, NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO> n;
-        for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-            n[i] = QByteArrayView(Nombre_clave_imagen(static_cast<Clave_imagen>(i)));
-        for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-            n[NUM_CLAVES_IMAGEN + i] = QByteArrayView(Nombre_clave_texto(static_cast<Clave_texto>(i)));
-        return Claves_conocidas(n);
-    }();
-    const int indice = clave.indice_en(nombres);
+    const int indice = clave.indice_en(Claves_de_skin());
     if (indice < 0)
         return false;
     if (indice < NUM_CLAVES_IMAGEN) {
@@ -275,14 +283,10 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }
-        l.entradas[size_t(indice)].append({l.linea, leido->cargado});
-        if (l.diagnostico)
-            l.diagnostico->claves_por_linea.emplace_back(l.linea, indice);
+        Anotar_entrada(l, indice, leido->cargado);
         return true;
     }
-    l.entradas[size_t(indice)].append({l.linea, true});
-    if (l.diagnostico)
-        l.diagnostico->claves_por_linea.emplace_back(l.linea, indice);
+    Anotar_entrada(l, indice, true);
     const int i = indice - NUM_CLAVES_IMAGEN;
     if (l.aplazar_textos)
         l.pendientes[i] = valor;

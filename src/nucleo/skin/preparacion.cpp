@@ -89,13 +89,14 @@ Color_skin Leer_color(const QString &texto, int *digitos_leidos)
 }
 
 namespace {
-// A colour text that is not RRGGBB: what it is read as, and what shows.
-void Avisar_color(Diagnostico_skin *d, int linea, const QString &que, const QString &texto)
+// A colour text read once; with d, one that is not RRGGBB is a warning
+// saying what it is read as and what shows.
+Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int linea, const QString &que)
 {
     int n = 0;
     const Color_skin v = Leer_color(texto, &n);
-    if (n == 6)
-        return;
+    if (!d || n == 6)
+        return v;
     const QString dibujado =
         QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
     const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
@@ -111,6 +112,7 @@ void Avisar_color(Diagnostico_skin *d, int linea, const QString &que, const QStr
                       .arg(que, texto)
                       .arg(n)
                       .arg(leido, dibujado));
+    return v;
 }
 }  // namespace
 
@@ -171,31 +173,25 @@ Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, co
     f.nombre = partes[0];
     Lectura_de_tamano como;
     f.tamano = Leer_tamano(partes[1], &como);
-    f.color = partes[2].isEmpty() ? 0xF0 : Leer_color(partes[2]);
+    const QString k = QLatin1String(clave);
+    if (d && como == Lectura_de_tamano::sin_numero && !Sin_blancos(partes[1]).isEmpty())
+        d->avisar(linea,
+                  QStringLiteral("%1 size '%2' is no number: drawn at 8 points; write the size in points, e.g. 9")
+                      .arg(k, partes[1]));
+    else if (d && como == Lectura_de_tamano::fuera_de_rango)
+        d->avisar(linea, QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
+    f.color = partes[2].isEmpty() ? 0xF0 : Leer_color_avisando(partes[2], d, linea, k + QStringLiteral(" colour"));
     f.negrita = bandera(partes[3]);
     f.cursiva = bandera(partes[4]);
     f.sombra = bandera(partes[5]);
-    if (d) {
-        const QString k = QLatin1String(clave);
-        if (como == Lectura_de_tamano::sin_numero && !Sin_blancos(partes[1]).isEmpty())
-            d->avisar(linea,
-                      QStringLiteral("%1 size '%2' is no number: drawn at 8 points; write the size in points, "
-                                     "e.g. 9")
-                          .arg(k, partes[1]));
-        else if (como == Lectura_de_tamano::fuera_de_rango)
-            d->avisar(linea,
-                      QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
-        if (!partes[2].isEmpty())
-            Avisar_color(d, linea, k + QStringLiteral(" colour"), partes[2]);
-        const char *nombres[] = {"bold", "italic", "shadow"};
-        for (int i = 0; i < 3; ++i) {
-            const QString &p = partes[3 + i];
-            if (!p.isEmpty() && p != QLatin1String("T") && p != QLatin1String("t") && p != QLatin1String("F")
-                && p != QLatin1String("f"))
-                d->avisar(linea,
-                          QStringLiteral("%1 %2 flag '%3' is read as false; write T or F")
-                              .arg(k, QLatin1String(nombres[i]), p));
-        }
+    const char *nombres[] = {"bold", "italic", "shadow"};
+    for (int i = 0; d && i < 3; ++i) {
+        const QString &p = partes[3 + i];
+        if (!p.isEmpty() && p != QLatin1String("T") && p != QLatin1String("t") && p != QLatin1String("F")
+            && p != QLatin1String("f"))
+            d->avisar(
+                linea,
+                QStringLiteral("%1 %2 flag '%3' is read as false; write T or F").arg(k, QLatin1String(nombres[i]), p));
     }
     return f;
 }
@@ -309,9 +305,7 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
     auto fondo = [&m, d, &linea](Clave_texto t) {
         if (m.texto(t).isEmpty())
             return Color_skin(0);
-        if (d)
-            Avisar_color(d, linea(t), QLatin1String(Nombre_clave_texto(t)), m.texto(t));
-        return Leer_color(m.texto(t));
+        return Leer_color_avisando(m.texto(t), d, linea(t), QLatin1String(Nombre_clave_texto(t)));
     };
     m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
     m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
@@ -374,11 +368,12 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
         if (bateria_propia == QLatin1String("YES")) {
             const int w = bat.width(), h = bat.height();
             if (d && (w < 2 || h < 11))
-                d->avisar(linea_imagen(C::BATTERY_MEMORY),
-                          QStringLiteral("the BATTERY/MEMORY bitmap is %1 x %2, too small for its two colour columns of "
-                                         "11 rows: the colours it lacks keep their built-in values")
-                              .arg(w)
-                              .arg(h));
+                d->avisar(
+                    linea_imagen(C::BATTERY_MEMORY),
+                    QStringLiteral("the BATTERY/MEMORY bitmap is %1 x %2, too small for its two colour columns of "
+                                   "11 rows: the colours it lacks keep their built-in values")
+                        .arg(w)
+                        .arg(h));
             // A bitmap too small for the two columns gives what it has; the
             // rest of each table keeps its value.
             for (int i = 0; i <= 10; ++i) {
