@@ -320,6 +320,10 @@ struct Dialogos_mudos : Dialogos {
     {
         return std::nullopt;
     }
+    std::optional<QString> elegir_de_lista(QWidget *, const QString &, const QString &, const QStringList &) override
+    {
+        return std::nullopt;
+    }
 };
 
 struct Ventana_de_prueba {

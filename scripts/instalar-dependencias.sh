@@ -6,7 +6,7 @@ set -euo pipefail
 
 paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
           fonts-liberation fonts-dejavu-core fonts-wine fonts-urw-base35
-          libbenchmark-dev libpng-dev xvfb xauth
+          libbenchmark-dev libpng-dev libarchive-dev xvfb xauth
           groff-base desktop-file-utils appstream shared-mime-info)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-14-dev)

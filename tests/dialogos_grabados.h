@@ -17,6 +17,12 @@ struct Dialogos_grabados : Dialogos {
     QStringList guardados;  // the titles of the save dialogs shown
     std::function<void()> al_mostrar_error;  // runs while the "box" is open
     std::function<void()> al_abrir;  // runs while the "dialog" is open
+    struct Lista {
+        QString titulo, texto;
+        QStringList elementos;
+    };
+    QVector<Lista> listas;  // the list dialogs shown
+    std::optional<QString> respuesta_lista;
 
     void mostrar_error(QWidget *, const QString &texto) override
     {
@@ -36,5 +42,11 @@ struct Dialogos_grabados : Dialogos {
     {
         guardados << titulo;
         return respuesta_guardar;
+    }
+    std::optional<QString> elegir_de_lista(QWidget *, const QString &titulo, const QString &texto,
+                                           const QStringList &elementos) override
+    {
+        listas.append({titulo, texto, elementos});
+        return respuesta_lista;
     }
 };

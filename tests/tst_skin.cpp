@@ -469,7 +469,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(r));
         // Only names are matched in listings: the skin's folder at most, as
         // the chain outgrows what the system opens before it reaches the name.
-        QVERIFY2(listados.size() <= 2, qPrintable(QString::number(listados.size())));
+        QVERIFY2(listados.hechos.size() <= 2, qPrintable(QString::number(listados.hechos.size())));
         // A short climb still finds its file without regard to case.
         QVERIFY(QFileInfo(Resolver_ruta(dir.path(), QStringLiteral("sub\\..\\GOOD.bmp"))).isFile());
 

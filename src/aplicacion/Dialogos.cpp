@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 
 QString Filtro_para_qt(const Dialogos::Filtro &f)
@@ -63,4 +64,14 @@ std::optional<QString> Dialogos_qt::guardar_fichero(QWidget *padre, const QStrin
     if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     return dialogo.selectedFiles().first();
+}
+
+std::optional<QString> Dialogos_qt::elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
+                                                    const QStringList &elementos)
+{
+    bool aceptado = false;
+    const QString elegido = QInputDialog::getItem(padre, titulo, texto, elementos, 0, false, &aceptado);
+    if (!aceptado || elegido.isEmpty())
+        return std::nullopt;
+    return elegido;
 }

@@ -26,6 +26,9 @@ public:
     // before replacing an existing file.
     virtual std::optional<QString> guardar_fichero(QWidget *padre, const QString &titulo, const Filtro &filtro,
                                                    const QString &nombre_inicial) = 0;
+    // One of several items, from a list; empty when the user cancels.
+    virtual std::optional<QString> elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
+                                                   const QStringList &elementos) = 0;
 };
 
 class Dialogos_qt : public Dialogos {
@@ -35,6 +38,8 @@ public:
                                           const QString &nombre_inicial) override;
     std::optional<QString> guardar_fichero(QWidget *padre, const QString &titulo, const Filtro &filtro,
                                            const QString &nombre_inicial) override;
+    std::optional<QString> elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
+                                           const QStringList &elementos) override;
 };
 
 // The name filter handed to Qt's dialog for one pair: with details hidden the

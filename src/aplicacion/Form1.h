@@ -7,6 +7,7 @@
 #include "skin/Modelo_skin.h"
 #include "vigilancia.h"
 
+#include <optional>
 #include <QSet>
 
 #include <QDateTime>
@@ -139,6 +140,9 @@ private:
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
     void Vigilar_carga(const zarvel::Carga &c);
+    // The skin a path names: a package of several skins asks which (the
+    // list dialog); empty when that is cancelled.
+    std::optional<QString> Elegir_dentro(const QString &ruta);
     // What a refresh and an automatic reload both do with a load: feed the
     // watch and the problems list, then take the model, scene, diagnostics,
     // the boxes' decisions and the caption.
@@ -173,6 +177,7 @@ private:
     bool activado_ = false;
 
     std::unique_ptr<zarvel::Vigilante> vigilante_;
+    QString vigilado_;  // the skin file or the package's archive
     int modales_ = 0;
     bool en_refresco_ = false;
     bool recarga_pendiente_ = false;

@@ -37,7 +37,7 @@ void Form1::showEvent(QShowEvent *ev)
 void Form1::Form_Activate()
 {
     if (txt_ficheroskin->text().size() >= 1) {
-        Actualizar_presentacion();
+        btn_actualizar_Click();  // a package of several skins asks which
         return;
     }
     modelo_.sin_skin = true;

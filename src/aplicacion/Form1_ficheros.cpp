@@ -1,5 +1,6 @@
 // Form1: the commands that pick a skin: the "..." dialog, refresh, drops.
 #include "Form1.h"
+#include "paquetes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,17 +13,33 @@
 using namespace zarvel;
 
 namespace {
-// The one local .skin file of a drag, in any letter case; empty otherwise.
+// The one local .skin file (in any letter case) or package of a drag; empty otherwise.
 QString Skin_arrastrada(const QMimeData *datos)
 {
     if (!datos || !datos->hasUrls() || datos->urls().size() != 1)
         return QString();
     const QUrl url = datos->urls().first();
-    if (!url.isLocalFile() || !url.toLocalFile().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
+    if (!url.isLocalFile())
         return QString();
-    return url.toLocalFile();
+    const QString ruta = url.toLocalFile();
+    return ruta.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive) || Es_paquete(ruta) ? ruta : QString();
 }
 }  // namespace
+
+std::optional<QString> Form1::Elegir_dentro(const QString &ruta)
+{
+    const QStringList skins = Skins_de_paquete(ruta);
+    if (skins.size() < 2)
+        return ruta;
+    std::optional<QString> elegida;
+    {
+        Modal abierto(*this);
+        elegida = dialogos_->elegir_de_lista(this, Texto("CHOOSESKIN"), Texto("CHOOSESKINTEXT"), skins);
+    }
+    if (!elegida || !skins.contains(*elegida))
+        return std::nullopt;
+    return ruta + QLatin1Char('/') + *elegida;
+}
 
 void Form1::Command1_Click()
 {
@@ -41,13 +58,27 @@ void Form1::Command1_Click()
 
 void Form1::btn_actualizar_Click()
 {
-    if (txt_ficheroskin->text().size() >= 1)
+    const QString texto = txt_ficheroskin->text();
+    if (texto.size() < 1)
+        return;
+    // A package of several skins named alone: the one chosen goes in the box.
+    const std::optional<QString> ruta = Elegir_dentro(texto);
+    if (!ruta)
+        return;
+    if (*ruta != texto)
+        Abrir_skin(*ruta);
+    else
         Actualizar_presentacion();
 }
 
-void Form1::Abrir_skin(const QString &ruta)
+void Form1::Abrir_skin(const QString &elegida)
 {
     const QString anterior = txt_ficheroskin->text();
+    // A cancelled choice inside a package changes nothing, as a cancelled dialog.
+    const std::optional<QString> dentro = elegida != anterior ? Elegir_dentro(elegida) : elegida;
+    if (!dentro)
+        return;
+    const QString ruta = *dentro;
     txt_ficheroskin->setText(ruta);
     if (ruta != anterior) {
         Actualizar_presentacion();

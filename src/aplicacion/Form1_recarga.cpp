@@ -1,6 +1,7 @@
 // Form1: live reload.
 #include "Form1.h"
 #include "carga.h"
+#include "paquetes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +28,9 @@ void Form1::Vigilar_carga(const Carga &c)
         vigilante_->Detener();
         return;
     }
-    vigilante_->Vigilar(QFileInfo(ruta).absoluteFilePath(), Rutas_de_imagenes(c));
+    // A skin in a package changes with the archive file.
+    vigilado_ = Fichero_vigilado(QFileInfo(ruta).absoluteFilePath(), vigilado_);
+    vigilante_->Vigilar(vigilado_, Rutas_de_imagenes(c));
 }
 
 void Form1::Recarga_automatica()

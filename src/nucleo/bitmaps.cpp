@@ -1,6 +1,7 @@
 #include "bitmaps.h"
 #include "acceso.h"
 #include "bmp_completo.h"
+#include "paquetes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,9 +11,33 @@
 
 namespace zarvel {
 
+namespace {
+// Decodes from an open device: the content decides the format.
+bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo);
+}  // namespace
 
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
+bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo)
 {
+    const QString defecto = Defecto_de_bmp(bytes, bytes.size());
+    if (!defecto.isEmpty())
+        return Fallo(motivo, defecto);
+    QByteArray copia = bytes;  // shared, not copied: QBuffer only reads it
+    QBuffer memoria(&copia);
+    memoria.open(QIODevice::ReadOnly);
+    return Decodificar(memoria, imagen, motivo);
+}
+
+bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo, const Paquete *paquete)
+{
+    QString dentro;
+    if (paquete && paquete->contiene(ruta)) {
+        if (!paquete->interior(ruta, dentro))
+            return Fallo(motivo, Motivo_de_bitmap(ENOENT));  // above the package's root
+        const auto it = paquete->ficheros.constFind(dentro);
+        if (it == paquete->ficheros.constEnd())
+            return Fallo(motivo, Motivo_de_bitmap(paquete->carpetas.contains(dentro) ? EISDIR : ENOENT));
+        return Decodificar_bitmap(*it, imagen, motivo);
+    }
     int error = 0;
     qint64 tamano = 0;
     const int fd = Abrir_regular(ruta, error, &tamano);
@@ -26,7 +51,6 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     // big file that is no picture costs no memory.
     constexpr qint64 LEIDO_ENTERO = 64 << 20;
     QByteArray bytes;
-    QBuffer memoria;
     QFile f;
     if (tamano <= LEIDO_ENTERO) {
         bytes.resize(static_cast<qsizetype>(tamano));
@@ -41,18 +65,24 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
         }
         ::close(fd);
         bytes.truncate(leidos);
-        memoria.setBuffer(&bytes);
-        memoria.open(QIODevice::ReadOnly);
-    } else if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return Decodificar_bitmap(bytes, imagen, motivo);
+    }
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return Fallo(motivo, Motivo_de_bitmap(EIO));
     }
-    const QString defecto = memoria.isOpen() ? Defecto_de_bmp(bytes, bytes.size()) : Defecto_de_bmp(f.peek(64), tamano);
+    const QString defecto = Defecto_de_bmp(f.peek(64), tamano);
     if (!defecto.isEmpty())
         return Fallo(motivo, defecto);
+    return Decodificar(f, imagen, motivo);
+}
+
+namespace {
+bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo)
+{
     // The content decides the format, never the name: skins in the wild
     // carry PNGs named .bmp.
-    QImageReader lector(memoria.isOpen() ? static_cast<QIODevice *>(&memoria) : &f);
+    QImageReader lector(&fuente);
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return Fallo(motivo, lector.errorString());
@@ -70,5 +100,6 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
     imagen = leida;
     return true;
 }
+}  // namespace
 
 }  // namespace zarvel

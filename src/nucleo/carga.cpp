@@ -1,5 +1,6 @@
 #include "carga.h"
 #include "Trabajo_con_paths.h"
+#include "paquetes.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "skin/preparacion.h"
@@ -47,12 +48,17 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
                           const Escena &escena)
 {
-    Carga c{false, modelo, opciones, escena, {}, 0, QString()};
+    Carga c{false, modelo, opciones, escena, {}, 0, QString(), QString(), QString(), QStringList()};
     Limpiar_presentacion(c.modelo, c.opciones, c.escena);
-    c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico);
+    Skin_abierta s;
+    c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico, &s);
     if (c.abierto && !c.diagnostico.utf16)
         Avisar_fuentes(c.modelo, c.diagnostico);
-    c.caption = c.abierto ? Caption_de(ruta) : QString::fromLatin1(TITULO_INICIAL);
+    c.caption = c.abierto ? Caption_de(s.ruta) : QString::fromLatin1(TITULO_INICIAL);
+    if (s.paquete)
+        c.paquete = s.paquete->archivo;
+    c.anadido = s.anadido;
+    c.varias = s.varias;
     return c;
 }
 
@@ -73,6 +79,9 @@ QStringList Rutas_de_imagenes(const Carga &c)
     for (const QString &r : std::as_const(ultima_fallida))
         rutas << r;
     rutas.removeDuplicates();
+    // What a package holds changes only with the archive, which is watched.
+    if (!c.paquete.isEmpty())
+        rutas.removeIf([&](const QString &r) { return r.startsWith(c.paquete + QLatin1Char('/')); });
     return rutas;
 }
 

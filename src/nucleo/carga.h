@@ -30,6 +30,12 @@ struct Carga {
     Diagnostico_skin diagnostico;
     int16_t borde_derecho = 0;  // what the composition left of the room
     QString caption;
+    // A skin in a package: the archive file (what live reload watches), and
+    // "/inner.skin" when the path named the archive alone (reports name the
+    // skin as given plus this). A package of several skins that could not
+    // open: their paths, to choose from.
+    QString paquete, anadido;
+    QStringList varias;
 };
 
 // The reset a refresh starts from: the model emptied, the boxes disabled and

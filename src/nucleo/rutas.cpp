@@ -2,6 +2,7 @@
 #include "acceso.h"
 #include "lineas.h"
 #include "nombres_de_bytes.h"
+#include "paquetes.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -52,11 +53,18 @@ QHash<QString, Listado_guardado> &Listados_guardados()
     return guardados;
 }
 
-const Listado &Listar(const QString &carpeta, Listados_de_carpetas &cache)
+const Listado &Listar(const QString &carpeta, Listados_de_carpetas &listados)
 {
+    QHash<QString, Listado> &cache = listados.hechos;
     auto it = cache.find(carpeta);
     if (it != cache.end())
         return it.value();
+    QString dentro;
+    if (listados.paquete && listados.paquete->contiene(carpeta))
+        return cache
+            .insert(carpeta,
+                    listados.paquete->interior(carpeta, dentro) ? listados.paquete->carpetas.value(dentro) : Listado())
+            .value();
     const Instantanea_de_carpeta ahora = Instantanea_de(carpeta);
     if (ahora.fiable) {
         const auto guardado = Listados_guardados().constFind(carpeta);
@@ -99,13 +107,9 @@ Listado Leer_listado(const QString &carpeta)
             Recordar_bytes_de_ruta(ruta, bytes_carpeta + (bytes_carpeta.endsWith('/') ? "" : "/") + crudo);
         }
     }
-    nombres.sort();  // the first match in name order, whatever the disk's order
-    for (const QString &n : std::as_const(nombres)) {
-        l.nombres.insert(n);
-        const QString plegado = n.toCaseFolded();
-        if (!l.sin_mayusculas.contains(plegado))
-            l.sin_mayusculas.insert(plegado, n);
-    }
+    const bool abierta = l.abierta;
+    l = Listado_de(nombres);
+    l.abierta = abierta;
     return l;
 }
 
@@ -151,6 +155,20 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
 
 }  // namespace
 
+Listado Listado_de(QStringList nombres)
+{
+    Listado l;
+    l.abierta = true;
+    nombres.sort();  // the first match in name order, whatever the disk's order
+    for (const QString &n : std::as_const(nombres)) {
+        l.nombres.insert(n);
+        const QString plegado = n.toCaseFolded();
+        if (!l.sin_mayusculas.contains(plegado))
+            l.sin_mayusculas.insert(plegado, n);
+    }
+    return l;
+}
+
 void Olvidar_listados_guardados() { Listados_guardados().clear(); }
 
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
@@ -182,6 +200,9 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_
         if (!r.isEmpty())
             return como_escrita ? completa : r;  // as written, the value keeps its own spelling
     }
+    // Inside a package the listings are all there is: the disk has no say.
+    if (cache.paquete && cache.paquete->contiene(carpeta))
+        return completa;
     // A folder that can be entered but not listed, say.
     if (Existe(completa))
         return completa;

@@ -15,7 +15,17 @@ struct Listado {
     QSet<QString> nombres;  // as they are on disk
     QHash<QString, QString> sin_mayusculas;  // folded name -> first name on disk that folds so
 };
-using Listados_de_carpetas = QHash<QString, Listado>;
+// A listing of names in name order: the first that folds to a name is the
+// one matched without regard to case.
+Listado Listado_de(QStringList nombres);
+
+struct Paquete;
+// What one load has listed, and the package its paths may go into: a
+// folder inside it is listed from memory, never from the disk.
+struct Listados_de_carpetas {
+    QHash<QString, Listado> hechos;
+    const Paquete *paquete = nullptr;
+};
 
 // The value is always appended to the skin's folder, even an absolute one.
 QString Resolver_ruta(const QString &carpeta, const QString &valor, Listados_de_carpetas *listados = nullptr);

@@ -1,6 +1,7 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
 #include "carga.h"
+#include "paquetes.h"
 #include "disposicion.h"
 #include "hoja_de_contactos.h"
 #include "opciones/Opciones.h"
@@ -200,9 +201,15 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
 
     Vigilante vigilante;
+    // A skin in a package changes with the archive file.
+    QString vigilado = Fichero_vigilado(skin);
     QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) { Avisar(motivo); });
-    QObject::connect(&vigilante, &Vigilante::Recargar, [&] { vigilante.Vigilar(skin, otra_vez()); });
-    vigilante.Vigilar(skin, rutas);
+    QObject::connect(&vigilante, &Vigilante::Recargar, [&] {
+        const QStringList nuevas = otra_vez();
+        vigilado = Fichero_vigilado(skin, vigilado);
+        vigilante.Vigilar(vigilado, nuevas);
+    });
+    vigilante.Vigilar(vigilado, rutas);
     QCoreApplication::exec();
     return OK;
 }
@@ -381,11 +388,13 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 // JSON object (docs/check-json.md).
 int Salida_revision(const Peticion &r, const Carga &c)
 {
+    // A package named alone is reported as the skin found in it.
+    const QString skin = r.skin + c.anadido;
     if (r.json)
-        Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
+        Imprimir(QString::fromUtf8(Revision_en_json(skin, c)));
     else
         for (const Problema &problema : Problemas_de(c.diagnostico))
-            Imprimir(Linea_de_revision(r.skin, problema));
+            Imprimir(Linea_de_revision(skin, problema));
     // Errors fail a check; warnings and notes only with --strict.
     return c.diagnostico.con_errores() || (r.estricto && !c.diagnostico.vacio()) ? PROBLEMAS : OK;
 }
@@ -397,7 +406,14 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c)
 {
     c = Cargar_presentacion(r.ruta, Modelo_skin(), r.opciones, base);
     if (!c.abierto) {
-        Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+        if (c.varias.isEmpty()) {
+            Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+        } else {
+            Avisar(QStringLiteral("cannot open skin '%1': %2; name one as %1/%3:")
+                       .arg(r.skin, c.diagnostico.motivo_apertura, c.varias.first()));
+            for (const QString &dentro : std::as_const(c.varias))
+                Avisar(QStringLiteral("  %1/%2").arg(r.skin, dentro));
+        }
         if (r.json) {
             Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
             if (!Volcar_stdout())

@@ -16,7 +16,8 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "SELECTLANGUAGE",  "SKINFILES",       "TEXTFILES",     "ALLFILES",       "FILEERROR",
     "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM",       "MENUPROBLEMS",
     "ZOOMTITLE",       "PROBLEMSTITLE",   "COLUMNLINE",    "COLUMNREASON",   "COLUMNTEXT",
-    "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",
+    "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
+    "CHOOSESKINTEXT",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -63,6 +64,8 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Guardar la presentación",
     "Guardar la hoja de contactos",
     "No se puede guardar el archivo.",
+    "Elija la 'skin'",
+    "Este paquete contiene varias 'skins':",
 };
 }  // namespace
 

@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <array>
 #include <vector>
 
 namespace zarvel {
+
+enum class Severidad { error, warning, note };
 
 struct Aviso {
     int linea = 0;  // the entry the value came from, from 1
@@ -47,8 +50,21 @@ struct Diagnostico_skin {
     std::vector<Repetida> repetidas;
     // Each entry of a known key as (line, key), in line order.
     std::vector<std::pair<int, int>> claves_por_linea;
-    bool con_errores() const { return !lineas.empty() || !imagenes.isEmpty() || utf16; }
-    bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty(); }
+    // What a package says as a whole, at no line: refused entry names
+    // (errors), names equal but for letter case (warnings), bitmaps no key
+    // names (notes).
+    struct Del_paquete {
+        Severidad severidad;
+        QString mensaje;
+    };
+    QVector<Del_paquete> del_paquete;
+    bool con_errores() const
+    {
+        return !lineas.empty() || !imagenes.isEmpty() || utf16
+            || std::any_of(del_paquete.begin(), del_paquete.end(),
+                           [](const Del_paquete &p) { return p.severidad == Severidad::error; });
+    }
+    bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty() && del_paquete.isEmpty(); }
     void avisar(int linea, const QString &mensaje) { avisos.append({linea, mensaje}); }
 };
 

@@ -1,7 +1,10 @@
 #include "lector_skin.h"
 #include "Trabajo_con_paths.h"
+#include "paquetes.h"
 #include "skin/preparacion.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <algorithm>
 
 namespace zarvel {
@@ -178,6 +181,10 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
                           QStringLiteral("an absolute Windows path never loads: name the file relative to "
                                          "the skin's folder")));
     }
+    for (const Diagnostico_skin::Del_paquete &p : d.del_paquete) {
+        static const QString palabras[] = {QStringLiteral("error"), QStringLiteral("warning"), QStringLiteral("note")};
+        r.append({0, palabras[int(p.severidad)], p.mensaje, false, p.severidad});
+    }
     // A line's errors and their notes first, then its warnings.
     for (const Diagnostico_skin::Repetida &x : d.repetidas)
         r.append({x.linea, QStringLiteral("warning"), Texto_de_repetida(x), false, Severidad::warning});
@@ -196,8 +203,9 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
 
 QString Linea_de_revision(const QString &skin, const Problema &p)
 {
-    const QString linea = p.imagen ? QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.texto, p.motivo)
-                                   : QStringLiteral("%1:%2: %3: %4").arg(skin).arg(p.linea).arg(p.motivo, p.texto);
+    const QString donde = p.linea > 0 ? QStringLiteral("%1:%2").arg(skin).arg(p.linea) : skin;
+    const QString linea = p.imagen ? QStringLiteral("%1: %2: %3").arg(donde, p.texto, p.motivo)
+                                   : QStringLiteral("%1: %2: %3").arg(donde, p.motivo, p.texto);
     // NUL, line breaks and other controls would hide or split the line; a
     // backslash stays as it is (the line is for reading, not for parsing back).
     QString visible;
@@ -265,7 +273,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         auto leido = l.bitmaps.find(ruta);
         if (leido == l.bitmaps.end()) {
             Lectura_skin::Bitmap_leido b;
-            b.cargado = Cargar_bitmap(ruta, b.imagen, &b.motivo);
+            b.cargado = Cargar_bitmap(ruta, b.imagen, &b.motivo, l.listados.paquete);
             leido = l.bitmaps.insert(ruta, b);
         }
         motivo = leido->motivo;
@@ -297,13 +305,64 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
 
 }  // namespace
 
-bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag)
+namespace {
+// The package's own lines for a check: refused names, names equal but for
+// letter case, and bitmaps no key of this skin names.
+void Revisar_paquete(const Paquete &p, const QString &ruta_skin, const Lectura_skin &l, const QString &tema,
+                     Diagnostico_skin &d)
 {
-    QByteArray bytes;
-    if (!Leer_fichero(ruta, bytes, diag ? &diag->motivo_apertura : nullptr)) {
+    using S = Severidad;
+    for (const Paquete::Rechazada &r : p.rechazadas)
+        d.del_paquete.append(
+            {S::error, QStringLiteral("entry '%1' refused (%2): it never matches").arg(r.nombre, r.motivo)});
+    for (const auto &[a, b] : p.solo_mayusculas)
+        d.del_paquete.append(
+            {S::warning,
+             QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b)});
+    QSet<QString> nombrados;
+    QString dentro;
+    for (auto it = l.bitmaps.cbegin(); it != l.bitmaps.cend(); ++it)
+        if (p.interior(it.key(), dentro))
+            nombrados.insert(dentro);
+    if (p.interior(tema, dentro))
+        nombrados.insert(dentro);
+    // Only this skin's own folder counts: a collection's other skins keep
+    // their bitmaps in folders of their own.
+    QString propia;
+    p.interior(Carpeta_de_path(ruta_skin), propia);
+    const QString bajo = propia.isEmpty() ? QString() : propia + QLatin1Char('/');
+    QStringList de_otras;
+    for (const QString &otra : p.skins())
+        if (const QString c = Carpeta_de_path(otra); c != propia && c.startsWith(bajo))
+            de_otras << c + QLatin1Char('/');
+    QStringList sin_usar;
+    for (auto it = p.ficheros.cbegin(); it != p.ficheros.cend(); ++it) {
+        const QString &n = it.key();
+        if (nombrados.contains(n) || !n.startsWith(bajo)
+            || std::any_of(de_otras.cbegin(), de_otras.cend(), [&](const QString &o) { return n.startsWith(o); }))
+            continue;
+        QByteArray bytes = it.value();
+        QBuffer b(&bytes);
+        b.open(QIODevice::ReadOnly);
+        if (!QImageReader::imageFormat(&b).isEmpty())
+            sin_usar << n;
+    }
+    sin_usar.sort();
+    for (const QString &n : std::as_const(sin_usar))
+        d.del_paquete.append({S::note, QStringLiteral("unused: no key names the bitmap '%1'").arg(n)});
+}
+}  // namespace
+
+bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Skin_abierta *abierta)
+{
+    Skin_abierta propia;
+    Skin_abierta &s = abierta ? *abierta : propia;
+    if (!Abrir_skin(ruta_dada, s, diag ? &diag->motivo_apertura : nullptr)) {
         m.sin_skin = true;
         return false;
     }
+    const QString &ruta = s.ruta;
+    const QByteArray bytes = std::exchange(s.bytes, QByteArray());
     m.sin_skin = false;
     o.habilitar(Opcion::opc_titulo, true);
     o.habilitar(Opcion::opc_reloj, true);
@@ -312,6 +371,7 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
     Lectura_skin lectura;
     lectura.diagnostico = diag;
     lectura.aplazar_textos = true;
+    lectura.listados.paquete = s.paquete.get();
     if (diag) {
         diag->bytes = bytes;
         diag->utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -333,7 +393,9 @@ bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_s
                 Texto_crudo(static_cast<Clave_texto>(i), ruta, *lectura.pendientes[i], &lectura.listados);
     if (diag && !diag->utf16)
         Avisar_repetidas(lectura, *diag);
-    Preparar_skin(m, o, diag);
+    Preparar_skin(m, o, diag, s.paquete.get());
+    if (diag && s.paquete)
+        Revisar_paquete(*s.paquete, ruta, lectura, m.texto(Clave_texto::TODAYTHEME), *diag);
     return true;
 }
 

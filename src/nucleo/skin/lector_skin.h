@@ -12,7 +12,6 @@ namespace zarvel {
 // One problem of a read as zarvel-render --check and the problems list show
 // it: a skipped line (reason, the line's text) or a bitmap that did not load
 // (reason, "image KEY: path"), or an error of the whole file ("error", message).
-enum class Severidad { error, warning, note };
 struct Problema {
     int linea = 0;  // 0: not at a line (the file itself did not open)
     QString motivo, texto;
@@ -24,7 +23,8 @@ struct Problema {
 // In line order, as an editor lists them; a line's own problem first.
 QVector<Problema> Problemas_de(const Diagnostico_skin &d);
 // The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason",
-// "SKIN:N: error: message". Characters an editor cannot show are written \xNN.
+// "SKIN:N: error: message"; "SKIN: error: message" for what is at no line.
+// Characters an editor cannot show are written \xNN.
 QString Linea_de_revision(const QString &skin, const Problema &p);
 
 // Resets the model and disables the element boxes (their ticks stay). The
@@ -34,6 +34,9 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o);
 
 // Reads the skin file and prepares its images. False when the file cannot be
 // opened: sin_skin is then true and the caller shows the FILEERROR text.
-bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr);
+// abierta, when given, keeps what was opened (the package, the name inside).
+struct Skin_abierta;
+bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
+                 Skin_abierta *abierta = nullptr);
 
 }  // namespace zarvel
