@@ -9,6 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vector>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,4 +95,60 @@ void Llenar_hasta_el_final(const QString &punto)
     dd.setStandardErrorFile(QProcess::nullDevice());
     dd.start("dd", {"if=/dev/zero", "of=" + punto + "/relleno", "bs=4k"});
     dd.waitForFinished();
+}
+
+Resultado Ejecutar(const QStringList &args)
+{
+    QProcess p;
+    // A private runtime folder keeps Qt's start-up notices off stderr.
+    static QTemporaryDir tiempo;
+    QFile::setPermissions(tiempo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tiempo.path());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ZARVEL_RENDER), args);
+    Resultado r;
+    if (!p.waitForFinished(60000))
+        return r;
+    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.salida = p.readAllStandardOutput();
+    r.errores = p.readAllStandardError();
+    return r;
+}
+
+int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib,
+                   const std::function<void()> &antes)
+{
+    static QTemporaryDir tiempo;
+    const QByteArray programa(ZARVEL_RENDER), fichero = QFile::encodeName(salida),
+                                              runtime = QFile::encodeName(tiempo.path());
+    return En_proceso_hijo(
+        [&] {
+            std::vector<char *> argv{const_cast<char *>(programa.constData())};
+            for (const QByteArray &a : args)
+                argv.push_back(const_cast<char *>(a.constData()));
+            argv.push_back(nullptr);
+            const int fd = ::open(fichero.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fd, 1);
+            setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
+            chmod(runtime.constData(), 0700);
+            if (antes)
+                antes();
+            execv(argv[0], argv.data());
+            _exit(127);
+        },
+        pico_kib);
+}
+
+int Herramienta(const QString &carpeta, const QString &programa, const QStringList &args)
+{
+    QProcess p;
+    p.setWorkingDirectory(carpeta);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(programa, args);
+    if (!p.waitForStarted())
+        return -1;
+    p.waitForFinished(120000);
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
 }

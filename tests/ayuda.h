@@ -11,7 +11,25 @@ void Escribir(const QString &ruta, const QByteArray &bytes);
 // A BMP of one colour, with an optional key-coloured bottom-left pixel.
 QString Crear_bmp(const QString &ruta, int w, int h, QColor color, QColor clave = QColor());
 QImage Bmp(int w, int h, QColor color);
+#include <QList>
+#include <QStringList>
 #include <functional>
+
+// Runs a tool in a folder (an archiver, say): its exit code, or -1 when it
+// is not installed.
+int Herramienta(const QString &carpeta, const QString &programa, const QStringList &args);
+
+// zarvel-render run as a process: its exit code (-1 when it did not end in
+// a minute, -2 when it died) and what it wrote.
+struct Resultado {
+    int codigo = -1;
+    QByteArray salida, errores;
+};
+Resultado Ejecutar(const QStringList &args);
+// zarvel-render with arguments as raw bytes (QProcess can only pass UTF-8),
+// stdout to a file; the exit code and, when asked, the peak memory in KiB.
+int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr,
+                   const std::function<void()> &antes = {});
 
 // Runs trabajo in a forked child and waits for it: the child's exit status
 // (-1 when it died of a signal) and, when asked, its peak resident size in KiB.

@@ -26,56 +26,6 @@
 using namespace zarvel;
 
 namespace {
-struct Resultado {
-    int codigo = -1;
-    QByteArray salida, errores;
-};
-
-Resultado Ejecutar(const QStringList &args)
-{
-    QProcess p;
-    // A private runtime folder keeps Qt's start-up notices off stderr.
-    static QTemporaryDir tiempo;
-    QFile::setPermissions(tiempo.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tiempo.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZARVEL_RENDER), args);
-    Resultado r;
-    if (!p.waitForFinished(60000))
-        return r;
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.salida = p.readAllStandardOutput();
-    r.errores = p.readAllStandardError();
-    return r;
-}
-
-// zarvel-render with arguments as raw bytes (QProcess can only pass UTF-8),
-// stdout to a file; the exit code and, when asked, the peak memory in KiB.
-int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr,
-                   const std::function<void()> &antes = {})
-{
-    static QTemporaryDir tiempo;
-    const QByteArray programa(ZARVEL_RENDER), fichero = QFile::encodeName(salida),
-                                              runtime = QFile::encodeName(tiempo.path());
-    return En_proceso_hijo(
-        [&] {
-            std::vector<char *> argv{const_cast<char *>(programa.constData())};
-            for (const QByteArray &a : args)
-                argv.push_back(const_cast<char *>(a.constData()));
-            argv.push_back(nullptr);
-            const int fd = ::open(fichero.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(fd, 1);
-            setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
-            chmod(runtime.constData(), 0700);
-            if (antes)
-                antes();
-            execv(argv[0], argv.data());
-            _exit(127);
-        },
-        pico_kib);
-}
-
 QString Ejemplo(const char *nombre)
 {
     return Fuente_del_proyecto() + QStringLiteral("/examples/skins/%1/%1.skin").arg(QLatin1String(nombre));

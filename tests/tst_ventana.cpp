@@ -807,6 +807,65 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), errores);
     }
 
+    void paquete_de_varias_skins()
+    {
+        // A package is chosen through "..."'s all-files entry; which skin, from
+        // the list; after that the box names it and nothing asks again.
+        Programa p;
+        Form1 &f = p.f();
+        Copia_de_ejemplo("full", p.dir.filePath("col/full"));
+        Copia_de_ejemplo("strip", p.dir.filePath("col/strip"));
+        const QString zip = p.dir.filePath("varias.zip");
+        if (Herramienta(p.dir.filePath("col"), "zip", {"-qr", zip, "full", "strip"}) != 0)
+            QSKIP("zip is not installed");
+        p.dialogos.respuesta = Dialogos::Eleccion{zip, QStringLiteral("varias.zip")};
+        Control<QPushButton>(f, "Command1")->click();
+        QCOMPARE(p.dialogos.listas.size(), 1);
+        QCOMPARE(p.dialogos.listas[0].titulo, QStringLiteral("Elija la 'skin'"));
+        QCOMPARE(p.dialogos.listas[0].elementos, (QStringList{"full/full.skin", "strip/strip.skin"}));
+        // Cancelled: nothing changes, nothing is written.
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), QString());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
+        QVERIFY(p.ini().isEmpty());
+        QVERIFY(p.dialogos.errores.isEmpty());
+
+        p.dialogos.respuesta_lista = QStringLiteral("strip/strip.skin");
+        Control<QPushButton>(f, "Command1")->click();
+        const QString dentro = zip + QStringLiteral("/strip/strip.skin");
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), dentro);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (strip)"));
+        QCOMPARE(p.ini(), "LastSkin=" + dentro.toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QVERIFY(f.escena()[Id_pieza::pic_start_t].visible);
+        Control<QPushButton>(f, "btn_actualizar")->click();
+        QCOMPARE(p.dialogos.listas.size(), 2);
+
+        // Live reload follows the archive: a new one renamed over it.
+        const QImage antes = f.vista()->imagen();
+        QFile::remove(p.dir.filePath("col/strip/START.BMP"));
+        Escribir(p.dir.filePath("col/strip/START.BMP"), Bmp_de(Bmp(30, 20, Qt::darkRed)));
+        QCOMPARE(Herramienta(p.dir.filePath("col"), "zip", {"-qr", p.dir.filePath("nuevo.zip"), "full", "strip"}), 0);
+        QVERIFY(QFile::rename(zip, zip + QStringLiteral(".viejo")));
+        QVERIFY(QFile::rename(p.dir.filePath("nuevo.zip"), zip));
+        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 1000);
+        QCOMPARE(f.recargas(), 1);
+        QCOMPARE(p.dialogos.listas.size(), 2);
+
+        // A dropped package of one skin loads like a dropped .skin.
+        const QString uno = p.dir.filePath("uno.7z");
+        QCOMPARE(Herramienta(p.dir.filePath("col"), "zip", {"-qr", uno, "full"}), 0);
+        QMimeData datos;
+        datos.setUrls({QUrl::fromLocalFile(uno)});
+        QDragEnterEvent entra(QPoint(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&f, &entra);
+        QVERIFY(entra.isAccepted());
+        QDropEvent suelta(QPointF(100, 100), Qt::CopyAction, &datos, Qt::LeftButton, {});
+        QApplication::sendEvent(&f, &suelta);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), uno);
+        QCOMPARE(p.dialogos.listas.size(), 2);
+    }
+
     void soltar_ficheros_data()
     {
         QTest::addColumn<QStringList>("ficheros");

@@ -1,0 +1,343 @@
+// Skin packages as users share them: archives made by the tools people
+// have, opened in place by zarvel-render; hostile ones refused with a clear
+// message and bounded memory.
+#include "ayuda.h"
+
+#include <QDir>
+#include <QBuffer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString Ejemplos() { return Fuente_del_proyecto() + QStringLiteral("/examples/skins"); }
+
+// The archive a tool makes of the folder `que` of `carpeta`; empty when the
+// tool is not installed.
+QString Empaquetar(const QString &herramienta, const QString &carpeta, const QString &que, const QString &archivo)
+{
+    static const QHash<QString, std::pair<QString, QStringList>> ordenes = {
+        {"zip", {"zip", {"-qr", "%A", "%Q"}}},
+        {"7z", {"7z", {"a", "-bso0", "-bsp0", "%A", "%Q"}}},
+        {"bsdtar zstd", {"bsdtar", {"--zstd", "-cf", "%A", "%Q"}}},
+        {"bsdtar xz", {"bsdtar", {"-cJf", "%A", "%Q"}}},
+        {"tar czf", {"tar", {"czf", "%A", "%Q"}}},
+        {"tar cjf", {"tar", {"cjf", "%A", "%Q"}}},
+        {"python zipfile",
+         {"python3",
+          {"-c",
+           "import os, sys, zipfile\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+           "    for raiz, _, ficheros in os.walk(sys.argv[2]):\n"
+           "        for f in ficheros: z.write(os.path.join(raiz, f))\n",
+           "%A", "%Q"}}},
+    };
+    const auto &[programa, plantilla] = ordenes.value(herramienta);
+    QStringList args;
+    for (const QString &a : plantilla)
+        args << (a == "%A" ? archivo : a == "%Q" ? que : a);
+    return Herramienta(carpeta, programa, args) == 0 ? archivo : QString();
+}
+
+// A zip written by Python's zipfile from (name, content) pairs; names are
+// taken as given, so hostile ones ("../x.bmp") stay hostile.
+QString Zip_a_mano(const QString &archivo, const QList<std::pair<QByteArray, QByteArray>> &entradas,
+                   const QByteArray &extra = QByteArray())
+{
+    QByteArray programa = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
+    for (const auto &[nombre, datos] : entradas)
+        programa += "z.writestr(" + QByteArray("bytes.fromhex('") + nombre.toHex() + "').decode(), bytes.fromhex('"
+                  + datos.toHex() + "'))\n";
+    programa += extra + "z.close()\n";
+    return Herramienta(QDir::tempPath(), "python3", {"-c", QString::fromUtf8(programa), archivo}) == 0 ? archivo
+                                                                                                       : QString();
+}
+
+// A one-colour BMP whose bottom-left pixel is the key colour, so it shows.
+QByteArray Bmp_en_bytes(int w, int h, QColor color)
+{
+    QImage img = Bmp(w, h, color);
+    img.setPixel(0, h - 1, qRgb(255, 0, 255));
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "BMP");
+    return b;
+}
+
+// zarvel-render in a child whose peak memory is measured; its stdout and stderr.
+struct Medido {
+    int codigo;
+    long pico_kib = 0;
+    QByteArray salida, errores;
+};
+Medido Ejecutar_medido(const QStringList &args, const QString &carpeta)
+{
+    QList<QByteArray> crudos;
+    for (const QString &a : args)
+        crudos << QFile::encodeName(a);
+    const QString out = carpeta + "/salida.txt", err = carpeta + "/errores.txt";
+    const QByteArray err_bytes = QFile::encodeName(err);
+    Medido m{};
+    m.codigo = Ejecutar_crudo(crudos, out, &m.pico_kib, [&] {
+        const int fd = ::open(err_bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(fd, 2);
+    });
+    m.salida = Leer(out);
+    m.errores = Leer(err);
+    return m;
+}
+
+const QString a_las = QStringLiteral("2004-03-07T09:05");
+
+}  // namespace
+
+class Tst_paquetes : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+private slots:
+    void initTestCase() { Preparar_entorno(); }
+
+    void igual_que_suelta_data()
+    {
+        QTest::addColumn<QString>("skin");
+        QTest::addColumn<QString>("herramienta");
+        for (const char *skin : {"full", "solid", "strip"})
+            for (const char *h : {"zip", "7z", "bsdtar zstd", "bsdtar xz", "tar czf", "tar cjf", "python zipfile"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(skin, h))) << skin << h;
+    }
+    void igual_que_suelta()
+    {
+        QFETCH(QString, skin);
+        QFETCH(QString, herramienta);
+        const QString base = dir.filePath(QString(QTest::currentDataTag()).replace(' ', '_').remove(','));
+        QDir().mkpath(base);
+        const QString archivo = Empaquetar(herramienta, Ejemplos(), skin, base + "/paquete.bin");
+        if (archivo.isEmpty())
+            QSKIP(qPrintable(herramienta + " is not installed"));
+        const QString suelta = Ejemplos() + "/" + skin + "/" + skin + ".skin";
+        // The suffix decides nothing: the archive is named .bin.
+        const QString dentro = archivo + "/" + skin + "/" + skin + ".skin";
+        const Resultado a = Ejecutar({suelta, "-o", base + "/suelta.png", "--layout", "--at", a_las});
+        const Resultado b = Ejecutar({dentro, "-o", base + "/dentro.png", "--layout", "--at", a_las});
+        QCOMPARE(a.codigo, 0);
+        QCOMPARE(b.codigo, 0);
+        QVERIFY(!Leer(base + "/suelta.png").isEmpty());
+        QCOMPARE(Leer(base + "/dentro.png"), Leer(base + "/suelta.png"));
+        // The layout is the same but for where the slots' files are.
+        QByteArray disposicion = b.salida;
+        disposicion.replace(QFile::encodeName(archivo + "/" + skin), QFile::encodeName(Ejemplos() + "/" + skin));
+        QVERIFY(b.salida.contains(QFile::encodeName(archivo)) || skin == "solid");
+        QCOMPARE(QJsonDocument::fromJson(disposicion), QJsonDocument::fromJson(a.salida));
+        QVERIFY(b.salida.contains("\"caption\": \"Zarvel Preview - v0.3beta (" + skin.toUtf8() + ")\""));
+    }
+
+    void paquete_solo()
+    {
+        // A package of one skin is named alone; reports name the skin found.
+        const QString archivo = Empaquetar("zip", Ejemplos(), "full", dir.filePath("uno.zip"));
+        if (archivo.isEmpty())
+            QSKIP("zip is not installed");
+        QCOMPARE(Ejecutar({archivo, "-o", dir.filePath("uno.png"), "--at", a_las}).codigo, 0);
+        QCOMPARE(Ejecutar({Ejemplos() + "/full/full.skin", "-o", dir.filePath("suelta.png"), "--at", a_las}).codigo, 0);
+        QCOMPARE(Leer(dir.filePath("uno.png")), Leer(dir.filePath("suelta.png")));
+        Zip_a_mano(dir.filePath("aviso.zip"), {{"s/a.skin", "LOGO=falta.bmp\r\n"}});
+        const Resultado r = Ejecutar({dir.filePath("aviso.zip"), "--check"});
+        QCOMPARE(r.codigo, 3);
+        QCOMPARE(r.salida, QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1: image LOGO: "
+                               + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found\n");
+    }
+
+    void varias_ninguna_y_anidadas()
+    {
+        const QByteArray logo = Bmp_en_bytes(30, 20, Qt::red);
+        const QString varias = Zip_a_mano(dir.filePath("varias.zip"), {{"b/b.skin", "LOGO=l.bmp\r\n"},
+                                                                         {"b/l.bmp", logo},
+                                                                         {"a/A.SKIN", "LOGO=l.bmp\r\n"},
+                                                                         {"a/l.bmp", logo}});
+        if (varias.isEmpty())
+            QSKIP("python3 is not installed");
+        const Resultado r = Ejecutar({varias, "-o", dir.filePath("v.png")});
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.errores, "zarvel-render: cannot open skin '" + varias.toUtf8() + "': it holds 2 skins; name one as "
+                                + varias.toUtf8() + "/a/A.SKIN:\nzarvel-render:   " + varias.toUtf8()
+                                + "/a/A.SKIN\nzarvel-render:   " + varias.toUtf8() + "/b/b.skin\n");
+        QVERIFY(!QFile::exists(dir.filePath("v.png")));
+        // Named inside, in any letter case, it renders.
+        QCOMPARE(Ejecutar({varias + "/B/B.skin", "-o", dir.filePath("v.png")}).codigo, 0);
+
+        Zip_a_mano(dir.filePath("ninguna.zip"), {{"leeme.txt", "hola"}});
+        const Resultado n = Ejecutar({dir.filePath("ninguna.zip"), "--check"});
+        QCOMPARE(n.codigo, 1);
+        QCOMPARE(n.errores, "zarvel-render: cannot open skin '" + dir.filePath("ninguna.zip").toUtf8()
+                                + "': no skin inside\n");
+
+        // An archive inside is a plain file: named as a bitmap it fails as
+        // one, and no path goes through it.
+        QFile::copy(varias, dir.filePath("interior.zip"));
+        const QString fuera = Zip_a_mano(dir.filePath("fuera.zip"), {{"f.skin", "LOGO=interior.zip\r\n"},
+                                                                      {"interior.zip", Leer(dir.filePath("interior.zip"))}});
+        const Resultado c = Ejecutar({fuera, "--check"});
+        QCOMPARE(c.codigo, 3);
+        QVERIFY2(c.salida.startsWith(fuera.toUtf8() + "/f.skin:1: image LOGO: " + fuera.toUtf8() + "/interior.zip: "),
+                 c.salida.constData());
+        const Resultado dos = Ejecutar({fuera + "/interior.zip/b/b.skin", "--check"});
+        QCOMPARE(dos.codigo, 1);
+        QVERIFY2(dos.errores.endsWith(": 'interior.zip/b/b.skin' is not in the package\n"), dos.errores.constData());
+        // A path through a file that is no archive says what the disk says.
+        const Resultado texto = Ejecutar({Ejemplos() + "/full/full.skin/x.skin", "--check"});
+        QCOMPARE(texto.codigo, 1);
+        QVERIFY2(texto.errores.endsWith(": Not a directory\n"), texto.errores.constData());
+    }
+
+    void revision_de_un_paquete()
+    {
+        // Names resolve as on disk ("\" as "/", any letter case, ".." within
+        // the package and never above it); the check adds the package's lines.
+        const QByteArray bmp = Bmp_en_bytes(30, 20, Qt::blue);
+        const QString p = Zip_a_mano(dir.filePath("revisar.zip"),
+                                     {{"skins/a/a.skin", "LOGO=..\\..\\Iconos\\START.BMP\r\nHOME=..\\..\\..\\h.bmp\r\n"
+                                                         "MENU=Sub\\M.bmp\r\n"},
+                                      {"iconos/start.bmp", bmp},
+                                      {"h.bmp", bmp},
+                                      {"skins/a/sub/m.bmp", bmp},
+                                      {"skins/a/sub/M.bmp", bmp},
+                                      {"skins/a/viejo.bmp", bmp},
+                                      {"skins/a/leeme.txt", "texto"},
+                                      {"skins/a/b/b.skin", ""},
+                                      {"skins/a/b/suyo.bmp", bmp},
+                                      {"../fuera.bmp", bmp},
+                                      {"/etc/fuera.bmp", bmp}});
+        if (p.isEmpty())
+            QSKIP("python3 is not installed");
+        const Resultado r = Ejecutar({p + "/skins/a/a.skin", "--check"});
+        QCOMPARE(r.codigo, 3);
+        const QString s = p + "/skins/a/a.skin";
+        QCOMPARE(QString::fromUtf8(r.salida),
+                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches\n"
+                 + s + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches\n"
+                 + s + ": warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
+                       "the handheld keeps one\n"
+                 + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp'\n"
+                 + s + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp'\n"
+                 + s + ":2: image HOME: " + p + "/skins/a/../../../h.bmp: file not found\n");
+    }
+
+    void paquetes_hostiles_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("dicho");  // in stderr (exit 1) or stdout (--check)
+        QTest::newRow("bomba de una entrada") << "bomba" << 1 << "entry 'a.bmp' is larger than 64 MiB";
+        QTest::newRow("bomba en varias") << "bomba total" << 1 << "more than 128 MiB once unpacked";
+        QTest::newRow("20 000 entradas") << "entradas" << 1 << "more than 10000 entries";
+        QTest::newRow("zip cortado") << "cortado" << 1 << "cannot open skin '";
+        QTest::newRow("entrada cifrada") << "cifrada" << 1 << "encrypted entry 'a.bmp'";
+        QTest::newRow("../x.bmp") << "sube" << 3 << "error: entry '../x.bmp' refused (a name with a '..' part)";
+        QTest::newRow("/etc/x.bmp") << "absoluta" << 3 << "error: entry '/etc/x.bmp' refused (an absolute name)";
+        QTest::newRow("solo mayusculas") << "mayusculas" << 0
+                                         << "warning: entries 'A.bmp' and 'a.bmp' differ only in letter case";
+        QTest::newRow("enlace simbolico") << "enlace" << 3 << "error: entry 'l.bmp' refused (a link)";
+    }
+    void paquetes_hostiles()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, codigo);
+        QFETCH(QString, dicho);
+        QTemporaryDir d;
+        const QString archivo = d.filePath("p.zip");
+        const QByteArray bmp = Bmp_en_bytes(30, 20, Qt::green);
+        const QByteArray skin = "LOGO=a.bmp\r\n";
+        // A megabyte of zeros written over and over: a small entry that
+        // unpacks past any limit.
+        const auto ceros = [](const char *nombre, int mib) {
+            return QByteArray("with z.open('") + nombre + "', 'w', force_zip64=True) as f:\n    for i in range(" +
+                   QByteArray::number(mib) + "): f.write(bytes(1 << 20))\n";
+        };
+        bool hecho = true;
+        if (caso == "bomba")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("a.bmp", 1024)).isEmpty();
+        else if (caso == "bomba total")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("b.bmp", 60) + ceros("c.bmp", 60) + ceros("d.bmp", 60))
+                         .isEmpty();
+        else if (caso == "entradas")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, "for i in range(20000): z.writestr('f%05d.txt' % i, '')\n")
+                         .isEmpty();
+        else if (caso == "cortado") {
+            hecho = !Empaquetar("zip", Ejemplos(), "full", d.filePath("entero.zip")).isEmpty();
+            const QByteArray entero = Leer(d.filePath("entero.zip"));
+            Escribir(archivo, entero.left(entero.size() / 2));
+        } else if (caso == "cifrada") {
+            Escribir(d.filePath("a.skin"), skin);
+            Escribir(d.filePath("a.bmp"), bmp);
+            hecho = Herramienta(d.path(), "zip", {"-q", archivo, "a.skin"}) == 0
+                 && Herramienta(d.path(), "zip", {"-q", "-P", "secreto", archivo, "a.bmp"}) == 0;
+        } else if (caso == "sube")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", "LOGO=../x.bmp\r\n"}, {"../x.bmp", bmp}}).isEmpty();
+        else if (caso == "absoluta")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", "LOGO=/etc/x.bmp\r\n"}, {"/etc/x.bmp", bmp}}).isEmpty();
+        else if (caso == "mayusculas")
+            hecho = !Zip_a_mano(archivo, {{"a.skin", skin}, {"A.bmp", bmp}, {"a.bmp", bmp}}).isEmpty();
+        else if (caso == "enlace") {
+            Escribir(d.filePath("a.skin"), "LOGO=l.bmp\r\n");
+            QFile::link("/etc/passwd", d.filePath("l.bmp"));
+            hecho = Herramienta(d.path(), "zip", {"-qy", archivo, "a.skin", "l.bmp"}) == 0;
+        }
+        if (!hecho)
+            QSKIP("zip or python3 is not installed");
+        const Medido m = Ejecutar_medido({archivo, "--check"}, d.path());
+        QCOMPARE(m.codigo, codigo);
+        const QByteArray donde = codigo == 1 ? m.errores : m.salida;
+        QVERIFY2(donde.contains(dicho.toUtf8()), (m.salida + m.errores).constData());
+        if (codigo == 1)
+            QVERIFY2(m.errores.startsWith("zarvel-render: cannot open skin '" + archivo.toUtf8() + "': ")
+                         && m.errores.count('\n') == 1,
+                     m.errores.constData());
+        QVERIFY2(m.pico_kib < 400 * 1024, qPrintable(QString::number(m.pico_kib)));
+    }
+
+    void vigilar_un_paquete()
+    {
+        // --watch follows the archive file, rewritten in place by zip -u or
+        // replaced by a rename.
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("s"));
+        Escribir(d.filePath("s/s.skin"), "LOGO=l.bmp\r\n");
+        Escribir(d.filePath("s/l.bmp"), Bmp_en_bytes(30, 20, Qt::red));
+        const QString archivo = d.filePath("s.zip");
+        if (Herramienta(d.path(), "zip", {"-qr", archivo, "s"}) != 0)
+            QSKIP("zip is not installed");
+        const QString png = d.filePath("out.png");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QStringLiteral(ZARVEL_RENDER), {archivo + "/s/s.skin", "--watch", "-o", png, "--at", a_las});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(png), 5000);
+        const auto logo = [&] { return QImage(png).pixelColor(20, 10); };
+        QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::red), 5000);
+        Escribir(d.filePath("s/l.bmp"), Bmp_en_bytes(30, 20, Qt::blue));
+        // zip -u only takes a file newer than its entry, by zip's 2 s clock.
+        QFile nuevo(d.filePath("s/l.bmp"));
+        QVERIFY(nuevo.open(QIODevice::ReadWrite));
+        QVERIFY(nuevo.setFileTime(QDateTime::currentDateTime().addSecs(4), QFileDevice::FileModificationTime));
+        nuevo.close();
+        QCOMPARE(Herramienta(d.path(), "zip", {"-qu", archivo, "s/l.bmp"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::blue), 5000);
+        Escribir(d.filePath("s/l.bmp"), Bmp_en_bytes(30, 20, Qt::yellow));
+        QCOMPARE(Herramienta(d.path(), "zip", {"-qr", d.filePath("nuevo.zip"), "s"}), 0);
+        QVERIFY(::rename(QFile::encodeName(d.filePath("nuevo.zip")).constData(), QFile::encodeName(archivo).constData())
+                == 0);
+        QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::yellow), 5000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+};
+
+QTEST_MAIN(Tst_paquetes)
+#include "tst_paquetes.moc"
