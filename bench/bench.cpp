@@ -33,6 +33,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <archive.h>
+#include <archive_entry.h>
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
@@ -354,6 +356,34 @@ QStringList Args_render()
     return {skin_completa(), QStringLiteral("-o"), temporal->filePath(QStringLiteral("r.png")), QStringLiteral("--at"),
             QStringLiteral("2004-03-07T09:05")};
 }
+// A deflated zip of the full example skin, made by zip as a user makes one;
+// empty where zip is missing.
+QString Paquete_completo()
+{
+    static const QString ruta = [] {
+        const QString r = temporal->filePath(QStringLiteral("full.zip"));
+        QProcess p;
+        p.setWorkingDirectory(raiz + QStringLiteral("/examples/skins"));
+        p.start(QStringLiteral("zip"), {QStringLiteral("-qr"), r, QStringLiteral("full")});
+        return p.waitForFinished() && p.exitCode() == 0 ? r : QString();
+    }();
+    return ruta;
+}
+
+// The least a package load adds: every entry of the archive unpacked once.
+void Leer_entradas(const QByteArray &archivo)
+{
+    archive *a = archive_read_new();
+    archive_read_support_format_zip(a);
+    archive_read_open_filename(a, archivo.constData(), 64 << 10);
+    archive_entry *e = nullptr;
+    static char bloque[64 << 10];
+    while (archive_read_next_header(a, &e) == ARCHIVE_OK)
+        while (archive_read_data(a, bloque, sizeof bloque) > 0)
+            benchmark::DoNotOptimize(bloque[0]);
+    archive_read_free(a);
+}
+
 QStringList Args_png_texto()
 {
     return {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))};
@@ -420,6 +450,15 @@ void Registrar_todo()
                       benchmark::DoNotOptimize(Png_de_qt(hoja).size());
                   }),
                   101);
+    if (!Paquete_completo().isEmpty()) {
+        static const QString dentro = Paquete_completo() + QStringLiteral("/full/full.skin");
+        static const QByteArray archivo = QFile::encodeName(Paquete_completo());
+        Registrar_par("paquete_vs_carpeta", 1.2, Cronometrado([] { refresco.Completo(dentro); }), Cronometrado([] {
+                          refresco.Completo(skin_completa());
+                          Leer_entradas(archivo);
+                      }),
+                      401);
+    }
     Registrar_par("recarga_vs_refresco", 1.2, Cronometrado([] {
                       if (!ventanas[0])
                           ventanas[0] = std::make_unique<Ventana_de_prueba>();

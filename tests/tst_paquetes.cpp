@@ -53,7 +53,7 @@ QString Zip_a_mano(const QString &archivo, const QList<std::pair<QByteArray, QBy
     QByteArray programa = "import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n";
     for (const auto &[nombre, datos] : entradas)
         programa += "z.writestr(" + QByteArray("bytes.fromhex('") + nombre.toHex() + "').decode(), bytes.fromhex('"
-                  + datos.toHex() + "'))\n";
+            + datos.toHex() + "'))\n";
     programa += extra + "z.close()\n";
     return Herramienta(QDir::tempPath(), "python3", {"-c", QString::fromUtf8(programa), archivo}) == 0 ? archivo
                                                                                                        : QString();
@@ -150,24 +150,25 @@ private slots:
         Zip_a_mano(dir.filePath("aviso.zip"), {{"s/a.skin", "LOGO=falta.bmp\r\n"}});
         const Resultado r = Ejecutar({dir.filePath("aviso.zip"), "--check"});
         QCOMPARE(r.codigo, 3);
-        QCOMPARE(r.salida, QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1: image LOGO: "
-                               + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found\n");
+        QCOMPARE(r.salida,
+                 QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1: image LOGO: "
+                     + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found\n");
     }
 
     void varias_ninguna_y_anidadas()
     {
         const QByteArray logo = Bmp_en_bytes(30, 20, Qt::red);
-        const QString varias = Zip_a_mano(dir.filePath("varias.zip"), {{"b/b.skin", "LOGO=l.bmp\r\n"},
-                                                                         {"b/l.bmp", logo},
-                                                                         {"a/A.SKIN", "LOGO=l.bmp\r\n"},
-                                                                         {"a/l.bmp", logo}});
+        const QString varias = Zip_a_mano(
+            dir.filePath("varias.zip"),
+            {{"b/b.skin", "LOGO=l.bmp\r\n"}, {"b/l.bmp", logo}, {"a/A.SKIN", "LOGO=l.bmp\r\n"}, {"a/l.bmp", logo}});
         if (varias.isEmpty())
             QSKIP("python3 is not installed");
         const Resultado r = Ejecutar({varias, "-o", dir.filePath("v.png")});
         QCOMPARE(r.codigo, 1);
-        QCOMPARE(r.errores, "zarvel-render: cannot open skin '" + varias.toUtf8() + "': it holds 2 skins; name one as "
-                                + varias.toUtf8() + "/a/A.SKIN:\nzarvel-render:   " + varias.toUtf8()
-                                + "/a/A.SKIN\nzarvel-render:   " + varias.toUtf8() + "/b/b.skin\n");
+        QCOMPARE(r.errores,
+                 "zarvel-render: cannot open skin '" + varias.toUtf8() + "': it holds 2 skins; name one as "
+                     + varias.toUtf8() + "/a/A.SKIN:\nzarvel-render:   " + varias.toUtf8()
+                     + "/a/A.SKIN\nzarvel-render:   " + varias.toUtf8() + "/b/b.skin\n");
         QVERIFY(!QFile::exists(dir.filePath("v.png")));
         // Named inside, in any letter case, it renders.
         QCOMPARE(Ejecutar({varias + "/B/B.skin", "-o", dir.filePath("v.png")}).codigo, 0);
@@ -175,14 +176,15 @@ private slots:
         Zip_a_mano(dir.filePath("ninguna.zip"), {{"leeme.txt", "hola"}});
         const Resultado n = Ejecutar({dir.filePath("ninguna.zip"), "--check"});
         QCOMPARE(n.codigo, 1);
-        QCOMPARE(n.errores, "zarvel-render: cannot open skin '" + dir.filePath("ninguna.zip").toUtf8()
-                                + "': no skin inside\n");
+        QCOMPARE(n.errores,
+                 "zarvel-render: cannot open skin '" + dir.filePath("ninguna.zip").toUtf8() + "': no skin inside\n");
 
         // An archive inside is a plain file: named as a bitmap it fails as
         // one, and no path goes through it.
         QFile::copy(varias, dir.filePath("interior.zip"));
-        const QString fuera = Zip_a_mano(dir.filePath("fuera.zip"), {{"f.skin", "LOGO=interior.zip\r\n"},
-                                                                      {"interior.zip", Leer(dir.filePath("interior.zip"))}});
+        const QString fuera =
+            Zip_a_mano(dir.filePath("fuera.zip"),
+                       {{"f.skin", "LOGO=interior.zip\r\n"}, {"interior.zip", Leer(dir.filePath("interior.zip"))}});
         const Resultado c = Ejecutar({fuera, "--check"});
         QCOMPARE(c.codigo, 3);
         QVERIFY2(c.salida.startsWith(fuera.toUtf8() + "/f.skin:1: image LOGO: " + fuera.toUtf8() + "/interior.zip: "),
@@ -202,8 +204,9 @@ private slots:
         // the package and never above it); the check adds the package's lines.
         const QByteArray bmp = Bmp_en_bytes(30, 20, Qt::blue);
         const QString p = Zip_a_mano(dir.filePath("revisar.zip"),
-                                     {{"skins/a/a.skin", "LOGO=..\\..\\Iconos\\START.BMP\r\nHOME=..\\..\\..\\h.bmp\r\n"
-                                                         "MENU=Sub\\M.bmp\r\n"},
+                                     {{"skins/a/a.skin",
+                                       "LOGO=..\\..\\Iconos\\START.BMP\r\nHOME=..\\..\\..\\h.bmp\r\n"
+                                       "MENU=Sub\\M.bmp\r\n"},
                                       {"iconos/start.bmp", bmp},
                                       {"h.bmp", bmp},
                                       {"skins/a/sub/m.bmp", bmp},
@@ -220,13 +223,13 @@ private slots:
         QCOMPARE(r.codigo, 3);
         const QString s = p + "/skins/a/a.skin";
         QCOMPARE(QString::fromUtf8(r.salida),
-                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches\n"
-                 + s + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches\n"
-                 + s + ": warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
+                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches\n" + s
+                     + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches\n" + s
+                     + ": warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
                        "the handheld keeps one\n"
-                 + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp'\n"
-                 + s + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp'\n"
-                 + s + ":2: image HOME: " + p + "/skins/a/../../../h.bmp: file not found\n");
+                     + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp'\n" + s
+                     + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp'\n" + s + ":2: image HOME: " + p
+                     + "/skins/a/../../../h.bmp: file not found\n");
     }
 
     void paquetes_hostiles_data()
@@ -257,15 +260,16 @@ private slots:
         // A megabyte of zeros written over and over: a small entry that
         // unpacks past any limit.
         const auto ceros = [](const char *nombre, int mib) {
-            return QByteArray("with z.open('") + nombre + "', 'w', force_zip64=True) as f:\n    for i in range(" +
-                   QByteArray::number(mib) + "): f.write(bytes(1 << 20))\n";
+            return QByteArray("with z.open('") + nombre + "', 'w', force_zip64=True) as f:\n    for i in range("
+                + QByteArray::number(mib) + "): f.write(bytes(1 << 20))\n";
         };
         bool hecho = true;
         if (caso == "bomba")
             hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("a.bmp", 1024)).isEmpty();
         else if (caso == "bomba total")
-            hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("b.bmp", 60) + ceros("c.bmp", 60) + ceros("d.bmp", 60))
-                         .isEmpty();
+            hecho =
+                !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("b.bmp", 60) + ceros("c.bmp", 60) + ceros("d.bmp", 60))
+                     .isEmpty();
         else if (caso == "entradas")
             hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, "for i in range(20000): z.writestr('f%05d.txt' % i, '')\n")
                          .isEmpty();
@@ -277,7 +281,7 @@ private slots:
             Escribir(d.filePath("a.skin"), skin);
             Escribir(d.filePath("a.bmp"), bmp);
             hecho = Herramienta(d.path(), "zip", {"-q", archivo, "a.skin"}) == 0
-                 && Herramienta(d.path(), "zip", {"-q", "-P", "secreto", archivo, "a.bmp"}) == 0;
+                && Herramienta(d.path(), "zip", {"-q", "-P", "secreto", archivo, "a.bmp"}) == 0;
         } else if (caso == "sube")
             hecho = !Zip_a_mano(archivo, {{"a.skin", "LOGO=../x.bmp\r\n"}, {"../x.bmp", bmp}}).isEmpty();
         else if (caso == "absoluta")

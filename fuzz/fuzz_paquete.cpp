@@ -1,0 +1,71 @@
+// The package reader on any bytes: a file named alone and a path into it,
+// as a skin load opens them. Whatever the bytes, the reader answers within
+// its limits and never lets a name leave the package.
+#include "paquetes.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace zarvel;
+
+namespace {
+QString ruta;
+QByteArray bytes_ruta;
+
+void Comprobar(const QString &pedida)
+{
+    Skin_abierta s;
+    QString motivo;
+    if (!Abrir_skin(pedida, s, &motivo)) {
+        if (motivo.isEmpty())
+            __builtin_trap();  // a failure always says why
+        return;
+    }
+    if (!s.paquete)
+        return;  // no archive: read as a plain skin file
+    const Paquete &p = *s.paquete;
+    if (!s.ruta.startsWith(ruta + QLatin1Char('/')) || p.ficheros.size() > ENTRADAS_MAXIMAS)
+        __builtin_trap();
+    qint64 total = 0;
+    for (auto it = p.ficheros.cbegin(); it != p.ficheros.cend(); ++it) {
+        const QString &n = it.key();
+        if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || n.contains(QLatin1Char('\\'))
+            || (QLatin1Char('/') + n + QLatin1Char('/')).contains(QLatin1String("/../"))
+            || it.value().size() > ENTRADA_MAXIMA)
+            __builtin_trap();
+        total += it.value().size();
+    }
+    if (total > TOTAL_MAXIMO)
+        __builtin_trap();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Never destroyed: its destructor would run after Qt's thread data is gone.
+    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    static QTemporaryDir carpeta;
+    ruta = carpeta.filePath(QStringLiteral("paquete.zip"));
+    bytes_ruta = QFile::encodeName(ruta);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
+{
+    const int fd = ::open(bytes_ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        __builtin_trap();
+    if (n > 0 && ::write(fd, datos, n) != static_cast<ssize_t>(n))
+        __builtin_trap();
+    ::close(fd);
+    Comprobar(ruta);  // read from memory
+    Comprobar(ruta + QStringLiteral("/s/s.skin"));  // read from the file
+    return 0;
+}
