@@ -1,7 +1,7 @@
 // The package reader on any bytes: a file named alone and a path into it,
 // as a skin load opens them. Whatever the bytes, the reader answers within
 // its limits and never lets a name leave the package.
-#include "paquetes.h"
+#include "origen.h"
 
 #include <QFile>
 #include <QGuiApplication>

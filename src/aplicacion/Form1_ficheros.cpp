@@ -1,6 +1,6 @@
 // Form1: the commands that pick a skin: the "..." dialog, refresh, drops.
 #include "Form1.h"
-#include "paquetes.h"
+#include "origen.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Form1: live reload.
 #include "Form1.h"
 #include "carga.h"
-#include "paquetes.h"
+#include "origen.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "bitmaps.h"
 #include "acceso.h"
 #include "bmp_completo.h"
-#include "paquetes.h"
+#include "paquete.h"
 
 #include <QBuffer>
 #include <QFile>

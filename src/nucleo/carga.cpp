@@ -1,6 +1,6 @@
 #include "carga.h"
 #include "Trabajo_con_paths.h"
-#include "paquetes.h"
+#include "origen.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "skin/preparacion.h"

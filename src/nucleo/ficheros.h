@@ -1,8 +1,10 @@
 #pragma once
 // The core's file layer, one concern a file: the access layer (the only
 // code that reaches the disk), the bytes of non-UTF-8 names, resolution of
-// skin values, and bitmaps.
+// skin values, bitmaps, and where a skin comes from (a loose file or a
+// package).
 #include "acceso.h"
 #include "bitmaps.h"
 #include "nombres_de_bytes.h"
+#include "origen.h"
 #include "rutas.h"

@@ -2,7 +2,7 @@
 #include "acceso.h"
 #include "lineas.h"
 #include "nombres_de_bytes.h"
-#include "paquetes.h"
+#include "paquete.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -154,20 +154,6 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
 }
 
 }  // namespace
-
-Listado Listado_de(QStringList nombres)
-{
-    Listado l;
-    l.abierta = true;
-    nombres.sort();  // the first match in name order, whatever the disk's order
-    for (const QString &n : std::as_const(nombres)) {
-        l.nombres.insert(n);
-        const QString plegado = n.toCaseFolded();
-        if (!l.sin_mayusculas.contains(plegado))
-            l.sin_mayusculas.insert(plegado, n);
-    }
-    return l;
-}
 
 void Olvidar_listados_guardados() { Listados_guardados().clear(); }
 

@@ -2,22 +2,12 @@
 // Skin values as paths on this disk. Skins are written on Windows: "\"
 // separates folders and names may differ in case from the files. The exact
 // name wins when it exists.
+#include "listado.h"
+
 #include <QHash>
-#include <QSet>
 #include <QString>
 
 namespace zarvel {
-
-// Folder listings made while matching names without regard to case; one load
-// keeps one, so every refresh still sees the disk as it is now.
-struct Listado {
-    bool abierta = false;  // the folder could be read
-    QSet<QString> nombres;  // as they are on disk
-    QHash<QString, QString> sin_mayusculas;  // folded name -> first name on disk that folds so
-};
-// A listing of names in name order: the first that folds to a name is the
-// one matched without regard to case.
-Listado Listado_de(QStringList nombres);
 
 struct Paquete;
 // What one load has listed, and the package its paths may go into: a

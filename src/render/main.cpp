@@ -1,7 +1,7 @@
 // zarvel-render: the preview of a skin as PNG, as layout JSON, or as a list of
 // the problems found while reading it. Same core calls as the window.
 #include "carga.h"
-#include "paquetes.h"
+#include "origen.h"
 #include "disposicion.h"
 #include "hoja_de_contactos.h"
 #include "opciones/Opciones.h"
@@ -135,7 +135,12 @@ const char *const AYUDA_FINAL = "\n"
                                 "  SKIN:LINE: error: message\n"
                                 "  SKIN:LINE: warning: message   (a value read otherwise than written)\n"
                                 "  SKIN:LINE: note: message      (a hint on the line before)\n"
+                                "  SKIN: error|warning|note: message   (a skin package as a whole)\n"
                                 "Errors give exit status 3; warnings and notes alone give 0, or 3 with --strict.\n"
+                                "\n"
+                                "A skin package is a zip, 7z, tar (gzip, bzip2, xz, zstd), rar or cab archive,\n"
+                                "read in place: pack.zip names the one skin inside, pack.zip/inner/name.skin\n"
+                                "one of several. Nothing is unpacked to disk.\n"
                                 "\n"
                                 "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
                                 "  volume off; disconnected; the other clock style.\n"
@@ -283,7 +288,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     p.addOptions({salida, escala,     disposicion,  revisar,       mostrar,  ocultar, orden,   reloj,
                   hora,   fecha,      formato_hora, formato_fecha, momento,  cerrar,  volumen, conexion,
                   hoja,   vigilancia, ayuda,        version,       estricto, json});
-    p.addPositionalArgument(QStringLiteral("SKIN"), QStringLiteral("The .skin file."));
+    p.addPositionalArgument(QStringLiteral("SKIN"),
+                            QStringLiteral("The .skin file, or a skin package: pack.zip, pack.zip/inner/name.skin."));
 
     Peticion r;
     if (!p.parse(argumentos))

@@ -1,6 +1,6 @@
 #include "lector_skin.h"
 #include "Trabajo_con_paths.h"
-#include "paquetes.h"
+#include "origen.h"
 #include "skin/preparacion.h"
 
 #include <QBuffer>
