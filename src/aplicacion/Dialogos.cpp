@@ -69,9 +69,16 @@ std::optional<QString> Dialogos_qt::guardar_fichero(QWidget *padre, const QStrin
 std::optional<QString> Dialogos_qt::elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
                                                     const QStringList &elementos)
 {
-    bool aceptado = false;
-    const QString elegido = QInputDialog::getItem(padre, titulo, texto, elementos, 0, false, &aceptado);
-    if (!aceptado || elegido.isEmpty())
+    QInputDialog dialogo(padre);
+    dialogo.setWindowTitle(titulo);
+    dialogo.setLabelText(texto);
+    // A list shows every skin at once; a combo box would hide all but one.
+    dialogo.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialogo.setComboBoxItems(elementos);
+    dialogo.setComboBoxEditable(false);
+    if (!elementos.isEmpty())
+        dialogo.setTextValue(elementos.first());
+    if (dialogo.exec() != QDialog::Accepted || dialogo.textValue().isEmpty())
         return std::nullopt;
-    return elegido;
+    return dialogo.textValue();
 }
