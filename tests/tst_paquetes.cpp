@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QBuffer>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
@@ -29,6 +30,8 @@ QString Empaquetar(const QString &herramienta, const QString &carpeta, const QSt
         {"bsdtar xz", {"bsdtar", {"-cJf", "%A", "%Q"}}},
         {"tar czf", {"tar", {"czf", "%A", "%Q"}}},
         {"tar cjf", {"tar", {"cjf", "%A", "%Q"}}},
+        // A cabinet stores names with "\\", as Windows does.
+        {"gcab", {"gcab", {"-c", "-z", "%A", "%F"}}},
         {"python zipfile",
          {"python3",
           {"-c",
@@ -40,8 +43,15 @@ QString Empaquetar(const QString &herramienta, const QString &carpeta, const QSt
     };
     const auto &[programa, plantilla] = ordenes.value(herramienta);
     QStringList args;
-    for (const QString &a : plantilla)
-        args << (a == "%A" ? archivo : a == "%Q" ? que : a);
+    for (const QString &a : plantilla) {
+        if (a != "%F") {
+            args << (a == "%A" ? archivo : a == "%Q" ? que : a);
+            continue;
+        }
+        QDirIterator it(carpeta + "/" + que, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            args << it.next().mid(carpeta.size() + 1);
+    }
     return Herramienta(carpeta, programa, args) == 0 ? archivo : QString();
 }
 
@@ -109,7 +119,8 @@ private slots:
         QTest::addColumn<QString>("skin");
         QTest::addColumn<QString>("herramienta");
         for (const char *skin : {"full", "solid", "strip"})
-            for (const char *h : {"zip", "7z", "bsdtar zstd", "bsdtar xz", "tar czf", "tar cjf", "python zipfile"})
+            for (const char *h :
+                 {"zip", "7z", "bsdtar zstd", "bsdtar xz", "tar czf", "tar cjf", "gcab", "python zipfile"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(skin, h))) << skin << h;
     }
     void igual_que_suelta()
