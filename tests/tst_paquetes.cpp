@@ -30,7 +30,7 @@ QString Empaquetar(const QString &herramienta, const QString &carpeta, const QSt
         {"bsdtar xz", {"bsdtar", {"-cJf", "%A", "%Q"}}},
         {"tar czf", {"tar", {"czf", "%A", "%Q"}}},
         {"tar cjf", {"tar", {"cjf", "%A", "%Q"}}},
-        // A cabinet stores names with "\\", as Windows does.
+        // A cabinet stores its names with backslashes, as Windows does.
         {"gcab", {"gcab", {"-c", "-z", "%A", "%F"}}},
         {"python zipfile",
          {"python3",
