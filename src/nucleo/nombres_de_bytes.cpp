@@ -7,18 +7,26 @@
 #include <QHash>
 #include <QStringList>
 #include <climits>
+#include <mutex>
+#include <shared_mutex>
 
 namespace zarvel {
 
 namespace {
+// Every load may add names and every open reads them, on any thread.
 QHash<QString, QByteArray> &Bytes_recordados()
 {
     static QHash<QString, QByteArray> recordados;
     return recordados;
 }
+std::shared_mutex cerrojo_de_bytes;
 }  // namespace
 
-void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes) { Bytes_recordados().insert(ruta, bytes); }
+void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes)
+{
+    const std::unique_lock cerrado(cerrojo_de_bytes);
+    Bytes_recordados().insert(ruta, bytes);
+}
 
 QString Ruta_de_bytes(const QByteArray &bytes)
 {
@@ -47,6 +55,7 @@ QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &cru
 
 QByteArray Bytes_de_ruta(const QString &ruta)
 {
+    const std::shared_lock cerrado(cerrojo_de_bytes);
     const QHash<QString, QByteArray> &recordados = Bytes_recordados();
     // Nothing to look up for a path the system would refuse anyway.
     if (recordados.isEmpty() || ruta.size() > PATH_MAX)

@@ -9,6 +9,7 @@
 #include <QStringTokenizer>
 #include <algorithm>
 #include <climits>
+#include <mutex>
 
 namespace zarvel {
 
@@ -47,11 +48,14 @@ struct Listado_guardado {
     Instantanea_de_carpeta cuando;
     Listado listado;
 };
+// Loads on several threads at once share it: one lock, never held while
+// the disk is listed.
 QHash<QString, Listado_guardado> &Listados_guardados()
 {
     static QHash<QString, Listado_guardado> guardados;
     return guardados;
 }
+std::mutex cerrojo_de_listados;
 
 const Listado &Listar(const QString &carpeta, Listados_de_carpetas &listados)
 {
@@ -67,12 +71,14 @@ const Listado &Listar(const QString &carpeta, Listados_de_carpetas &listados)
             .value();
     const Instantanea_de_carpeta ahora = Instantanea_de(carpeta);
     if (ahora.fiable) {
+        const std::lock_guard cerrado(cerrojo_de_listados);
         const auto guardado = Listados_guardados().constFind(carpeta);
         if (guardado != Listados_guardados().constEnd() && guardado->cuando == ahora)
             return cache.insert(carpeta, guardado->listado).value();
     }
     Listado l = Leer_listado(carpeta);
     if (ahora.fiable) {
+        const std::lock_guard cerrado(cerrojo_de_listados);
         if (Listados_guardados().size() > 256)
             Listados_guardados().clear();
         Listados_guardados().insert(carpeta, {ahora, l});
@@ -155,7 +161,11 @@ QString Resolver_desde(const QString &base, const QString &relativa, Listados_de
 
 }  // namespace
 
-void Olvidar_listados_guardados() { Listados_guardados().clear(); }
+void Olvidar_listados_guardados()
+{
+    const std::lock_guard cerrado(cerrojo_de_listados);
+    Listados_guardados().clear();
+}
 
 QString Resolver_mayusculas(const QString &ruta, Listados_de_carpetas *listados)
 {

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <mutex>
 #include <QPainter>
 #include <cmath>
 
@@ -46,29 +47,41 @@ QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
 
 namespace {
 // By font, then by text. QFont hashes and compares what changes a measure.
+// Compositions run on several threads at once (a gallery): one lock guards it.
 QHash<QFont, QHash<QString, QSize>> &Medidas()
 {
     static QHash<QFont, QHash<QString, QSize>> medidas;
     return medidas;
 }
+std::mutex cerrojo_de_medidas;
 }  // namespace
 
-void Olvidar_medidas_de_texto() { Medidas().clear(); }
+void Olvidar_medidas_de_texto()
+{
+    const std::lock_guard cerrado(cerrojo_de_medidas);
+    Medidas().clear();
+}
 
 QSize Medir_texto(const QFont &fuente, const QString &texto)
 {
     // Every composition measures the same few texts again (the title letter
     // by letter, the clock); shaping them is most of a composition's time.
+    {
+        const std::lock_guard cerrado(cerrojo_de_medidas);
+        const auto f = Medidas().constFind(fuente);
+        if (f != Medidas().constEnd())
+            if (const auto it = f->constFind(texto); it != f->constEnd())
+                return it.value();
+    }
+    // Measured outside the lock: two threads may measure one text, never wait on it.
+    const QSize s = Medir_sin_cache(fuente, texto);
+    const std::lock_guard cerrado(cerrojo_de_medidas);
     auto &medidas = Medidas();
     if (medidas.size() > 64)
         medidas.clear();  // a bound for a long session with many fonts
     QHash<QString, QSize> &de_la_fuente = medidas[fuente];
-    const auto it = de_la_fuente.constFind(texto);
-    if (it != de_la_fuente.constEnd())
-        return it.value();
     if (de_la_fuente.size() > 1024)
         de_la_fuente.clear();
-    const QSize s = Medir_sin_cache(fuente, texto);
     de_la_fuente.insert(texto, s);
     return s;
 }

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <cmath>
+#include <mutex>
 
 // Qt's resource initialiser cannot be called from inside a namespace.
 static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
@@ -12,11 +13,14 @@ static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
 namespace zarvel {
 
 namespace {
+// Built once from the font database and read by every composition, on
+// whatever thread: one lock guards building and reading.
 QHash<QString, QString> &Familias()
 {
     static QHash<QString, QString> familias;
     return familias;
 }
+std::mutex cerrojo_de_familias;
 
 void Cargar_familias()
 {
@@ -58,7 +62,10 @@ void Registrar_fuentes()
     for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         if (Es_fichero(QLatin1String(ruta)))
             QFontDatabase::addApplicationFont(QLatin1String(ruta));
-    Familias().clear();
+    {
+        const std::lock_guard cerrado(cerrojo_de_familias);
+        Familias().clear();
+    }
     Olvidar_medidas_de_texto();
 }
 
@@ -66,6 +73,7 @@ bool Familia_de_fuente(const QString &nombre, QString &familia)
 {
     if (nombre.isEmpty())
         return false;
+    const std::lock_guard cerrado(cerrojo_de_familias);
     Cargar_familias();
     const auto it = Familias().constFind(nombre.toLower());
     if (it == Familias().constEnd())
