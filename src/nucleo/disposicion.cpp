@@ -78,29 +78,32 @@ QJsonObject Disposicion(const Carga &c)
     };
 }
 
+QJsonArray Problemas_en_json(const QVector<Problema> &lista)
+{
+    QJsonArray problemas;
+    for (const Problema &p : lista) {
+        const char *severidad = p.severidad == Severidad::warning ? "warning"
+            : p.severidad == Severidad::note                      ? "note"
+                                                                  : "error";
+        // An error line is its reason and its text; a warning or a note is its message.
+        const bool error = p.severidad == Severidad::error;
+        problemas.append(QJsonObject{
+            {QStringLiteral("line"), p.linea},
+            {QStringLiteral("severity"), QLatin1String(severidad)},
+            {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
+            {QStringLiteral("message"), error ? p.motivo : p.texto},
+            {QStringLiteral("text"), error ? p.texto : QString()},
+        });
+    }
+    return problemas;
+}
+
 QByteArray Revision_en_json(const QString &skin, const Carga &c)
 {
     QJsonObject j{{QStringLiteral("skin"), skin}, {QStringLiteral("opened"), c.abierto}};
-    QJsonArray problemas;
-    if (!c.abierto) {
+    if (!c.abierto)
         j.insert(QStringLiteral("reason"), c.diagnostico.motivo_apertura);
-    } else {
-        for (const Problema &p : Problemas_de(c.diagnostico)) {
-            const char *severidad = p.severidad == Severidad::warning ? "warning"
-                : p.severidad == Severidad::note                      ? "note"
-                                                                      : "error";
-            // An error line is its reason and its text; a warning or a note is its message.
-            const bool error = p.severidad == Severidad::error;
-            problemas.append(QJsonObject{
-                {QStringLiteral("line"), p.linea},
-                {QStringLiteral("severity"), QLatin1String(severidad)},
-                {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
-                {QStringLiteral("message"), error ? p.motivo : p.texto},
-                {QStringLiteral("text"), error ? p.texto : QString()},
-            });
-        }
-    }
-    j.insert(QStringLiteral("problems"), problemas);
+    j.insert(QStringLiteral("problems"), c.abierto ? Problemas_en_json(Problemas_de(c.diagnostico)) : QJsonArray());
     return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // The layout of a composed load as JSON, the format docs/layout-json.md
 // documents: what zarvel-render --layout prints, for scripts and tests.
+#include "skin/lector_skin.h"
+
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -16,5 +19,7 @@ QByteArray Disposicion_en_texto(const Carga &c);
 // What --check --json prints for one skin: one line of JSON, the format
 // docs/check-json.md documents.
 QByteArray Revision_en_json(const QString &skin, const Carga &c);
+// The problems of a check as that format gives them.
+QJsonArray Problemas_en_json(const QVector<Problema> &problemas);
 
 }  // namespace zarvel

@@ -3,6 +3,7 @@
 #include "carga.h"
 #include "origen.h"
 #include "disposicion.h"
+#include "galeria.h"
 #include "hoja_de_contactos.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QSet>
 #include <QSocketNotifier>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <csignal>
@@ -228,6 +230,9 @@ struct Peticion {
     // --check alone takes several: each as given, and its path.
     QVector<std::pair<QString, QString>> skins;
     QString salida;  // -o FILE, "-" for standard output; empty without -o
+    QString galeria;  // --gallery DIR; the positional arguments are then its sources
+    int hilos = 1;
+    bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false, json = false;
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
@@ -285,9 +290,19 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
                                       QStringLiteral("With --check: warnings fail the check too (exit 3)."));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("With --check: one JSON object per skin per line (JSON Lines)."));
-    p.addOptions({salida, escala,     disposicion,  revisar,       mostrar,  ocultar, orden,   reloj,
-                  hora,   fecha,      formato_hora, formato_fecha, momento,  cerrar,  volumen, conexion,
-                  hoja,   vigilancia, ayuda,        version,       estricto, json});
+    const QCommandLineOption galeria(QStringLiteral("gallery"),
+                                     QStringLiteral("Render every skin under the SOURCEs (skins, folders searched "
+                                                    "through, packages) into DIR: index.html, gallery.json, one PNG "
+                                                    "a skin."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption hilos({QStringLiteral("j"), QStringLiteral("jobs")},
+                                   QStringLiteral("With --gallery: N skins at a time (default: every processor)."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption hojas(QStringLiteral("sheets"),
+                                   QStringLiteral("With --gallery: a contact sheet of each skin as well."));
+    p.addOptions({salida, escala,       disposicion,   revisar, mostrar, ocultar, orden,    reloj, hora,
+                  fecha,  formato_hora, formato_fecha, momento, cerrar,  volumen, conexion, hoja,  vigilancia,
+                  ayuda,  version,      estricto,      json,    galeria, hilos,   hojas});
     p.addPositionalArgument(QStringLiteral("SKIN"),
                             QStringLiteral("The .skin file, or a skin package: pack.zip, pack.zip/inner/name.skin."));
 
@@ -304,9 +319,26 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         return r;
     }
     const QStringList posicionales = p.positionalArguments();
+    r.galeria = p.value(galeria);
+    if (p.isSet(galeria)) {
+        if (r.galeria.isEmpty())
+            throw Error_de_uso{QStringLiteral("--gallery needs a DIR")};
+        if (posicionales.isEmpty())
+            throw Error_de_uso{QStringLiteral("missing SOURCE")};
+        for (const QCommandLineOption *otra : {&salida, &disposicion, &revisar, &vigilancia, &hoja, &json})
+            if (p.isSet(*otra))
+                throw Error_de_uso{QStringLiteral("--gallery cannot be given with --%1")
+                                       .arg(otra->names().size() > 1 && otra->names().first().size() == 1
+                                                ? otra->names().at(1)
+                                                : otra->names().first())};
+        r.hilos = p.isSet(hilos) ? Entero(p.value(hilos), 1, 1024, "--jobs") : QThread::idealThreadCount();
+        r.hojas = p.isSet(hojas);
+    } else if (p.isSet(hilos) || p.isSet(hojas)) {
+        throw Error_de_uso{QStringLiteral("%1 needs --gallery").arg(QLatin1String(p.isSet(hilos) ? "-j" : "--sheets"))};
+    }
     if (posicionales.isEmpty())
         throw Error_de_uso{QStringLiteral("missing SKIN")};
-    if (posicionales.size() > 1
+    if (posicionales.size() > 1 && !p.isSet(galeria)
         && (!p.isSet(revisar) || p.isSet(salida) || p.isSet(disposicion) || p.isSet(hoja) || p.isSet(vigilancia)))
         throw Error_de_uso{QStringLiteral("only one SKIN may be given, unless --check is given alone")};
     if (p.isSet(revisar) && p.isSet(disposicion))
@@ -329,7 +361,7 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     if (a_stdout && (p.isSet(disposicion) || p.isSet(revisar)))
         throw Error_de_uso{QStringLiteral("-o - cannot be given with %1: both would go to standard output")
                                .arg(p.isSet(disposicion) ? QStringLiteral("--layout") : QStringLiteral("--check"))};
-    if (p.isSet(escala) && !p.isSet(salida))
+    if (p.isSet(escala) && !p.isSet(salida) && !p.isSet(galeria))
         throw Error_de_uso{QStringLiteral("--scale needs -o FILE")};
     r.escala = p.isSet(escala) ? Entero(p.value(escala), 1, con_hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale") : 1;
 
@@ -371,7 +403,7 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     r.vigilar = vigilar;
     r.estricto = p.isSet(estricto);
     r.json = p.isSet(json);
-    if (r.estricto && !r.revisar)
+    if (r.estricto && !r.revisar && r.galeria.isEmpty())
         throw Error_de_uso{QStringLiteral("--strict needs --check")};
     if (r.json && !r.revisar)
         throw Error_de_uso{QStringLiteral("--json needs --check")};
@@ -441,6 +473,58 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c)
     return Volcar_stdout() ? resultado : NO_ESCRIBE;
 }
 
+// --gallery: every skin of every source in one process, on r.hilos threads.
+int Galeria(const Peticion &r)
+{
+    bool sin_leer = false;
+    QVector<std::pair<QString, QString>> skins;
+    for (const auto &[fuente, ruta] : r.skins) {
+        QStringList halladas;
+        QString motivo;
+        if (!Buscar_skins(ruta, halladas, &motivo)) {
+            Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
+            sin_leer = true;
+            continue;
+        }
+        for (const QString &h : std::as_const(halladas))
+            skins.append({h, fuente});
+    }
+    Ajustes_de_galeria a;
+    a.opciones = r.opciones;
+    a.ahora = r.ahora ? *r.ahora : QDateTime::currentDateTime();
+    a.escala = r.escala;
+    a.hojas = r.hojas;
+    a.cerrar = r.cerrar;
+    a.volumen = r.volumen;
+    a.conexion = r.conexion;
+    // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
+    const bool terminal = ::isatty(STDERR_FILENO);
+    QVector<Ficha> fichas;
+    QString motivo;
+    const bool escrita =
+        Escribir_galeria(QFileInfo(r.galeria).absoluteFilePath(), skins, a, r.hilos, fichas, &motivo,
+                         [terminal](int hechos, int total, const QString &skin) {
+                             if (terminal)
+                                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos,
+                                              total, qPrintable(skin));
+                         });
+    if (terminal && !skins.isEmpty())
+        std::fputs("\r\x1b[K", stderr);
+    if (!escrita) {
+        Avisar(motivo);
+        return NO_ESCRIBE;
+    }
+    const auto cuantas = [&](auto condicion) { return int(std::count_if(fichas.begin(), fichas.end(), condicion)); };
+    const int con_errores = cuantas([](const Ficha &f) { return f.errores > 0 || !f.abierta; });
+    Avisar(QStringLiteral("%1 skins, %2 with errors, %3 with warnings")
+               .arg(fichas.size())
+               .arg(con_errores)
+               .arg(cuantas([](const Ficha &f) { return f.avisos > 0; })));
+    if (sin_leer)
+        return NO_ABRE;
+    return r.estricto && con_errores > 0 ? PROBLEMAS : OK;
+}
+
 int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     const Peticion r = Leer_peticion(argumentos, crudos);
@@ -448,6 +532,8 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         Imprimir(r.solo == Peticion::Solo::ayuda ? r.ayuda : QStringLiteral("zarvel-render " ZARVEL_VERSION));
         return Volcar_stdout() ? OK : NO_ESCRIBE;
     }
+    if (!r.galeria.isEmpty())
+        return Galeria(r);
     Escena base;
     base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
     Colocar_pic_fondo(base);

@@ -1,0 +1,318 @@
+#include "galeria.h"
+#include "Trabajo_con_paths.h"
+#include "disposicion.h"
+#include "ficheros.h"
+#include "hoja_de_contactos.h"
+#include "lineas.h"
+#include "presentacion/composicion.h"
+#include "salida_png.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <mutex>
+#include <numeric>
+
+namespace zarvel {
+
+namespace {
+
+bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+
+void Anadir_paquete(const QString &archivo, QStringList &skins)
+{
+    for (const QString &dentro : Skins_de_paquete(archivo))
+        skins << archivo + QLatin1Char('/') + dentro;
+}
+
+// A folder's skins and packages, and its folders' in turn. A folder reached
+// again (a link to a folder above) is not searched twice.
+void Buscar_en(const QString &carpeta, QStringList &skins, QSet<std::pair<quint64, quint64>> &vistas)
+{
+    const Estado_de_ruta e = Estado_de(carpeta);
+    if (vistas.contains({e.dispositivo, e.inodo}))
+        return;
+    vistas.insert({e.dispositivo, e.inodo});
+    QList<QByteArray> crudos;
+    if (!Listar_nombres(carpeta, crudos))
+        return;
+    const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
+    for (const QByteArray &crudo : std::as_const(crudos)) {
+        const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
+        const Estado_de_ruta de = Estado_de(ruta);
+        if (de.carpeta)
+            Buscar_en(ruta, skins, vistas);
+        else if (de.regular && Es_skin(ruta))
+            skins << ruta;
+        else if (de.regular && Es_paquete(ruta))
+            Anadir_paquete(ruta, skins);
+    }
+}
+
+// Byte order of the paths as the disk has them.
+void Ordenar(QStringList &rutas)
+{
+    std::sort(rutas.begin(), rutas.end(),
+              [](const QString &a, const QString &b) { return Bytes_de_ruta(a) < Bytes_de_ruta(b); });
+}
+
+QString Html(const QString &texto) { return texto.toHtmlEscaped(); }
+
+QLatin1String Plural(qsizetype n) { return QLatin1String(n == 1 ? "" : "s"); }
+
+QString Cuentas(const Ficha &f)
+{
+    return QStringLiteral("%1 error%2, %3 warning%4")
+        .arg(f.errores)
+        .arg(Plural(f.errores))
+        .arg(f.avisos)
+        .arg(Plural(f.avisos));
+}
+
+// The page: a grid of cards that reflows with the window; no script.
+QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a)
+{
+    const int ancho = 240 * a.escala, alto = 320 * a.escala;
+    QString h;
+    h += QStringLiteral(
+             "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+             "<title>Zarvel skins: %1</title>\n<style>\n"
+             ":root { color-scheme: light dark; font-family: system-ui, sans-serif; }\n"
+             "body { margin: 1.5rem; background: Canvas; color: CanvasText; }\n"
+             "h1 { font-size: 1.4rem; font-weight: 600; }\n"
+             ".resumen { color: GrayText; margin-top: -0.5rem; }\n"
+             ".fichas { display: grid; gap: 1.25rem; grid-template-columns: repeat(auto-fill, minmax(%2px, 1fr)); "
+             "padding: 0; }\n"
+             ".ficha { list-style: none; border: 1px solid color-mix(in srgb, CanvasText 15%, transparent); "
+             "border-radius: 8px; padding: 0.75rem; overflow-wrap: anywhere; }\n"
+             ".ficha img { display: block; margin: 0 auto 0.5rem; max-width: 100%; height: auto; "
+             "image-rendering: %3; box-shadow: 0 1px 4px rgb(0 0 0 / 0.25); }\n"
+             ".ficha h2 { font-size: 1rem; margin: 0.25rem 0; }\n"
+             ".caption { font-size: 0.85rem; margin: 0.25rem 0; }\n"
+             ".ruta { font-family: ui-monospace, monospace; font-size: 0.8rem; color: GrayText; margin: 0.25rem 0; }\n"
+             ".cuentas { font-size: 0.9rem; margin: 0.25rem 0; }\n"
+             ".con-errores .cuentas { color: #c62828; }\n"
+             ".sin-imagen { display: flex; align-items: center; justify-content: center; text-align: center; "
+             "aspect-ratio: 3 / 4; max-width: %4px; margin: 0 auto 0.5rem; padding: 1rem; box-sizing: border-box; "
+             "border: 2px dashed #c62828; color: #c62828; }\n"
+             "details li { font-family: ui-monospace, monospace; font-size: 0.8rem; }\n"
+             "</style>\n</head>\n<body>\n<h1>Zarvel skins</h1>\n")
+             .arg(fichas.size())
+             .arg(std::max(ancho, 240) + 24)
+             .arg(a.escala > 1 ? QStringLiteral("pixelated") : QStringLiteral("auto"))
+             .arg(ancho);
+    const int con_errores = int(std::count_if(fichas.begin(), fichas.end(), [](const Ficha &f) { return f.errores; }));
+    h += QStringLiteral("<p class=\"resumen\">%1 skins, %2 with errors, drawn at %3.</p>\n<ol class=\"fichas\">\n")
+             .arg(fichas.size())
+             .arg(con_errores)
+             .arg(Html(a.ahora.toString(Qt::ISODate)));
+    for (qsizetype i = 0; i < fichas.size(); ++i) {
+        const Ficha &f = fichas[i];
+        const QString nombre = Fichero_de_path(f.skin, true);
+        h += QStringLiteral("<li class=\"ficha%1\">\n").arg(f.errores ? QStringLiteral(" con-errores") : QString());
+        if (f.abierta)
+            h += QStringLiteral("<img src=\"skins/%1.png\" width=\"%2\" height=\"%3\" loading=\"lazy\" alt=\"%4\">\n")
+                     .arg(nombres[i])
+                     .arg(ancho)
+                     .arg(alto)
+                     .arg(Html(nombre));
+        else
+            h += QStringLiteral("<div class=\"sin-imagen\">cannot open: %1</div>\n").arg(Html(f.motivo));
+        h += QStringLiteral("<h2>%1</h2>\n").arg(Html(nombre));
+        if (f.abierta)
+            h += QStringLiteral("<p class=\"caption\">%1</p>\n").arg(Html(f.caption));
+        h += QStringLiteral("<p class=\"ruta\">%1</p>\n").arg(Html(f.skin));
+        if (f.abierta)
+            h += QStringLiteral("<p class=\"cuentas\">%1</p>\n").arg(Cuentas(f));
+        if (!f.problemas.isEmpty()) {
+            h += QStringLiteral("<details><summary>%1 problem%2</summary>\n<ol>\n")
+                     .arg(f.problemas.size())
+                     .arg(Plural(f.problemas.size()));
+            for (const Problema &p : f.problemas)
+                h += QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
+            h += QStringLiteral("</ol></details>\n");
+        }
+        if (f.abierta && a.hojas)
+            h += QStringLiteral("<p><a href=\"skins/%1-sheet.png\">contact sheet</a></p>\n").arg(nombres[i]);
+        h += QStringLiteral("</li>\n");
+    }
+    h += QStringLiteral("</ol>\n</body>\n</html>\n");
+    return h.toUtf8();
+}
+
+QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a)
+{
+    QJsonArray skins;
+    int con_errores = 0, con_avisos = 0, sin_abrir = 0;
+    for (qsizetype i = 0; i < fichas.size(); ++i) {
+        const Ficha &f = fichas[i];
+        con_errores += f.errores > 0;
+        con_avisos += f.avisos > 0;
+        sin_abrir += !f.abierta;
+        const auto fichero = [&](const char *sufijo, bool hay) {
+            return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombres[i], QLatin1String(sufijo)))
+                       : QJsonValue(QJsonValue::Null);
+        };
+        skins.append(QJsonObject{
+            {QStringLiteral("index"), int(i + 1)},
+            {QStringLiteral("skin"), f.skin},
+            {QStringLiteral("source"), f.fuente},
+            {QStringLiteral("opened"), f.abierta},
+            {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
+            {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("png"), fichero("", f.abierta)},
+            {QStringLiteral("sheet"), fichero("-sheet", f.abierta && a.hojas)},
+            {QStringLiteral("errors"), f.errores},
+            {QStringLiteral("warnings"), f.avisos},
+            {QStringLiteral("notes"), f.notas},
+            {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
+        });
+    }
+    const QJsonObject j{
+        {QStringLiteral("generator"), QStringLiteral("zarvel-render " ZARVEL_VERSION)},
+        {QStringLiteral("at"), a.ahora.toString(Qt::ISODate)},
+        {QStringLiteral("scale"), a.escala},
+        {QStringLiteral("width"), 240 * a.escala},
+        {QStringLiteral("height"), 320 * a.escala},
+        {QStringLiteral("skins"), skins},
+        {QStringLiteral("summary"),
+         QJsonObject{{QStringLiteral("skins"), int(fichas.size())},
+                     {QStringLiteral("with_errors"), con_errores},
+                     {QStringLiteral("with_warnings"), con_avisos},
+                     {QStringLiteral("not_opened"), sin_abrir}}},
+    };
+    return QJsonDocument(j).toJson(QJsonDocument::Indented);
+}
+
+}  // namespace
+
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo)
+{
+    skins.clear();
+    const Estado_de_ruta e = Estado_de(fuente);
+    if (e.carpeta) {
+        QList<QByteArray> prueba;
+        if (!Listar_nombres(fuente, prueba))
+            return Fallo(motivo, Motivo_del_sistema(errno));
+        QSet<std::pair<quint64, quint64>> vistas;
+        Buscar_en(fuente, skins, vistas);
+    } else if (e.regular && Es_skin(fuente) && !Es_paquete(fuente)) {
+        skins << fuente;
+    } else if (e.regular) {
+        Anadir_paquete(fuente, skins);
+        if (skins.isEmpty()) {
+            // No package, or one without a skin: what opening it says.
+            Skin_abierta s;
+            QString por_que;
+            if (Abrir_skin(fuente, s, &por_que))
+                skins << fuente;  // a skin file by another name
+            else if (s.varias.isEmpty())
+                return Fallo(motivo, por_que);
+        }
+    } else {
+        // Not on disk as it is: a path into a package, or nothing.
+        Skin_abierta s;
+        QString por_que;
+        if (!Abrir_skin(fuente, s, &por_que) && s.varias.isEmpty())
+            return Fallo(motivo, e.existe ? Motivo_del_sistema(EINVAL) : por_que);
+        skins << fuente;
+    }
+    Ordenar(skins);
+    return true;
+}
+
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a)
+{
+    Escena base;
+    base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
+    Colocar_pic_fondo(base);
+    Carga c = Cargar_presentacion(skin, Modelo_skin(), a.opciones, base);
+    Ficha f;
+    f.skin = skin;
+    f.abierta = c.abierto;
+    if (!c.abierto) {
+        f.motivo = c.diagnostico.motivo_apertura;
+        return f;
+    }
+    c.modelo.estado_cerrar = a.cerrar;
+    c.modelo.estado_volumen = a.volumen;
+    c.modelo.estado_conexion = a.conexion;
+    Componer_carga(c, a.ahora);
+    f.caption = c.caption;
+    f.problemas = Problemas_de(c.diagnostico);
+    for (const Problema &p : std::as_const(f.problemas))
+        ++(p.severidad == Severidad::error ? f.errores : p.severidad == Severidad::warning ? f.avisos : f.notas);
+    f.pantalla = c.escena.Renderizar_pantalla(a.escala);
+    if (a.hojas)
+        f.hoja = Hoja_de_contactos(c, a.ahora, 1);
+    return f;
+}
+
+QString Nombre_de_ficha(int indice, int total, const QString &skin)
+{
+    QString nombre = Fichero_de_path(skin, false);
+    for (QChar &ch : nombre)
+        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'-' && ch != u'_' && ch != u'.')
+            ch = u'_';
+    if (nombre.isEmpty())
+        nombre = QStringLiteral("skin");
+    const int cifras = std::max(4, int(QString::number(total).size()));
+    return QStringLiteral("%1-%2").arg(indice, cifras, 10, QLatin1Char('0')).arg(nombre);
+}
+
+bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
+                      const Ajustes_de_galeria &a, int hilos, QVector<Ficha> &fichas, QString *motivo,
+                      const std::function<void(int, int, const QString &)> &progreso)
+{
+    const int total = int(skins.size());
+    fichas = QVector<Ficha>(total);
+    QStringList nombres;
+    for (int i = 0; i < total; ++i)
+        nombres << Nombre_de_ficha(i + 1, total, skins[i].first);
+    const QString carpeta = dir + QStringLiteral("/skins");
+    if (!Crear_carpetas(carpeta))
+        return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
+
+    std::mutex cerrojo;  // the first write failure and the progress count
+    QString fallo;
+    int hechos = 0;
+    std::vector<int> indices(static_cast<size_t>(total));
+    std::iota(indices.begin(), indices.end(), 0);
+    QThreadPool hilera;
+    hilera.setMaxThreadCount(std::max(1, hilos));
+    QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
+        Ficha f = Hacer_ficha(skins[i].first, a);
+        f.fuente = skins[i].second;
+        QString por_que;
+        const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");
+        const QString hoja = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral("-sheet.png");
+        const bool escrito =
+            !f.abierta || (Guardar_png(f.pantalla, png, &por_que) && (!a.hojas || Guardar_png(f.hoja, hoja, &por_que)));
+        // Only what the page needs is kept: a thousand skins hold no pictures.
+        f.pantalla = QImage();
+        f.hoja = QImage();
+        fichas[i] = std::move(f);
+        const std::lock_guard cerrado(cerrojo);
+        if (!escrito && fallo.isEmpty())
+            fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
+        ++hechos;
+        if (progreso)
+            progreso(hechos, total, skins[i].first);
+    });
+    if (!fallo.isEmpty())
+        return Fallo(motivo, fallo);
+    QString por_que;
+    for (const auto &[fichero, datos] :
+         {std::pair{QStringLiteral("/index.html"), Html_de_galeria(fichas, nombres, a)},
+          std::pair{QStringLiteral("/gallery.json"), Json_de_galeria(fichas, nombres, a)}})
+        if (!Escribir_atomico(dir + fichero, datos, &por_que))
+            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir + fichero, por_que));
+    return true;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,60 @@
+#pragma once
+// Collections: many skins found under folders and packages, each loaded and
+// composed on its own, on as many threads as asked; the gallery that
+// zarvel-render --gallery writes (index.html, gallery.json, one PNG a skin)
+// and the thumbnails of the window's browser come from here.
+#include "carga.h"
+#include "skin/lector_skin.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+namespace zarvel {
+
+// The skins under a source, in byte order of their paths: a .skin itself, a
+// package's every skin, or a folder searched through (loose skins and
+// packages, links to folders followed once). False when the source cannot
+// be read; motivo says why.
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr);
+
+// What every skin of a gallery is drawn with: one "now" for all.
+struct Ajustes_de_galeria {
+    Opciones opciones = Opciones_de_diseno();
+    QDateTime ahora;
+    int escala = 1;
+    bool hojas = false;
+    int16_t cerrar = 0, volumen = 0, conexion = 0;
+};
+
+// One skin's card.
+struct Ficha {
+    QString skin;  // as the load names it
+    QString fuente;  // the source it was found under
+    bool abierta = false;
+    QString motivo;  // why it did not open
+    QString caption;
+    QVector<Problema> problemas;
+    int errores = 0, avisos = 0, notas = 0;
+    QImage pantalla, hoja;  // the hoja only when asked for
+};
+// Loads and composes one skin; safe to run on several threads at once.
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a);
+
+// Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
+// -sheet.png) for the skins, each (skin, source), on hilos threads; the
+// files are the same bytes whatever hilos is. progreso is called, from any
+// thread but one call at a time, as each skin is done. False when something
+// could not be written (motivo says what); the cards are in fichas.
+bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
+                      const Ajustes_de_galeria &a, int hilos, QVector<Ficha> &fichas, QString *motivo = nullptr,
+                      const std::function<void(int hechos, int total, const QString &skin)> &progreso = {});
+
+// The card file name: NNNN-NAME, NNNN its place from 1 (at least four
+// digits), NAME its file name without extension, safe in a URL.
+QString Nombre_de_ficha(int indice, int total, const QString &skin);
+
+}  // namespace zarvel
