@@ -23,10 +23,15 @@ namespace {
 
 bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
 
+// Every skin of a package; a package with none, or one that cannot be read,
+// is a card of its own that says why.
 void Anadir_paquete(const QString &archivo, QStringList &skins)
 {
-    for (const QString &dentro : Skins_de_paquete(archivo))
-        skins << archivo + QLatin1Char('/') + dentro;
+    const QStringList dentro = Skins_de_paquete(archivo);
+    for (const QString &d : dentro)
+        skins << archivo + QLatin1Char('/') + d;
+    if (dentro.isEmpty())
+        skins << archivo;
 }
 
 // A folder's skins and packages, and its folders' in turn. A folder reached
@@ -46,10 +51,10 @@ void Buscar_en(const QString &carpeta, QStringList &skins, QSet<std::pair<quint6
         const Estado_de_ruta de = Estado_de(ruta);
         if (de.carpeta)
             Buscar_en(ruta, skins, vistas);
+        else if (de.regular && Es_paquete(ruta))  // whatever its name: pack.skin may be a zip
+            Anadir_paquete(ruta, skins);
         else if (de.regular && Es_skin(ruta))
             skins << ruta;
-        else if (de.regular && Es_paquete(ruta))
-            Anadir_paquete(ruta, skins);
     }
 }
 
@@ -81,6 +86,7 @@ QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
     h += QStringLiteral(
              "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+             "<link rel=\"icon\" href=\"data:,\">\n"
              "<title>Zarvel skins: %1</title>\n<style>\n"
              ":root { color-scheme: light dark; font-family: system-ui, sans-serif; }\n"
              "body { margin: 1.5rem; background: Canvas; color: CanvasText; }\n"
@@ -201,19 +207,12 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo)
             return Fallo(motivo, Motivo_del_sistema(errno));
         QSet<std::pair<quint64, quint64>> vistas;
         Buscar_en(fuente, skins, vistas);
-    } else if (e.regular && Es_skin(fuente) && !Es_paquete(fuente)) {
-        skins << fuente;
     } else if (e.regular) {
-        Anadir_paquete(fuente, skins);
-        if (skins.isEmpty()) {
-            // No package, or one without a skin: what opening it says.
-            Skin_abierta s;
-            QString por_que;
-            if (Abrir_skin(fuente, s, &por_que))
-                skins << fuente;  // a skin file by another name
-            else if (s.varias.isEmpty())
-                return Fallo(motivo, por_que);
-        }
+        // A package gives its skins; any other file is a skin, whatever its name.
+        if (Es_paquete(fuente))
+            Anadir_paquete(fuente, skins);
+        else
+            skins << fuente;
     } else {
         // Not on disk as it is: a path into a package, or nothing.
         Skin_abierta s;

@@ -1,0 +1,232 @@
+// zarvel-render --gallery on a generated collection: the same bytes
+// whatever -j, each card's picture equal to a single render, the manifest
+// equal to the cards, the exit codes, and the page in a real browser.
+#include "ayuda.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString a_las = QStringLiteral("2004-03-07T09:05");
+
+// A small skin of its own colours, so every card differs.
+void Skin_generada(const QString &carpeta, const QString &nombre, int n)
+{
+    const QColor color = QColor::fromHsv((n * 37) % 360, 200, 220);
+    Crear_bmp(carpeta + "/logo.bmp", 30, 20, color, QColor(255, 0, 255));
+    Crear_bmp(carpeta + "/iconos/menu.bmp", 18, 18, color.darker(150), QColor(255, 0, 255));
+    Escribir(carpeta + "/" + nombre,
+             QStringLiteral("LOGO=logo.bmp\r\nMENU=Iconos\\MENU.BMP\r\nBGMODE=GRADIENT\r\nLEFTGRAD=%1\r\n"
+                            "RIGHTGRAD=102040\r\nTITLEFONT=Tahoma,9,FFFFFF,T\r\n")
+                 .arg(color.name().mid(1).toUpper())
+                 .toUtf8());
+}
+
+// About thirty skins the ways collections hold them: loose in folders, in a
+// zip, one with errors, one that cannot be opened, one with a hostile name.
+QString Coleccion(const QString &raiz)
+{
+    const QString c = raiz + "/coleccion";
+    for (int i = 0; i < 22; ++i)
+        Skin_generada(c + QStringLiteral("/grupo%1/s%2").arg(i % 3).arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("s%1.skin").arg(i), i);
+    for (const char *ejemplo : {"full", "solid", "strip"}) {
+        const QString origen = Fuente_del_proyecto() + "/examples/skins/" + ejemplo;
+        QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            Escribir(c + "/ejemplos/" + ejemplo + f.mid(origen.size()), Leer(f));
+        }
+    }
+    QTemporaryDir empaquetar;
+    Skin_generada(empaquetar.filePath("uno"), "uno.skin", 40);
+    Skin_generada(empaquetar.filePath("dos"), "dos.skin", 41);
+    QDir().mkpath(c + "/paquetes");
+    Herramienta(empaquetar.path(), "zip", {"-qr", c + "/paquetes/dos_skins.zip", "uno", "dos"});
+    Escribir(c + "/errores/errores.skin", "LOGO=falta.bmp\r\nLOGOO=x\r\nTITLEFONT=NoSuchFont,9,FFFFFF,T\r\n");
+    Escribir(c + "/rotos/roto.zip", QByteArray("PK\x03\x04", 4) + QByteArray(40, '\x7f'));
+    Skin_generada(c + "/raros", "<img src=x onerror=alert(1)>.skin", 50);
+    return c;
+}
+
+QMap<QString, QByteArray> Ficheros_de(const QString &dir)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        r.insert(f.mid(dir.size()), Leer(f));
+    }
+    return r;
+}
+
+}  // namespace
+
+class Tst_galeria : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString coleccion;
+private slots:
+    void initTestCase()
+    {
+        Preparar_entorno();
+        coleccion = Coleccion(dir.path());
+    }
+
+    void los_mismos_bytes_con_cualquier_j()
+    {
+        const Resultado uno =
+            Ejecutar({"--gallery", dir.filePath("j1"), "-j", "1", "--sheets", "--at", a_las, coleccion});
+        const Resultado ocho =
+            Ejecutar({"--gallery", dir.filePath("j8"), "-j", "8", "--sheets", "--at", a_las, coleccion});
+        QCOMPARE(uno.codigo, 0);
+        QCOMPARE(ocho.codigo, 0);
+        const auto a = Ficheros_de(dir.filePath("j1")), b = Ficheros_de(dir.filePath("j8"));
+        QCOMPARE(a.keys(), b.keys());
+        for (auto it = a.cbegin(); it != a.cend(); ++it)
+            QVERIFY2(it.value() == b.value(it.key()), qPrintable(it.key()));
+        // Not a terminal: no progress line, one closing summary.
+        QCOMPARE(uno.errores, "zarvel-render: 30 skins, 2 with errors, 2 with warnings\n");
+    }
+
+    void cada_ficha_es_su_render()
+    {
+        const QString g = dir.filePath("cartas");
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, "--clock", "standard", "--time", coleccion}).codigo, 0);
+        QFile f(g + "/gallery.json");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QJsonParseError error;
+        const QJsonObject j = QJsonDocument::fromJson(f.readAll(), &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        const QJsonArray skins = j["skins"].toArray();
+        QCOMPARE(skins.size(), 30);
+        QCOMPARE(j["summary"]["skins"].toInt(), 30);
+        const QString html = QString::fromUtf8(Leer(g + "/index.html"));
+        QCOMPARE(html.count(QStringLiteral("<li class=\"ficha")), 30);
+        QStringList vistas;
+        int sin_abrir = 0;
+        for (int i = 0; i < skins.size(); ++i) {
+            const QJsonObject s = skins[i].toObject();
+            QCOMPARE(s["index"].toInt(), i + 1);
+            const QString skin = s["skin"].toString();
+            vistas << skin;
+            QVERIFY2(html.contains(skin.toHtmlEscaped()), qPrintable(skin));
+            if (!s["opened"].toBool()) {
+                ++sin_abrir;
+                QVERIFY(s["png"].isNull());
+                QVERIFY(!s["reason"].toString().isEmpty());
+                QVERIFY(html.contains("cannot open: " + s["reason"].toString().toHtmlEscaped()));
+                continue;
+            }
+            // The card is what a single render of the skin draws.
+            const QString solo = dir.filePath(QStringLiteral("solo%1.png").arg(i));
+            QCOMPARE(Ejecutar({skin, "-o", solo, "--at", a_las, "--clock", "standard", "--time"}).codigo, 0);
+            QVERIFY2(Leer(g + "/" + s["png"].toString()) == Leer(solo), qPrintable(skin));
+            QVERIFY(html.contains("src=\"" + s["png"].toString() + "\" width=\"240\" height=\"320\" loading=\"lazy\""));
+            QCOMPARE(s["errors"].toInt() > 0, s["problems"].toArray().size() > 0 && skin.contains("errores"));
+        }
+        QCOMPARE(sin_abrir, 1);
+        // In byte order of their paths, the zip's skins among them.
+        QStringList ordenadas = vistas;
+        std::sort(ordenadas.begin(), ordenadas.end(),
+                  [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); });
+        QCOMPARE(vistas, ordenadas);
+        QVERIFY(vistas.contains(coleccion + "/paquetes/dos_skins.zip/dos/dos.skin"));
+        // The hostile name is text.
+        QVERIFY(html.contains("&lt;img src=x onerror=alert(1)&gt;.skin"));
+        QVERIFY(!html.contains("<img src=x"));
+    }
+
+    void codigos_de_salida_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<QString>("dicho");
+        QTest::newRow("una fuente que falta") << QStringList{"@C/errores", "@C/no-existe"} << 1
+                                              << "cannot read '@C/no-existe': No such file or directory";
+        QTest::newRow("strict con errores") << QStringList{"--strict", "@C/errores"} << 3 << "1 skins, 1 with errors";
+        QTest::newRow("strict sin errores") << QStringList{"--strict", "@C/grupo0"} << 0 << "8 skins, 0 with errors";
+        QTest::newRow("con -o") << QStringList{"-o", "x.png", "@C"} << 2 << "--gallery cannot be given with --output";
+        QTest::newRow("-j 0") << QStringList{"-j", "0", "@C"} << 2 << "--jobs";
+        QTest::newRow("con --sheet") << QStringList{"--sheet", "@C"} << 2 << "--gallery cannot be given with --sheet";
+    }
+    void codigos_de_salida()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        QFETCH(QString, dicho);
+        for (QString &a : args)
+            a.replace("@C", coleccion);
+        dicho.replace("@C", coleccion);
+        const QString g = dir.filePath(QStringLiteral("codigo_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
+        const Resultado r = Ejecutar(QStringList{"--gallery", g, "--at", a_las} + args);
+        QCOMPARE(r.codigo, codigo);
+        QVERIFY2(r.errores.contains(dicho.toUtf8()), r.errores.constData());
+        if (codigo == 1)  // the other source is still rendered
+            QVERIFY(QFile::exists(g + "/index.html"));
+    }
+
+    void carpeta_que_no_se_escribe()
+    {
+        Escribir(dir.filePath("fichero"), "no es una carpeta");
+        const Resultado r = Ejecutar({"--gallery", dir.filePath("fichero"), "--at", a_las, coleccion + "/grupo0"});
+        QCOMPARE(r.codigo, 4);
+        QVERIFY2(r.errores.startsWith("zarvel-render: cannot make '" + dir.filePath("fichero").toUtf8() + "/skins'"),
+                 r.errores.constData());
+    }
+
+    void trescientas_con_16_hilos_diez_veces()
+    {
+        // Races show as bytes that differ from a one-thread run.
+        QTemporaryDir grande;
+        for (int i = 0; i < 300; ++i)
+            Skin_generada(grande.filePath(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0'))),
+                          QStringLiteral("k%1.skin").arg(i), i);
+        QCOMPARE(
+            Ejecutar({"--gallery", grande.filePath("salida1"), "-j", "1", "--at", a_las, grande.path() + "/"}).codigo,
+            0);
+        const auto referencia = Ficheros_de(grande.filePath("salida1"));
+        QCOMPARE(referencia.size(), 302);
+        for (int vez = 0; vez < 10; ++vez) {
+            const QString g = grande.filePath(QStringLiteral("salida16_%1").arg(vez));
+            QCOMPARE(Ejecutar({"--gallery", g, "-j", "16", "--at", a_las, grande.path() + "/"}).codigo, 0);
+            const auto hecha = Ficheros_de(g);
+            QCOMPARE(hecha.size(), referencia.size());
+            for (auto it = referencia.cbegin(); it != referencia.cend(); ++it)
+                QVERIFY2(it.value() == hecha.value(it.key()),
+                         qPrintable(QStringLiteral("run %1: %2").arg(vez).arg(it.key())));
+        }
+    }
+
+    void en_un_navegador()
+    {
+        const QString g = dir.filePath("navegador");
+        QCOMPARE(Ejecutar({"--gallery", g, "--sheets", "--scale", "2", "--at", a_las, coleccion}).codigo, 0);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // Debian's python3-selenium is for the system's Python, whatever else is on PATH.
+        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                {Fuente_del_proyecto() + "/tests/galeria_en_navegador.py", g, "30", g + "/pantalla.png"});
+        if (!p.waitForStarted())
+            QSKIP("python3 is not installed");
+        QVERIFY(p.waitForFinished(120000));
+        const QByteArray dicho = p.readAll();
+        if (p.exitCode() == 77)
+            QSKIP(dicho.trimmed().constData());
+        QVERIFY2(p.exitCode() == 0, dicho.constData());
+        const QImage pantalla(g + "/pantalla.png");
+        QCOMPARE(pantalla.size(), QSize(1280, 900));
+    }
+};
+
+QTEST_MAIN(Tst_galeria)
+#include "tst_galeria.moc"
