@@ -6,7 +6,7 @@ set -uo pipefail
 fuente=$(cd "$1" && pwd)
 source "$fuente/data/zarvel-render.bash-completion"
 cd "$(mktemp -d)" || exit 1
-mkdir salidas && touch A.SKIN b.skin c.Skin notas.txt out.PNG vieja.png
+mkdir salidas && touch A.SKIN b.skin c.Skin notas.txt out.PNG vieja.png pack.ZIP col.tar.gz
 pasados=0 fallados=0
 
 # pide WORD... -- EXPECTED: completes the last WORD.
@@ -36,7 +36,10 @@ pide --hide start,c -- start,clock start,connection start,custom1 start,custom2
 pide --show = cu -- custom1 custom2
 pide --clock = -- standard small
 pide --clock = st -- standard
-pide "" -- A.SKIN b.skin c.Skin salidas
+pide "" -- A.SKIN b.skin c.Skin pack.ZIP col.tar.gz salidas
+pide --gallery "" -- salidas
+pide --gallery sal -- salidas
+pide --she -- --sheet --sheets
 pide -o "" -- out.PNG vieja.png salidas
 pide --output = sal -- salidas
 pide --wat -- --watch

@@ -152,7 +152,10 @@ const char *const AYUDA_FINAL = "\n"
                                 "  1  the skin file cannot be opened\n"
                                 "  2  bad usage\n"
                                 "  3  --check found problems\n"
-                                "  4  the output file or standard output cannot be written\n";
+                                "  4  the output file or standard output cannot be written\n"
+                                "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered), 4 when\n"
+                                "  DIR cannot be written, 3 with --strict when a skin has errors\n"
+                                "  (docs/gallery-json.md).\n";
 
 // Set while a watch writes straight into a pipe or device, where a write
 // may block for as long as the reader pleases.
