@@ -326,6 +326,7 @@ struct Dialogos_mudos : Dialogos {
     {
         return std::nullopt;
     }
+    std::optional<QString> elegir_carpeta(QWidget *, const QString &, const QString &) override { return std::nullopt; }
 };
 
 struct Ventana_de_prueba {

@@ -23,6 +23,8 @@ struct Dialogos_grabados : Dialogos {
     };
     QVector<Lista> listas;  // the list dialogs shown
     std::optional<QString> respuesta_lista;
+    QStringList carpetas_pedidas;  // where each folder dialog started
+    std::optional<QString> respuesta_carpeta;
 
     void mostrar_error(QWidget *, const QString &texto) override
     {
@@ -48,5 +50,10 @@ struct Dialogos_grabados : Dialogos {
     {
         listas.append({titulo, texto, elementos});
         return respuesta_lista;
+    }
+    std::optional<QString> elegir_carpeta(QWidget *, const QString &, const QString &inicial) override
+    {
+        carpetas_pedidas << inicial;
+        return respuesta_carpeta;
     }
 };

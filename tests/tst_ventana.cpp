@@ -1,4 +1,5 @@
 // The live window: layout, start-up, commands, options and the order list.
+#include "Explorador.h"
 #include "Form1.h"
 #include "Herramientas.h"
 #include "hoja_de_contactos.h"
@@ -899,6 +900,57 @@ private slots:
                  aceptado ? QStringLiteral("Zarvel Preview - v0.3beta (FULL)")
                           : QStringLiteral("Zarvel Preview - v0.3beta"));
         QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
+    }
+
+    void explorar_skins()
+    {
+        // "Browse skins…" lists the skins under the current skin's folder,
+        // then under a folder chosen; a click loads one as "..." would.
+        Programa p;
+        Form1 &f = p.f();
+        const QString full = Copia_de_ejemplo("full", p.dir.filePath("col/full"));
+        Copia_de_ejemplo("strip", p.dir.filePath("col/strip"));
+        Copia_de_ejemplo("solid", p.dir.filePath("empaquetar/solid"));
+        if (Herramienta(p.dir.filePath("empaquetar"), "zip", {"-qr", p.dir.filePath("col/p.zip"), "solid"}) != 0)
+            QSKIP("zip is not installed");
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(full);
+        f.Actualizar_presentacion();
+        f.Mostrar_menu_de_vista(QPoint(0, 0));
+        QAction *explorar = nullptr;
+        for (QAction *a : f.menu_de_vista()->actions())
+            if (a->text() == QStringLiteral("Explorar las 'skins'…"))
+                explorar = a;
+        QVERIFY(explorar);
+        f.menu_de_vista()->hide();
+        explorar->trigger();
+        Explorador *e = f.explorador();
+        QVERIFY(e && e->isVisible());
+        QCOMPARE(e->windowTitle(), QStringLiteral("'Skins'"));
+        QCOMPARE(e->carpeta(), p.dir.filePath("col/full"));
+        QTRY_COMPARE(e->lista()->count(), 1);
+        QTRY_COMPARE(e->dibujadas(), 1);
+
+        p.dialogos.respuesta_carpeta = p.dir.filePath("col");
+        QCOMPARE(e->boton_carpeta()->text(), QStringLiteral("Otra carpeta…"));
+        e->boton_carpeta()->click();
+        QCOMPARE(p.dialogos.carpetas_pedidas, QStringList{p.dir.filePath("col/full")});
+        QTRY_COMPARE(e->lista()->count(), 3);
+        QTRY_COMPARE(e->dibujadas(), 3);
+        QStringList skins;
+        for (int i = 0; i < e->lista()->count(); ++i)
+            skins << e->lista()->item(i)->data(Qt::UserRole).toString();
+        const QString solid = p.dir.filePath("col/p.zip/solid/solid.skin");
+        QCOMPARE(skins, (QStringList{full, solid, p.dir.filePath("col/strip/strip.skin")}));
+
+        // A click on the package's skin loads it, as "..." would, and saves it.
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QListWidgetItem *item = e->lista()->item(1);
+        QTest::mouseClick(e->lista()->viewport(), Qt::LeftButton, {}, e->lista()->visualItemRect(item).center());
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), solid);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (solid)"));
+        QCOMPARE(p.ini(), "LastSkin=" + solid.toUtf8() + "\r\nLanguage=ZRV_Lng_ES.txt\r\n");
+        QVERIFY(p.dialogos.errores.isEmpty());
     }
 
     void clic_derecho_abre_el_menu()

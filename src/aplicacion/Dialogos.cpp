@@ -82,3 +82,14 @@ std::optional<QString> Dialogos_qt::elegir_de_lista(QWidget *padre, const QStrin
         return std::nullopt;
     return dialogo.textValue();
 }
+
+std::optional<QString> Dialogos_qt::elegir_carpeta(QWidget *padre, const QString &titulo, const QString &inicial)
+{
+    QFileDialog dialogo(padre, titulo, inicial);
+    dialogo.setOption(QFileDialog::DontUseNativeDialog);
+    dialogo.setFileMode(QFileDialog::Directory);
+    dialogo.setOption(QFileDialog::ShowDirsOnly);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialogo.selectedFiles().first();
+}

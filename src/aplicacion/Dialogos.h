@@ -29,6 +29,8 @@ public:
     // One of several items, from a list; empty when the user cancels.
     virtual std::optional<QString> elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
                                                    const QStringList &elementos) = 0;
+    // An existing folder; empty when the user cancels.
+    virtual std::optional<QString> elegir_carpeta(QWidget *padre, const QString &titulo, const QString &inicial) = 0;
 };
 
 class Dialogos_qt : public Dialogos {
@@ -40,6 +42,7 @@ public:
                                            const QString &nombre_inicial) override;
     std::optional<QString> elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
                                            const QStringList &elementos) override;
+    std::optional<QString> elegir_carpeta(QWidget *padre, const QString &titulo, const QString &inicial) override;
 };
 
 // The name filter handed to Qt's dialog for one pair: with details hidden the

@@ -20,6 +20,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QMenu;
+class Explorador;
 class Ventana_problemas;
 class Ventana_zoom;
 class QDragEnterEvent;
@@ -105,6 +106,8 @@ public:
     void Guardar_hoja_de_contactos();
     void Abrir_zoom();
     void Abrir_problemas();
+    void Abrir_explorador();
+    Explorador *explorador() const { return explorador_; }
     QMenu *menu_de_vista() const { return menu_vista_; }
     Ventana_zoom *zoom() const { return zoom_; }
     Ventana_problemas *problemas() const { return problemas_; }
@@ -188,9 +191,10 @@ private:
 
     QMenu *menu_vista_ = nullptr;
     QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr, *accion_zoom_ = nullptr,
-            *accion_problemas_ = nullptr;
+            *accion_problemas_ = nullptr, *accion_explorar_ = nullptr;
     Ventana_zoom *zoom_ = nullptr;
     Ventana_problemas *problemas_ = nullptr;
+    Explorador *explorador_ = nullptr;
     QVector<zarvel::Problema> lista_problemas_;
 
     // Controls, by their design names (each is also its objectName).

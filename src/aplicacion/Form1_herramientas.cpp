@@ -1,5 +1,6 @@
 // Form1: the author tools of the preview's context menu: save and copy the
 // preview, the contact sheet, the zoom window and the problems list.
+#include "Explorador.h"
 #include "Form1.h"
 #include "Herramientas.h"
 #include "Vista_previa.h"
@@ -8,6 +9,7 @@
 #include "hoja_de_contactos.h"
 
 #include <QAction>
+#include <QDir>
 #include <QClipboard>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -36,6 +38,8 @@ void Form1::Aplicar_textos_de_herramientas()
     if (problemas_)
         problemas_->Poner_textos(Texto("PROBLEMSTITLE"), Texto("COLUMNLINE"), Texto("COLUMNREASON"),
                                  Texto("COLUMNTEXT"));
+    if (explorador_)
+        explorador_->Poner_textos(Texto("BROWSETITLE"), Texto("BROWSEFOLDER"));
 }
 
 void Form1::Mostrar_menu_de_vista(QPoint global)
@@ -49,6 +53,8 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
         menu_vista_->addSeparator();
         accion_zoom_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_zoom);
         accion_problemas_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_problemas);
+        menu_vista_->addSeparator();
+        accion_explorar_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_explorador);
     }
     // The texts of this moment's language, and this moment's count.
     accion_guardar_->setText(Texto("MENUSAVEPREVIEW"));
@@ -57,6 +63,7 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
     accion_hoja_->setEnabled(!modelo_.sin_skin);
     accion_zoom_->setText(Texto("MENUZOOM"));
     accion_problemas_->setText(Texto("MENUPROBLEMS").arg(lista_problemas_.size()));
+    accion_explorar_->setText(Texto("MENUBROWSE"));
     menu_vista_->popup(global);
 }
 
@@ -127,4 +134,30 @@ void Form1::Abrir_problemas()
     }
     problemas_->show();
     problemas_->raise();
+}
+
+void Form1::Abrir_explorador()
+{
+    if (!explorador_) {
+        explorador_ = new Explorador(this);
+        Aplicar_textos_de_herramientas();
+        // A thumbnail chosen loads as a skin chosen with "..." does.
+        connect(explorador_, &Explorador::Elegida, this, &Form1::Abrir_skin);
+        connect(explorador_, &Explorador::Pedir_carpeta, this, [this] {
+            std::optional<QString> carpeta;
+            {
+                Modal abierto(*this);
+                carpeta = dialogos_->elegir_carpeta(explorador_, Texto("BROWSEFOLDER"), explorador_->carpeta());
+            }
+            if (carpeta)
+                explorador_->Mostrar(*carpeta);
+        });
+        // The current skin's folder first (a package's, for a skin inside one).
+        const QString skin = txt_ficheroskin->text();
+        explorador_->Mostrar(skin.isEmpty()
+                                 ? QDir::homePath()
+                                 : QFileInfo(Fichero_vigilado(QFileInfo(skin).absoluteFilePath())).absolutePath());
+    }
+    explorador_->show();
+    explorador_->raise();
 }

@@ -17,7 +17,7 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM",       "MENUPROBLEMS",
     "ZOOMTITLE",       "PROBLEMSTITLE",   "COLUMNLINE",    "COLUMNREASON",   "COLUMNTEXT",
     "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
-    "CHOOSESKINTEXT",
+    "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -66,6 +66,9 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "No se puede guardar el archivo.",
     "Elija la 'skin'",
     "Este paquete contiene varias 'skins':",
+    "Explorar las 'skins'…",
+    "'Skins'",
+    "Otra carpeta…",
 };
 }  // namespace
 
