@@ -974,11 +974,11 @@ private slots:
         for (QAction *a : f.menu_de_vista()->actions())
             if (!a->isSeparator())
                 textos << a->text();
-        QCOMPARE(
-            textos,
-            (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
-                         QStringLiteral("Copiar la presentación"), QString::fromUtf8("Guardar la hoja de contactos…"),
-                         QString::fromUtf8("Ampliar…"), QString::fromUtf8("Problemas (0)…")}));
+        QCOMPARE(textos,
+                 (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
+                              QStringLiteral("Copiar la presentación"),
+                              QString::fromUtf8("Guardar la hoja de contactos…"), QString::fromUtf8("Ampliar…"),
+                              QString::fromUtf8("Problemas (0)…"), QString::fromUtf8("Explorar las 'skins'…")}));
         f.menu_de_vista()->close();
         // The texts switch with the language; the designed captions keep fitting.
         p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
@@ -1123,7 +1123,7 @@ private slots:
         QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("did you mean 'LOGO'?"));
         QCOMPARE(lista->topLevelItem(2)->text(1), QStringLiteral("warning"));
         f.Mostrar_menu_de_vista(QPoint());
-        QVERIFY(f.menu_de_vista()->actions().last()->text().startsWith(QStringLiteral("Problemas (3)")));
+        QCOMPARE(f.menu_de_vista()->actions().at(5)->text(), QString::fromUtf8("Problemas (3)…"));
         f.menu_de_vista()->close();
         // A skin that cannot be opened is the one entry, without a line.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));
