@@ -31,7 +31,9 @@ bool Escribir_filas(QByteArray *salida, int ancho, int alto, png_const_bytep con
     png_set_write_fn(png, salida, Anadir, Sin_vaciado);
     png_set_IHDR(png, info, static_cast<png_uint_32>(ancho), static_cast<png_uint_32>(alto), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    // No row filter: a preview's flat areas and repeated rows compress as
+    // well without one, and smaller (benchmark galeria_vs_procesos).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_write_info(png, info);
     // RGB32 rows as they are in memory: B, G, R and an unused byte a pixel
