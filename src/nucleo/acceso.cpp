@@ -181,6 +181,23 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
     return true;
 }
 
+bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo)
+{
+    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return Fallo(motivo, Motivo_del_sistema(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Fallo(motivo, Motivo_del_sistema(EINVAL));
+    }
+    const bool escrito = Escribir_todo(fd, datos, motivo);
+    // Some file systems say only at close that the data did not fit.
+    if (::close(fd) != 0 && escrito)
+        return Fallo(motivo, Motivo_del_sistema(errno));
+    return escrito;
+}
+
 bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)
 {
     const QByteArray png = Png_de(imagen);

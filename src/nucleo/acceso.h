@@ -58,6 +58,12 @@ bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo = null
 // disk refuses makes the old file stay as it was). False and the system's
 // reason otherwise.
 bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// Writes a file of a folder this program fills (a gallery's pictures) in
+// place: no temporary file and no flush to the disk, which an atomic save
+// costs each time (benchmark galeria_vs_procesos). A refused write still
+// fails with the system's reason; a link or anything but a regular file
+// in its place is refused.
+bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
 // Writes all of datos to an open descriptor; false and errno's reason on a short write.
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 // A PNG of the image: a regular or new file atomically, anything else that

@@ -34,27 +34,52 @@ void Anadir_paquete(const QString &archivo, QStringList &skins)
         skins << archivo;
 }
 
-// A folder's skins and packages, and its folders' in turn. A folder reached
-// again (a link to a folder above) is not searched twice.
-void Buscar_en(const QString &carpeta, QStringList &skins, QSet<std::pair<quint64, quint64>> &vistas)
+// What one folder holds: its skins and packages' skins, and its folders.
+struct Contenido {
+    QStringList skins;
+    QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
+};
+Contenido Mirar(const QString &carpeta)
 {
-    const Estado_de_ruta e = Estado_de(carpeta);
-    if (vistas.contains({e.dispositivo, e.inodo}))
-        return;
-    vistas.insert({e.dispositivo, e.inodo});
+    Contenido c;
     QList<QByteArray> crudos;
     if (!Listar_nombres(carpeta, crudos))
-        return;
+        return c;
     const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
     for (const QByteArray &crudo : std::as_const(crudos)) {
         const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
         const Estado_de_ruta de = Estado_de(ruta);
         if (de.carpeta)
-            Buscar_en(ruta, skins, vistas);
+            c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
         else if (de.regular && Es_paquete(ruta))  // whatever its name: pack.skin may be a zip
-            Anadir_paquete(ruta, skins);
+            Anadir_paquete(ruta, c.skins);
         else if (de.regular && Es_skin(ruta))
-            skins << ruta;
+            c.skins << ruta;
+    }
+    return c;
+}
+
+// A folder and the folders under it, one level at a time, each level's
+// folders looked into on hilos threads (every file is looked at, for
+// packages). A folder reached again (a link to one above) is not searched twice.
+void Buscar_en(const QString &raiz, QStringList &skins, int hilos)
+{
+    QThreadPool hilera;
+    hilera.setMaxThreadCount(std::max(1, hilos));
+    const Estado_de_ruta e = Estado_de(raiz);
+    QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
+    QStringList nivel{raiz};
+    while (!nivel.isEmpty()) {
+        const QList<Contenido> contenidos = QtConcurrent::blockingMapped(&hilera, nivel, Mirar);
+        nivel.clear();
+        for (const Contenido &c : contenidos) {
+            skins += c.skins;
+            for (const auto &[ruta, identidad] : c.carpetas)
+                if (!vistas.contains(identidad)) {
+                    vistas.insert(identidad);
+                    nivel << ruta;
+                }
+        }
     }
 }
 
@@ -197,7 +222,7 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
 
 }  // namespace
 
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo)
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos)
 {
     skins.clear();
     const Estado_de_ruta e = Estado_de(fuente);
@@ -205,8 +230,7 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo)
         QList<QByteArray> prueba;
         if (!Listar_nombres(fuente, prueba))
             return Fallo(motivo, Motivo_del_sistema(errno));
-        QSet<std::pair<quint64, quint64>> vistas;
-        Buscar_en(fuente, skins, vistas);
+        Buscar_en(fuente, skins, hilos);
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.
         if (Es_paquete(fuente))
@@ -290,8 +314,9 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
         QString por_que;
         const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");
         const QString hoja = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral("-sheet.png");
-        const bool escrito =
-            !f.abierta || (Guardar_png(f.pantalla, png, &por_que) && (!a.hojas || Guardar_png(f.hoja, hoja, &por_que)));
+        const bool escrito = !f.abierta
+            || (Escribir_directo(png, Png_de(f.pantalla), &por_que)
+                && (!a.hojas || Escribir_directo(hoja, Png_de(f.hoja), &por_que)));
         // Only what the page needs is kept: a thousand skins hold no pictures.
         f.pantalla = QImage();
         f.hoja = QImage();

@@ -17,9 +17,9 @@ namespace zarvel {
 
 // The skins under a source, in byte order of their paths: a .skin itself, a
 // package's every skin, or a folder searched through (loose skins and
-// packages, links to folders followed once). False when the source cannot
-// be read; motivo says why.
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr);
+// packages, links to folders followed once), on hilos threads. False when
+// the source cannot be read; motivo says why.
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1);
 
 // What every skin of a gallery is drawn with: one "now" for all.
 struct Ajustes_de_galeria {

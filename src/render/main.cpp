@@ -484,7 +484,7 @@ int Galeria(const Peticion &r)
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
         QString motivo;
-        if (!Buscar_skins(ruta, halladas, &motivo)) {
+        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos)) {
             Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
             sin_leer = true;
             continue;
