@@ -27,6 +27,9 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <QThread>
+#include <QDir>
+#include <QColor>
 #include <sys/resource.h>
 #include <QImage>
 #include <QImageReader>
@@ -385,6 +388,70 @@ void Leer_entradas(const QByteArray &archivo)
     archive_read_free(a);
 }
 
+// n small skins of their own colours, each in a folder with its bitmaps,
+// made once: a collection as --gallery meets one.
+QString Coleccion(int n)
+{
+    const QString carpeta = temporal->filePath(QStringLiteral("coleccion%1").arg(n));
+    if (QFileInfo::exists(carpeta))
+        return carpeta;
+    for (int i = 0; i < n; ++i) {
+        const QString d = carpeta + QStringLiteral("/k%1").arg(i, 4, 10, QLatin1Char('0'));
+        QDir().mkpath(d + QStringLiteral("/iconos"));
+        const QColor color = QColor::fromHsv((i * 37) % 360, 200, 220);
+        QImage logo(30, 20, QImage::Format_RGB32), menu(18, 18, QImage::Format_RGB32);
+        logo.fill(color);
+        menu.fill(color.darker(150));
+        logo.setPixel(0, 19, qRgb(255, 0, 255));
+        menu.setPixel(0, 17, qRgb(255, 0, 255));
+        logo.save(d + QStringLiteral("/logo.bmp"), "BMP");
+        menu.save(d + QStringLiteral("/iconos/menu.bmp"), "BMP");
+        QFile f(d + QStringLiteral("/k%1.skin").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(QStringLiteral("LOGO=logo.bmp\r\nMENU=Iconos\\MENU.BMP\r\nBGMODE=GRADIENT\r\nLEFTGRAD=%1\r\n"
+                               "RIGHTGRAD=102040\r\nTITLEFONT=Tahoma,9,FFFFFF,T\r\n")
+                    .arg(color.name().mid(1).toUpper())
+                    .toUtf8());
+    }
+    return carpeta;
+}
+
+// The processors a gallery is measured on: at most eight.
+int Hilos_de_galeria() { return std::min(8, QThread::idealThreadCount()); }
+
+QStringList Args_galeria(int n, int hilos)
+{
+    return {QStringLiteral("--gallery"),
+            temporal->filePath(QStringLiteral("galeria%1_%2").arg(n).arg(hilos)),
+            QStringLiteral("-j"),
+            QString::number(hilos),
+            QStringLiteral("--at"),
+            QStringLiteral("2004-03-07T09:05"),
+            Coleccion(n)};
+}
+
+// The same skins one process each, as a script without --gallery does:
+// xargs -P P zarvel-render SKIN -o OUT, the pictures in a folder of their own.
+QStringList Args_xargs(int n, int hilos)
+{
+    const QString lista = temporal->filePath(QStringLiteral("lista%1").arg(n));
+    if (!QFileInfo::exists(lista)) {
+        const QString salida = temporal->filePath(QStringLiteral("xargs%1").arg(n));
+        QDir().mkpath(salida);
+        QByteArray texto;
+        for (int i = 0; i < n; ++i)
+            texto +=
+                QFile::encodeName(Coleccion(n) + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i))
+                + "\n-o\n" + QFile::encodeName(salida + QStringLiteral("/%1.png").arg(i)) + "\n--at=2004-03-07T09:05\n";
+        QFile f(lista);
+        f.open(QIODevice::WriteOnly);
+        f.write(texto);
+    }
+    return {QStringLiteral("-P"),         QString::number(hilos), QStringLiteral("-n"), QStringLiteral("4"),
+            QStringLiteral("-d"),         QStringLiteral("\n"),   QStringLiteral("-a"), lista,
+            QStringLiteral(ZARVEL_RENDER)};
+}
+
 QStringList Args_png_texto()
 {
     return {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))};
@@ -474,6 +541,28 @@ void Registrar_todo()
     Registrar_par("render_vs_png_texto", 1.15,
                   Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_render()); }),
                   Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_PNG_TEXTO), Args_png_texto()); }), 61,
+                  Arranque::proceso);
+    // Collections: one process on P threads against a process a skin, and
+    // against itself on one thread (a gallery's efficiency, P times the
+    // one-thread time; a floor: at least 0.6) and on ten times the skins.
+    const int p = Hilos_de_galeria();
+    Registrar_par("galeria_vs_procesos", 0.15,
+                  Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, p)); }),
+                  Cronometrado_proceso([p] { Proceso(QStringLiteral("xargs"), Args_xargs(200, p)); }), 11,
+                  Arranque::proceso);
+    Registrar_par(
+        "galeria_eficiencia", 0.6,
+        Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, 1)); }),
+        [p] {
+            QElapsedTimer t;
+            t.start();
+            Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, p));
+            return p * t.nsecsElapsed() / 1e9;
+        },
+        11, Arranque::proceso);
+    Registrar_par("galeria_1000_vs_100", 11,
+                  Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }),
+                  Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, p)); }), 11,
                   Arranque::proceso);
     Registrar_par("hoja_vs_render", 2.0, Cronometrado_proceso([] {
                       Proceso(QStringLiteral(ZARVEL_RENDER),
@@ -572,6 +661,11 @@ int main(int argc, char **argv)
         std::printf("Peak RSS: zarvel-render -o %ld KiB, bare process %ld KiB\n", render, suelo);
         if (render > 0 && suelo > 0)
             std::printf("RATIO memoria_render_vs_png_texto %.3f 1.2\n", double(render) / double(suelo));
+        const long mil = Pico_rss(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, Hilos_de_galeria()));
+        const long cien = Pico_rss(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, Hilos_de_galeria()));
+        std::printf("Peak RSS: --gallery of 1000 skins %ld KiB, of 100 %ld KiB\n", mil, cien);
+        if (mil > 0 && cien > 0)
+            std::printf("RATIO memoria_galeria_1000_vs_100 %.3f 1.2\n", double(mil) / double(cien));
     }
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {
