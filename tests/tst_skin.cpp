@@ -696,6 +696,44 @@ private slots:
         }
     }
 
+    void jpeg_incompleto_data()
+    {
+        // Qt's reader draws a JPEG cut short with grey where the data ends,
+        // and calls it loaded: the window could never equal the command.
+        QTest::addColumn<int>("cortar");  // bytes cut from the end; -1: junk after the end instead
+        QTest::addColumn<bool>("carga");
+        QTest::newRow("entero") << 0 << true;
+        QTest::newRow("con bytes tras el final") << -1 << true;
+        QTest::newRow("sin el marcador final") << 2 << false;
+        QTest::newRow("cortado a la mitad") << 1000 << false;
+    }
+    void jpeg_incompleto()
+    {
+        QFETCH(int, cortar);
+        QFETCH(bool, carga);
+        QImage img(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                img.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 255));
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        if (!img.save(&b, "JPG", 95))
+            QSKIP("Qt has no JPEG writer here");
+        QByteArray bytes = b.data();
+        QVERIFY(bytes.size() > 2000);
+        if (cortar < 0)
+            bytes += QByteArray(100, '\0');
+        else
+            bytes.chop(cortar);
+        QTemporaryDir d;
+        Escribir(d.filePath("a.jpg"), bytes);
+        QImage leida;
+        QString motivo;
+        QCOMPARE(Cargar_bitmap(d.filePath("a.jpg"), leida, &motivo), carga);
+        if (!carga)
+            QCOMPARE(motivo, QStringLiteral("truncated"));
+    }
+
     void bmp_de_medidas_imposibles()
     {
         // A header that claims 2^31 - 1 by 2^31 - 1 pixels of 32 bits: its

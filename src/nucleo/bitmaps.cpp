@@ -16,11 +16,27 @@ namespace {
 bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo);
 }  // namespace
 
+namespace {
+// Qt's JPEG reader draws a file cut short with grey where the data ends and
+// calls it a success. Its scan must end at an end-of-image marker: inside
+// the scan's data 0xFF is always followed by 0 or a restart marker, so the
+// last FF D9 after the last start of scan (FF DA) is that end.
+bool Jpeg_cortado(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xFF\xD8\xFF"))
+        return false;
+    const qsizetype sos = bytes.lastIndexOf("\xFF\xDA");
+    return sos < 0 || bytes.lastIndexOf("\xFF\xD9") < sos;
+}
+}  // namespace
+
 bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo)
 {
     const QString defecto = Defecto_de_bmp(bytes, bytes.size());
     if (!defecto.isEmpty())
         return Fallo(motivo, defecto);
+    if (Jpeg_cortado(bytes))
+        return Fallo(motivo, QStringLiteral("truncated"));
     QByteArray copia = bytes;  // shared, not copied: QBuffer only reads it
     QBuffer memoria(&copia);
     memoria.open(QIODevice::ReadOnly);
