@@ -658,6 +658,35 @@ private slots:
         QCOMPARE(f.recargas(), 4);
     }
 
+    void guardado_en_dos_mitades()
+    {
+        // A bitmap written in place in two halves 100 ms apart: no picture
+        // the preview shows lacks it, and the save is one reload.
+        Programa p;
+        Form1 &f = p.f();
+        Cargar_copia(p, "full");
+        const QImage antes = f.vista()->imagen();
+        QList<QImage> vistas{antes};
+        QTimer mirar;
+        connect(&mirar, &QTimer::timeout, [&] {
+            if (f.vista()->imagen() != vistas.last())
+                vistas << f.vista()->imagen();
+        });
+        mirar.start(2);
+        const QByteArray nuevo = Bmp_de(Bmp(20, 20, Qt::darkRed));
+        QFile menu(p.dir.filePath("full/icons/menu.bmp"));
+        QVERIFY(menu.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+        menu.write(nuevo.left(nuevo.size() / 2));
+        QTest::qWait(100);
+        menu.write(nuevo.mid(nuevo.size() / 2));
+        menu.close();
+        QTRY_VERIFY_WITH_TIMEOUT(vistas.size() > 1, 1000);
+        QTest::qWait(Vigilante::CONFIRMACION_MS + 100);
+        QCOMPARE(vistas.size(), 2);
+        QCOMPARE(f.recargas(), 1);
+        QVERIFY(Control<QCheckBox>(f, "opc_menu")->isChecked());
+    }
+
     void recarga_guarda_estados_y_devuelve_ticks()
     {
         Programa p;

@@ -66,6 +66,58 @@ struct Observador_sin_sitio : Observador {
     void quitar_todo() override {}
     bool vigila(const QString &) const override { return false; }
 };
+// Time that moves only when the test says: the watcher's timers fire in
+// order as it is moved on.
+struct Reloj_de_prueba : Reloj_de_vigilancia {
+    qint64 t = 0;
+    struct Programado {
+        qint64 cuando = -1;
+        std::function<void()> f;
+    } p[NUM_TEMPORIZADORES];
+    qint64 ahora_ms() const override { return t; }
+    void programar(Temporizador k, int ms, std::function<void()> f) override { p[k] = {t + ms, std::move(f)}; }
+    void cancelar(Temporizador k) override { p[k].cuando = -1; }
+    bool programado(Temporizador k) const override { return p[k].cuando >= 0; }
+    void avanzar(int ms)
+    {
+        const qint64 fin = t + ms;
+        for (;;) {
+            int siguiente = -1;
+            for (int k = 0; k < NUM_TEMPORIZADORES; ++k)
+                if (p[k].cuando >= 0 && p[k].cuando <= fin && (siguiente < 0 || p[k].cuando < p[siguiente].cuando))
+                    siguiente = k;
+            if (siguiente < 0)
+                break;
+            t = p[siguiente].cuando;
+            p[siguiente].cuando = -1;
+            std::function<void()> f = std::move(p[siguiente].f);
+            f();
+        }
+        t = fin;
+    }
+};
+// Watches every path it is given; the test says when an event comes.
+struct Observador_a_mano : Observador {
+    QSet<QString> rutas;
+    bool anadir(const QString &r) override { return rutas.insert(r), true; }
+    void quitar(const QString &r) override { rutas.remove(r); }
+    void quitar_todo() override { rutas.clear(); }
+    bool vigila(const QString &r) const override { return rutas.contains(r); }
+};
+// A watcher on its own clock: the real inotify, or an observer the test drives.
+struct Vigilante_de_prueba {
+    Reloj_de_prueba *reloj = new Reloj_de_prueba;
+    Observador_a_mano *a_mano;
+    Vigilante v;
+    QSignalSpy recargas{&v, &Vigilante::Recargar}, confirmadas{&v, &Vigilante::Confirmar_perdida};
+    explicit Vigilante_de_prueba(bool inotify)
+        : a_mano(inotify ? nullptr : new Observador_a_mano), v(inotify ? nullptr : std::unique_ptr<Observador>(a_mano),
+                                                               nullptr, std::unique_ptr<Reloj_de_vigilancia>(reloj))
+    {
+    }
+    void evento(const QString &ruta) { a_mano->al_cambiar(ruta); }
+};
+
 // A skin with one bitmap in a folder of its own, and a watcher with its
 // reloads counted; the test feeds the watcher.
 struct Skin_vigilada {
@@ -88,6 +140,107 @@ class Tst_vigilancia : public QObject {
 
 private slots:
     void initTestCase() { Preparar_entorno(); }
+
+    void reglas_de_espera()
+    {
+        // Settled 20 ms after the last event; a stream that never pauses at
+        // the latest 1 s after its first.
+        QTemporaryDir d;
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, "LOGO=a.bmp\r\n");
+        Vigilante_de_prueba p(false);
+        QList<qint64> cuando;
+        QObject::connect(&p.v, &Vigilante::Recargar, [&] { cuando << p.reloj->t; });
+        p.v.Vigilar(skin, {});
+        Escribir(skin, "LOGO=b.bmp\r\n");
+        p.evento(skin);
+        p.reloj->avanzar(Vigilante::ESPERA_MS - 1);
+        QCOMPARE(cuando.size(), 0);
+        p.reloj->avanzar(1);
+        QCOMPARE(cuando, QList<qint64>{Vigilante::ESPERA_MS});
+        // A save every 10 ms for 1.5 s, from t = 20: one reload 1 s after the
+        // stream's first event, one when it has settled.
+        for (int i = 0; i < 150; ++i) {
+            Escribir(skin, "LOGO=c.bmp\r\n" + QByteArray(i + 1, '#'));
+            p.evento(skin);
+            p.reloj->avanzar(10);
+        }
+        p.reloj->avanzar(100);
+        QCOMPARE(cuando, (QList<qint64>{20, 20 + Vigilante::ESPERA_MAXIMA_MS, 1510 + Vigilante::ESPERA_MS}));
+        // An event for a file that did not change is no change.
+        p.evento(skin);
+        p.reloj->avanzar(100);
+        QCOMPARE(cuando.size(), 3);
+    }
+
+    void confirmar_una_perdida()
+    {
+        // A loss is read again 250 ms later; a change before then is read
+        // anyway and cancels it.
+        QTemporaryDir d;
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, "LOGO=a.bmp\r\n");
+        Vigilante_de_prueba p(false);
+        p.v.Vigilar(skin, {});
+        p.v.Confirmar();
+        p.reloj->avanzar(Vigilante::CONFIRMACION_MS - 1);
+        QCOMPARE(p.confirmadas.size(), 0);
+        p.reloj->avanzar(1);
+        QCOMPARE(p.confirmadas.size(), 1);
+        QCOMPARE(p.recargas.size(), 0);
+
+        p.v.Confirmar();
+        p.reloj->avanzar(100);
+        Escribir(skin, "LOGO=a.bmp\r\nHOME=b.bmp\r\n");  // the rest of the save
+        p.evento(skin);
+        p.reloj->avanzar(Vigilante::ESPERA_MS);
+        QCOMPARE(p.recargas.size(), 1);
+        p.reloj->avanzar(1000);
+        QCOMPARE(p.confirmadas.size(), 1);
+    }
+
+    void carpeta_devuelta_tras_el_sondeo()
+    {
+        // The skin's folder goes, the poll for it gives up; put back later,
+        // it still reloads: the deepest folder left is watched.
+        QTemporaryDir d;
+        const QString carpeta = d.filePath("skin"), skin = carpeta + "/s.skin";
+        Escribir(skin, "LOGO=a.bmp\r\n");
+        Vigilante_de_prueba p(true);
+        p.v.Vigilar(skin, {carpeta + "/a.bmp"});
+        QVERIFY(QDir(carpeta).removeRecursively());
+        QTRY_VERIFY(p.reloj->programado(Reloj_de_vigilancia::ESPERA));
+        QTest::qWait(50);  // every event of the removal read
+        p.reloj->avanzar(Vigilante::ESPERA_MS);
+        QVERIFY(p.reloj->programado(Reloj_de_vigilancia::SONDEO));
+        p.reloj->avanzar(Vigilante::SONDEO_MAX_MS);
+        QCOMPARE(p.recargas.size(), 1);  // given up: reloaded as missing
+        QVERIFY(!p.reloj->programado(Reloj_de_vigilancia::SONDEO));
+        QVERIFY(p.v.carpetas_vigiladas().contains(d.path()));
+        Escribir(skin, "LOGO=a.bmp\r\n");
+        QTRY_VERIFY(p.reloj->programado(Reloj_de_vigilancia::ESPERA));
+        p.reloj->avanzar(Vigilante::ESPERA_MS);
+        QCOMPARE(p.recargas.size(), 2);
+    }
+
+    void el_nombre_exacto_gana()
+    {
+        // icons\Start.BMP matched icons/start.bmp; a file of the exact name
+        // added beside it is what the skin shows now, and so a change.
+        QTemporaryDir d;
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, "LOGO=icons\\Start.BMP\r\n");
+        Crear_bmp(d.filePath("icons/start.bmp"), 8, 8, Qt::red, QColor(255, 0, 255));
+        const Carga c = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QCOMPARE(c.modelo.slot(Clave_imagen::LOGO), d.filePath("icons/start.bmp"));
+        Vigilante v;
+        QSignalSpy recargas(&v, &Vigilante::Recargar);
+        v.Vigilar(skin, Rutas_de_imagenes(c));
+        Crear_bmp(d.filePath("icons/Start.BMP"), 8, 8, Qt::blue, QColor(255, 0, 255));
+        QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), 1, 1000);
+        const Carga despues = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QCOMPARE(despues.modelo.slot(Clave_imagen::LOGO), d.filePath("icons/Start.BMP"));
+    }
 
     void guardados_data()
     {

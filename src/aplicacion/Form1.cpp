@@ -225,7 +225,8 @@ void Form1::Conectar()
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
     connect(vista_, &Vista_previa::clic, this, &Form1::Clic_en_vista);
     connect(vista_, &Vista_previa::menu, this, &Form1::Mostrar_menu_de_vista);
-    connect(vigilante_.get(), &Vigilante::Recargar, this, &Form1::Recarga_automatica);
+    connect(vigilante_.get(), &Vigilante::Recargar, this, [this] { Recarga_automatica(false); });
+    connect(vigilante_.get(), &Vigilante::Confirmar_perdida, this, [this] { Recarga_automatica(true); });
     connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this,
             [](const QString &motivo) { std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo)); });
     // Keys a desktop user expects; none changes a caption.

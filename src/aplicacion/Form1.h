@@ -1,5 +1,6 @@
 #pragma once
 #include "Dialogos.h"
+#include "carga.h"
 #include "idioma/Textos_idioma.h"
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
@@ -95,7 +96,9 @@ public:
     void Opciones_de_reloj_Click();
 
     // Live reload (Form1_recarga.cpp).
-    void Recarga_automatica();
+    // A live reload; confirmando: the read again after one that would have
+    // lost something, shown whatever it gives.
+    void Recarga_automatica(bool confirmando = false);
     int recargas() const { return recargas_; }
     zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
 
@@ -181,6 +184,7 @@ private:
 
     std::unique_ptr<zarvel::Vigilante> vigilante_;
     QString vigilado_;  // the skin file or the package's archive
+    zarvel::Huella_de_carga huella_;  // what the shown load had
     int modales_ = 0;
     bool en_refresco_ = false;
     bool recarga_pendiente_ = false;

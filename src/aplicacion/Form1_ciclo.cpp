@@ -79,6 +79,7 @@ void Form1::Tomar_carga(Carga &c)
     // The watch and the problems list read the load before it is taken apart.
     Vigilar_carga(c);
     Anotar_problemas(c);
+    huella_ = Huella_de(c);
     modelo_ = std::move(c.modelo);
     escena_ = std::move(c.escena);
     diagnostico_ = std::move(c.diagnostico);

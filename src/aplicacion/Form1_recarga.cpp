@@ -18,7 +18,7 @@ Form1::Modal::Modal(Form1 &f) : f(f) { ++f.modales_; }
 Form1::Modal::~Modal()
 {
     if (--f.modales_ == 0 && f.recarga_pendiente_)
-        QTimer::singleShot(0, &f, &Form1::Recarga_automatica);
+        QTimer::singleShot(0, &f, [&f = f] { f.Recarga_automatica(); });
 }
 
 void Form1::Vigilar_carga(const Carga &c)
@@ -33,13 +33,13 @@ void Form1::Vigilar_carga(const Carga &c)
     vigilante_->Vigilar(vigilado_, Rutas_de_imagenes(c));
 }
 
-void Form1::Recarga_automatica()
+void Form1::Recarga_automatica(bool confirmando)
 {
     // Never inside a refresh, nor behind a modal dialog or box.
     if (en_refresco_ || modales_ > 0 || QApplication::activeModalWidget()) {
         recarga_pendiente_ = true;
-        if (!en_refresco_ && modales_ == 0)
-            QTimer::singleShot(Vigilante::SONDEO_MS, this, &Form1::Recarga_automatica);  // someone else's modal
+        if (!en_refresco_ && modales_ == 0)  // someone else's modal
+            QTimer::singleShot(Vigilante::SONDEO_MS, this, [this, confirmando] { Recarga_automatica(confirmando); });
         return;
     }
     recarga_pendiente_ = false;
@@ -48,6 +48,12 @@ void Form1::Recarga_automatica()
         return;
     const Opciones antes = Leer_opciones();
     Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
+    // A save caught half-way loses what is shown: read once more a moment
+    // later, and show the loss only if it stays.
+    if (!confirmando && Pierde(huella_, c)) {
+        vigilante_->Confirmar();
+        return;
+    }
     ++recargas_;
     if (!c.abierto) {
         // Mid-save or gone: the window keeps what it shows, the watch goes

@@ -78,11 +78,41 @@ QStringList Rutas_de_imagenes(const Carga &c)
         ultima_fallida.insert(i.clave, i.ruta);
     for (const QString &r : std::as_const(ultima_fallida))
         rutas << r;
+    // A file of the exact written name would be taken instead of the one
+    // matched in another case: its coming is a change.
+    for (const QString &r : c.diagnostico.ruta_escrita)
+        if (!r.isEmpty())
+            rutas << r;
     rutas.removeDuplicates();
     // What a package holds changes only with the archive, which is watched.
     if (!c.paquete.isEmpty())
         rutas.removeIf([&](const QString &r) { return r.startsWith(c.paquete + QLatin1Char('/')); });
     return rutas;
+}
+
+Huella_de_carga Huella_de(const Carga &c)
+{
+    Huella_de_carga h;
+    h.abierto = c.abierto;
+    h.bytes = c.diagnostico.bytes.size();
+    for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k)
+        h.cargadas[size_t(k)] = c.diagnostico.linea_de_imagen[size_t(k)] != 0;
+    return h;
+}
+
+bool Pierde(const Huella_de_carga &mostrada, const Carga &nueva)
+{
+    if (!mostrada.abierto)
+        return false;  // nothing shown to lose
+    if (!nueva.abierto)
+        return true;
+    const Huella_de_carga h = Huella_de(nueva);
+    if (h.bytes < mostrada.bytes)
+        return true;
+    for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k)
+        if (mostrada.cargadas[size_t(k)] && !h.cargadas[size_t(k)])
+            return true;
+    return false;
 }
 
 void Componer_carga(Carga &c, const QDateTime &ahora)

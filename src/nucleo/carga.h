@@ -53,6 +53,17 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
 // watched, so the slot fills when it is saved again).
 QStringList Rutas_de_imagenes(const Carga &c);
 
+// What a shown load had, so a live reload can tell whether its result loses
+// any of it (a file caught half-written does).
+struct Huella_de_carga {
+    bool abierto = false;
+    qsizetype bytes = 0;  // the skin file's size
+    std::array<bool, NUM_CLAVES_IMAGEN> cargadas{};  // the key's bitmap in effect loaded
+};
+Huella_de_carga Huella_de(const Carga &c);
+// A bitmap that loaded before now fails, or the skin is shorter, missing or unreadable.
+bool Pierde(const Huella_de_carga &mostrada, const Carga &nueva);
+
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
 

@@ -119,16 +119,34 @@ QString Carpeta_existente(const QString &ruta)
 }
 }  // namespace
 
-Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre)
-    : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_inotify>())
+Reloj_real::Reloj_real()
+{
+    reloj_.start();
+    for (int t = 0; t < NUM_TEMPORIZADORES; ++t) {
+        temporizadores_[t].setSingleShot(true);
+        temporizadores_[t].setTimerType(Qt::PreciseTimer);
+        QObject::connect(&temporizadores_[t], &QTimer::timeout, [this, t] {
+            if (acciones_[t])
+                acciones_[t]();
+        });
+    }
+}
+
+void Reloj_real::programar(Temporizador t, int ms, std::function<void()> f)
+{
+    acciones_[t] = std::move(f);
+    temporizadores_[t].start(ms);
+}
+
+void Reloj_real::cancelar(Temporizador t) { temporizadores_[t].stop(); }
+
+bool Reloj_real::programado(Temporizador t) const { return temporizadores_[t].isActive(); }
+
+Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre, std::unique_ptr<Reloj_de_vigilancia> reloj)
+    : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_inotify>()),
+      reloj_(reloj ? std::move(reloj) : std::make_unique<Reloj_real>())
 {
     observador_->al_cambiar = [this](const QString &ruta) { Evento(ruta); };
-    // Precise: the settling time is what the author waits for after a save.
-    espera_.setSingleShot(true);
-    espera_.setTimerType(Qt::PreciseTimer);
-    connect(&espera_, &QTimer::timeout, this, &Vigilante::Vencido);
-    sondeo_.setTimerType(Qt::PreciseTimer);
-    connect(&sondeo_, &QTimer::timeout, this, &Vigilante::Sondear);
 }
 
 Vigilante::~Vigilante() = default;
@@ -152,8 +170,15 @@ void Vigilante::Detener()
     observador_->quitar_todo();
     instantaneas_.clear();
     carpetas_.clear();
-    espera_.stop();
-    sondeo_.stop();
+    for (int t = 0; t < Reloj_de_vigilancia::NUM_TEMPORIZADORES; ++t)
+        reloj_->cancelar(static_cast<Reloj_de_vigilancia::Temporizador>(t));
+}
+
+void Vigilante::Confirmar()
+{
+    if (apagado_)
+        return;
+    reloj_->programar(Reloj_de_vigilancia::CONFIRMACION, CONFIRMACION_MS, [this] { emit Confirmar_perdida(); });
 }
 
 QStringList Vigilante::carpetas_vigiladas() const { return QStringList(carpetas_.begin(), carpetas_.end()); }
@@ -200,11 +225,13 @@ void Vigilante::Evento(const QString &)
     if (!cambio)
         return;  // another file of the folder: our own output, a settings file
     Anadir_todo();
-    sondeo_.stop();
-    if (!espera_.isActive())
-        rafaga_.start();
-    const qint64 resto = ESPERA_MAXIMA_MS - rafaga_.elapsed();
-    espera_.start(static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)));
+    using R = Reloj_de_vigilancia;
+    reloj_->cancelar(R::SONDEO);
+    reloj_->cancelar(R::CONFIRMACION);  // this change is read anyway
+    if (!reloj_->programado(R::ESPERA))
+        rafaga_ = reloj_->ahora_ms();
+    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
+    reloj_->programar(R::ESPERA, static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)), [this] { Vencido(); });
 }
 
 void Vigilante::Vencido()
@@ -212,7 +239,7 @@ void Vigilante::Vencido()
     if (!Existe(skin_)) {
         // Deleted and not yet written again: wait a little for the editor.
         sondeos_ = 0;
-        sondeo_.start(SONDEO_MS);
+        reloj_->programar(Reloj_de_vigilancia::SONDEO, SONDEO_MS, [this] { Sondear(); });
         return;
     }
     emit Recargar();
@@ -222,9 +249,14 @@ void Vigilante::Sondear()
 {
     ++sondeos_;
     if (Existe(skin_) || sondeos_ * SONDEO_MS >= SONDEO_MAX_MS) {
-        sondeo_.stop();
+        // Given up or found: either way the deepest folder that exists now is
+        // watched, so a skin put back later still reloads.
+        carpetas_.clear();
+        Anadir_todo();
         emit Recargar();
+        return;
     }
+    reloj_->programar(Reloj_de_vigilancia::SONDEO, SONDEO_MS, [this] { Sondear(); });
 }
 
 void Vigilante::Fallo_de_vigilancia(const QString &ruta)

@@ -62,11 +62,39 @@ struct Instantanea {
 };
 Instantanea Tomar_instantanea(const QString &ruta);
 
+// Time as the watcher sees it, behind a seam: tests stand in one that moves
+// only when told, so the settling rules are tested without waiting.
+class Reloj_de_vigilancia {
+public:
+    enum Temporizador { ESPERA, SONDEO, CONFIRMACION, NUM_TEMPORIZADORES };
+    virtual ~Reloj_de_vigilancia() = default;
+    virtual qint64 ahora_ms() const = 0;
+    // Calls f once, ms from now; programming a timer again replaces it.
+    virtual void programar(Temporizador t, int ms, std::function<void()> f) = 0;
+    virtual void cancelar(Temporizador t) = 0;
+    virtual bool programado(Temporizador t) const = 0;
+};
+// The real one: precise Qt timers (a settle is what the author waits for).
+class Reloj_real : public Reloj_de_vigilancia {
+public:
+    Reloj_real();
+    qint64 ahora_ms() const override { return reloj_.elapsed(); }
+    void programar(Temporizador t, int ms, std::function<void()> f) override;
+    void cancelar(Temporizador t) override;
+    bool programado(Temporizador t) const override;
+
+private:
+    QElapsedTimer reloj_;
+    QTimer temporizadores_[NUM_TEMPORIZADORES];
+    std::function<void()> acciones_[NUM_TEMPORIZADORES];
+};
+
 class Vigilante : public QObject {
     Q_OBJECT
 public:
-    // Without an observer, the system's.
-    explicit Vigilante(std::unique_ptr<Observador> observador = nullptr, QObject *padre = nullptr);
+    // Without an observer, the system's; without a clock, the real one.
+    explicit Vigilante(std::unique_ptr<Observador> observador = nullptr, QObject *padre = nullptr,
+                       std::unique_ptr<Reloj_de_vigilancia> reloj = nullptr);
     ~Vigilante() override;
 
     // After every load: the skin file and the paths the image keys resolved
@@ -75,12 +103,19 @@ public:
     void Detener();
     QStringList carpetas_vigiladas() const;
 
+    // A reload that would lose what the one shown has (a bitmap that
+    // loaded now fails, the skin shorter or gone) asks for this: the skin is
+    // read again CONFIRMACION_MS later (Confirmar_perdida), so a file caught
+    // half-written gets time to be finished. A new change first cancels it.
+    void Confirmar();
+
     // Settling time after the last event, and the wait for a skin file that
     // is missing mid-save.
-    static constexpr int ESPERA_MS = 200;
+    static constexpr int ESPERA_MS = 20;
     // A burst that never pauses (an editor saving continuously) still
     // reloads this long after its first event.
     static constexpr int ESPERA_MAXIMA_MS = 1000;
+    static constexpr int CONFIRMACION_MS = 250;
     static constexpr int SONDEO_MS = 100;
     static constexpr int SONDEO_MAX_MS = 2000;
 
@@ -88,6 +123,8 @@ signals:
     // A burst of changes has settled (and the skin file is there, or the wait
     // for it ran out).
     void Recargar();
+    // The read again Confirmar asked for: what it gives is shown, loss or not.
+    void Confirmar_perdida();
     // Said once: live reload is off from now on, and why.
     void Sin_vigilancia(const QString &motivo);
 
@@ -99,11 +136,11 @@ private:
     void Fallo_de_vigilancia(const QString &ruta);
 
     std::unique_ptr<Observador> observador_;
+    std::unique_ptr<Reloj_de_vigilancia> reloj_;
     QString skin_;
     QHash<QString, Instantanea> instantaneas_;  // the watched files
     QSet<QString> carpetas_;
-    QTimer espera_, sondeo_;
-    QElapsedTimer rafaga_;  // since the first event of the burst being settled
+    qint64 rafaga_ = 0;  // when the first event of the burst being settled came
     int sondeos_ = 0;
     bool apagado_ = false;
 };

@@ -35,7 +35,7 @@ using namespace zarvel;
 
 namespace {
 
-enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4 };
+enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4, APLAZADA = -1 };
 
 struct Error_de_uso {
     QString mensaje;
@@ -191,7 +191,7 @@ void Al_recibir_senal(int)
 
 // --watch: runs again after each settled change of the skin or its bitmaps,
 // until SIGINT or SIGTERM; exit 0 then.
-int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &otra_vez)
+int Vigilar_y_repetir(const QString &skin, const std::function<std::optional<QStringList>(bool)> &otra_vez)
 {
     if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0) {
         Avisar(QStringLiteral("cannot watch: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
@@ -206,7 +206,7 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     // A reader of the output that goes away is a failed write, said and
     // tried again at the next change, not the end of the watch.
     std::signal(SIGPIPE, SIG_IGN);
-    const QStringList rutas = otra_vez();
+    const QStringList rutas = otra_vez(true).value_or(QStringList());
     QSocketNotifier senales(tuberia_de_senales[0], QSocketNotifier::Read);
     QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
 
@@ -214,11 +214,17 @@ int Vigilar_y_repetir(const QString &skin, const std::function<QStringList()> &o
     // A skin in a package changes with the archive file.
     QString vigilado = Fichero_vigilado(skin);
     QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &motivo) { Avisar(motivo); });
-    QObject::connect(&vigilante, &Vigilante::Recargar, [&] {
-        const QStringList nuevas = otra_vez();
+    const auto de_nuevo = [&](bool confirmando) {
+        const std::optional<QStringList> nuevas = otra_vez(confirmando);
+        if (!nuevas) {
+            vigilante.Confirmar();
+            return;
+        }
         vigilado = Fichero_vigilado(skin, vigilado);
-        vigilante.Vigilar(vigilado, nuevas);
-    });
+        vigilante.Vigilar(vigilado, *nuevas);
+    };
+    QObject::connect(&vigilante, &Vigilante::Recargar, [&] { de_nuevo(false); });
+    QObject::connect(&vigilante, &Vigilante::Confirmar_perdida, [&] { de_nuevo(true); });
     vigilante.Vigilar(vigilado, rutas);
     QCoreApplication::exec();
     return OK;
@@ -442,10 +448,13 @@ int Salida_revision(const Peticion &r, const Carga &c)
 
 void Salida_disposicion(const Carga &c) { Imprimir(QString::fromUtf8(Disposicion_en_texto(c))); }
 
-// One run: load, compose, write and report.
-int Una_vez(const Peticion &r, const Escena &base, Carga &c)
+// One run: load, compose, write and report. With mostrada, a load that
+// would lose what it had is not reported at all (APLAZADA).
+int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada = nullptr)
 {
     c = Cargar_presentacion(r.ruta, Modelo_skin(), r.opciones, base);
+    if (mostrada && Pierde(*mostrada, c))
+        return APLAZADA;
     if (!c.abierto) {
         if (c.varias.isEmpty()) {
             Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
@@ -560,8 +569,14 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
         return Una_vez(r, base, c);
     // Watching: each run says on stderr that it ran, and the watch goes on
     // whatever the run found.
-    return Vigilar_y_repetir(r.ruta, [&]() -> QStringList {
-        const int resultado = Una_vez(r, base, c);
+    // What the last run wrote had: a save caught half-way that loses some
+    // of it is read again a moment later, and written only if the loss stays.
+    Huella_de_carga escrita;
+    return Vigilar_y_repetir(r.ruta, [&](bool confirmando) -> std::optional<QStringList> {
+        const int resultado = Una_vez(r, base, c, confirmando ? nullptr : &escrita);
+        if (resultado == APLAZADA)
+            return std::nullopt;
+        escrita = Huella_de(c);
         if (resultado == OK || resultado == PROBLEMAS)
             Avisar(r.salida.isEmpty() ? QStringLiteral("checked %1").arg(r.skin)
                                       : QStringLiteral("rendered %1").arg(r.salida));

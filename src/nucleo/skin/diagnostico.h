@@ -58,6 +58,10 @@ struct Diagnostico_skin {
         QString mensaje;
     };
     QVector<Del_paquete> del_paquete;
+    // Each image key's last value as written (with "/" for "\\") where the
+    // name matched another letter case: a file of the exact name would win,
+    // so live reload watches for one. Empty where it matched as written.
+    std::array<QString, NUM_CLAVES_IMAGEN> ruta_escrita;
     bool con_errores() const
     {
         return !lineas.empty() || !imagenes.isEmpty() || utf16

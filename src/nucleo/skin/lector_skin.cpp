@@ -267,6 +267,11 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         const auto c = static_cast<Clave_imagen>(indice);
         const QString ruta = Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &l.listados);
         m.slot(c) = ruta;
+        if (l.diagnostico) {
+            QString escrita = Carpeta_de_path(ruta_skin) + QLatin1Char('/') + valor.texto();
+            escrita.replace(QLatin1Char('\\'), QLatin1Char('/'));
+            l.diagnostico->ruta_escrita[size_t(indice)] = escrita != ruta ? escrita : QString();
+        }
         QString motivo;
         Opcion casilla = Opcion::opc_start;
         const bool gobierna = Casilla_de_clave(c, casilla);
