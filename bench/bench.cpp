@@ -27,6 +27,9 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QTimer>
+#include <QDirIterator>
+#include "Vista_previa.h"
+#include <unistd.h>
 #include <QThread>
 #include <QDir>
 #include <QColor>
@@ -601,6 +604,14 @@ double Segundos_de_cpu()
 
 // The event loop left alone for a while, with the full skin watched or not:
 // while nothing changes no timer or poll may run.
+// Lets the event loop run for ms.
+void Esperar_eventos(int ms)
+{
+    QEventLoop bucle;
+    QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
+    bucle.exec();
+}
+
 double Cpu_en_reposo(bool vigilando, int segundos)
 {
     Vigilante v;
@@ -615,6 +626,152 @@ double Cpu_en_reposo(bool vigilando, int segundos)
     const double antes = Segundos_de_cpu();
     bucle.exec();
     return 100.0 * (Segundos_de_cpu() - antes) / (reloj.nsecsElapsed() / 1e9);
+}
+
+// A copy of the full example that the save benchmarks may write over.
+QString Copia_de_full()
+{
+    const QString origen = raiz + QStringLiteral("/examples/skins/full");
+    const QString destino = temporal->filePath(QStringLiteral("guardados/full"));
+    QDirIterator it(origen, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        const QString copia = destino + f.mid(origen.size());
+        QDir().mkpath(QFileInfo(copia).absolutePath());
+        QFile::remove(copia);
+        QFile::copy(f, copia);
+    }
+    return destino + QStringLiteral("/full.skin");
+}
+
+// The skin saved as editors save: a new file renamed over the old one,
+// with a title colour that changes the picture each time.
+void Guardar_skin(const QString &skin, const QByteArray &original, int vez)
+{
+    QByteArray bytes = original;
+    bytes += "\r\nTITLEFONT=Tahoma,9," + QByteArray::number(0x102030 + vez * 0x050301, 16).toUpper() + ",T\r\n";
+    QFile f(skin + QStringLiteral(".nuevo"));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    f.close();
+    std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(skin).constData());
+}
+
+void Mediana_y_p95(const char *nombre, std::vector<double> ms, double meta, double meta_p95)
+{
+    if (ms.empty())
+        return;
+    std::sort(ms.begin(), ms.end());
+    std::printf("RATIO %s %.1f %.3g IQR %.1f-%.1f\n", nombre, Cuantil(ms, 0.5), meta, Cuantil(ms, 0.25),
+                Cuantil(ms, 0.75));
+    std::printf("RATIO %s_p95 %.1f %.3g\n", nombre, Cuantil(ms, 0.95), meta_p95);
+}
+
+constexpr int GUARDADOS = 40;
+
+// From the end of a rename-over save to the window's new picture, a real
+// window offscreen: milliseconds, one figure a save.
+std::vector<double> Guardado_a_pixeles()
+{
+    const QString skin = Copia_de_full();
+    const QByteArray original = [&] {
+        QFile f(skin);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    Dialogos_mudos dialogos;
+    QTemporaryDir programa;
+    Form1 f(programa.path(), &dialogos, [] { return momento; });
+    Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
+    f.Actualizar_presentacion();
+    std::vector<double> ms;
+    for (int vez = 1; vez <= GUARDADOS; ++vez) {
+        const QImage antes = f.vista()->imagen();
+        Guardar_skin(skin, original, vez);
+        QElapsedTimer t;
+        t.start();
+        while (f.vista()->imagen() == antes && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        Esperar_eventos(60);
+    }
+    return ms;
+}
+
+// The same for zarvel-render --watch -o: the save to the new PNG renamed in place.
+std::vector<double> Guardado_a_png()
+{
+    const QString skin = Copia_de_full();
+    const QByteArray original = [&] {
+        QFile f(skin);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const QString png = temporal->filePath(QStringLiteral("vigilado.png"));
+    QFile::remove(png);
+    QProcess p;
+    p.start(QStringLiteral(ZARVEL_RENDER),
+            {skin, QStringLiteral("--watch"), QStringLiteral("-o"), png, QStringLiteral("--at"),
+             QStringLiteral("2004-03-07T09:05")});
+    const auto inodo = [&] { return Estado_de(png).inodo; };
+    QElapsedTimer espera;
+    espera.start();
+    while (inodo() == 0 && espera.elapsed() < 5000)
+        Esperar_eventos(5);
+    std::vector<double> ms;
+    for (int vez = 1; vez <= GUARDADOS && p.state() == QProcess::Running; ++vez) {
+        const quint64 antes = inodo();
+        Guardar_skin(skin, original, vez);
+        QElapsedTimer t;
+        t.start();
+        while (inodo() == antes && t.elapsed() < 3000)
+            usleep(200);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        Esperar_eventos(60);
+    }
+    p.terminate();
+    p.waitForFinished(3000);
+    return ms;
+}
+
+// A bitmap written in place in two halves 100 ms apart, ten times: how many
+// pictures the window showed that lacked it.
+int Guardado_partido()
+{
+    const QString skin = Copia_de_full();
+    Dialogos_mudos dialogos;
+    QTemporaryDir programa;
+    Form1 f(programa.path(), &dialogos, [] { return momento; });
+    Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
+    f.Actualizar_presentacion();
+    const QString menu = QFileInfo(skin).absolutePath() + QStringLiteral("/icons/menu.bmp");
+    int sin_el = 0;
+    for (int vez = 0; vez < 10; ++vez) {
+        QImage icono(20, 20, QImage::Format_RGB32);
+        icono.fill(QColor::fromHsv(vez * 36, 200, 200));
+        icono.setPixel(0, 19, qRgb(255, 0, 255));
+        QByteArray bytes;
+        QBuffer b(&bytes);
+        b.open(QIODevice::WriteOnly);
+        icono.save(&b, "BMP");
+        QList<QImage> vistas{f.vista()->imagen()};
+        QTimer mirar;
+        QObject::connect(&mirar, &QTimer::timeout, [&] {
+            if (f.vista()->imagen() != vistas.last())
+                vistas << f.vista()->imagen();
+        });
+        mirar.start(1);
+        QFile fichero(menu);
+        fichero.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        fichero.write(bytes.left(bytes.size() / 2));
+        Esperar_eventos(100);
+        fichero.write(bytes.mid(bytes.size() / 2));
+        fichero.close();
+        Esperar_eventos(Vigilante::CONFIRMACION_MS + 200);
+        // The first picture is the one before; every later one but the last lacks the icon.
+        sin_el += std::max(0, int(vistas.size()) - 2);
+    }
+    return sin_el;
 }
 
 }  // namespace
@@ -667,6 +824,10 @@ int main(int argc, char **argv)
         if (mil > 0 && cien > 0)
             std::printf("RATIO memoria_galeria_1000_vs_100 %.3f 1.2\n", double(mil) / double(cien));
     }
+    std::fflush(stdout);
+    Mediana_y_p95("guardado_a_pixeles", Guardado_a_pixeles(), 40, 80);
+    Mediana_y_p95("guardado_a_png", Guardado_a_png(), 40, 80);
+    std::printf("RATIO guardado_partido %d 0\n", Guardado_partido());
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {
         // Not a ratio: percentage points of one core, watching minus not;
