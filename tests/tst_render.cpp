@@ -489,11 +489,16 @@ private slots:
     {
         const Resultado v = Ejecutar({"--version"});
         QCOMPARE(v.codigo, 0);
-        QCOMPARE(v.salida, QByteArray("zarvel-render " ZARVEL_VERSION "\n"));
+        QVERIFY2(v.salida.startsWith("zarvel-render " ZARVEL_VERSION "\nCopyright (C) 2026 The Zarvel Preview authors\n"
+                                     "License MIT: <https://opensource.org/licenses/MIT>.\n"),
+                 v.salida.constData());
+        QVERIFY(v.salida.endsWith("There is NO WARRANTY, to the extent permitted by law.\n"));
         const Resultado a = Ejecutar({"--help"});
         QCOMPARE(a.codigo, 0);
         // The program's name, not the path it was started by.
         QVERIFY2(a.salida.startsWith("Usage: zarvel-render [options] SKIN\n"), a.salida.left(80).constData());
+        QVERIFY2(a.salida.contains("Report problems through the project's issue tracker: see README"),
+                 a.salida.right(200).constData());
         for (const char *palabra : {"start", "title", "notifications", "connection", "custom1", "custom2", "battery",
                                     "volume", "menu", "home", "clock", "standard", "small", "--check", "--layout"})
             QVERIFY2(a.salida.contains(palabra), palabra);

@@ -794,7 +794,11 @@ private slots:
         QTest::addColumn<int>("codigo");
         QTest::addColumn<QString>("salida");
         QTest::addColumn<QString>("errores");
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "zarvel-preview " ZARVEL_VERSION "\n"
+        QTest::newRow("version") << QStringList{"--version"} << 0
+                                 << "zarvel-preview " ZARVEL_VERSION "\nCopyright (C) 2026 The Zarvel Preview authors\n"
+                                    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                    "This is free software: you are free to change and redistribute it.\n"
+                                    "There is NO WARRANTY, to the extent permitted by law.\n"
                                  << "";
         QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "Usage: zarvel-preview [options] [FILE]\n"
                                << "";

@@ -40,11 +40,13 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     if (!p.parse(argumentos))
         return uso(Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos));
     if (p.isSet(ayuda)) {
-        std::fputs(qPrintable(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-preview"))), stdout);
+        std::fputs(qPrintable(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-preview"))
+                              + QLatin1String(DONDE_INFORMAR)),
+                   stdout);
         return {0, QString()};
     }
     if (p.isSet(version)) {
-        std::puts("zarvel-preview " ZARVEL_VERSION);
+        std::fputs(qPrintable(Texto_de_version(QStringLiteral("zarvel-preview"))), stdout);
         return {0, QString()};
     }
     const QStringList ficheros = p.positionalArguments();

@@ -22,6 +22,19 @@ void Preparar_proceso()
     }
 }
 
+QString Texto_de_version(const QString &programa)
+{
+    return programa
+        + QStringLiteral(" " ZARVEL_VERSION "\n"
+                         "Copyright (C) 2026 The Zarvel Preview authors\n"
+                         "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                         "This is free software: you are free to change and redistribute it.\n"
+                         "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
+const char *const DONDE_INFORMAR = "\nReport problems through the project's issue tracker: see README,\n"
+                                   "\"Reporting problems\". Include the skin and what zarvel-render --check says.\n";
+
 QString Ayuda_con_nombre(const QString &ayuda, const QString &programa)
 {
     const QString inicio = QStringLiteral("Usage: ");

@@ -18,6 +18,12 @@ void Preparar_proceso();
 // application exists); both programs give their own name there.
 QString Ayuda_con_nombre(const QString &ayuda, const QString &programa);
 
+// What --version prints, GNU style: the name and version, the copyright,
+// the licence and the absence of warranty.
+QString Texto_de_version(const QString &programa);
+// The last lines of --help: where problems are reported.
+extern const char *const DONDE_INFORMAR;
+
 // QCommandLineParser's message for an unknown option drops its dashes
 // ("Unknown option 'bogus'."): the option as the user typed it.
 QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos);

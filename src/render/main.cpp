@@ -320,7 +320,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos)};
     if (p.isSet(ayuda)) {
         r.solo = Peticion::Solo::ayuda;
-        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL);
+        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL)
+            + QLatin1String(DONDE_INFORMAR);
         return r;
     }
     if (p.isSet(version)) {
@@ -541,7 +542,8 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
 {
     const Peticion r = Leer_peticion(argumentos, crudos);
     if (r.solo != Peticion::Solo::nada) {
-        Imprimir(r.solo == Peticion::Solo::ayuda ? r.ayuda : QStringLiteral("zarvel-render " ZARVEL_VERSION));
+        Imprimir(r.solo == Peticion::Solo::ayuda ? r.ayuda
+                                                 : Texto_de_version(QStringLiteral("zarvel-render")).trimmed());
         return Volcar_stdout() ? OK : NO_ESCRIBE;
     }
     if (!r.galeria.isEmpty())
