@@ -4,7 +4,7 @@ GENERADOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test install uninstall bench fuzz test-asan clean
+.PHONY: deps configure build run test install uninstall bench fuzz test-asan package clean
 
 deps:
 	bash scripts/instalar-dependencias.sh
@@ -44,5 +44,12 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	bash fuzz/ejecutar.sh build-fuzz
 
+# A Debian package (build-paquete/zarvel-preview_*.deb), from a release build of its own.
+package: deps
+	cmake -S . -B build-paquete $(GENERADOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	      -DZARVEL_TESTS=OFF -DZARVEL_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-paquete -j $(JOBS)
+	cd build-paquete && cpack -G DEB
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-fuzz build-paquete

@@ -19,7 +19,9 @@ for f in bin/zarvel-preview bin/zarvel-render \
          share/zarvel-preview/ZRV_Languages/ZRV_Lng_ES.txt share/zarvel-preview/ZRV_Languages/ZRV_Lng_EN.txt \
          share/applications/zarvel-preview.desktop share/mime/packages/zarvel-preview.xml \
          share/metainfo/org.zarvel.preview.metainfo.xml \
-         share/man/man1/zarvel-render.1 share/man/man1/zarvel-preview.1 \
+         share/man/man1/zarvel-render.1.gz share/man/man1/zarvel-preview.1.gz share/man/man5/zarvel-skin.5.gz \
+         share/doc/zarvel-preview/copyright share/doc/zarvel-preview/changelog.gz \
+         share/doc/zarvel-preview/skin-format.md share/doc/zarvel-preview/gallery-json.md \
          share/icons/hicolor/scalable/apps/zarvel-preview.svg \
          share/bash-completion/completions/zarvel-render; do
   [ -e "$prefijo/$f" ] || { mal "not installed: $f"; faltan=1; }
@@ -34,11 +36,16 @@ for lado in 16 22 24 32 48 64 128 256; do
   [ "$medida" = "${lado}x${lado}" ] && bien || mal "icon $lado: $png is '$medida'"
 done
 
-# Man pages render with no warning.
+# Man pages render with no warning, in groff and, where it is packaged, in
+# mandoc's checker (its style remarks aside).
 if command -v groff > /dev/null; then
-  for m in zarvel-render zarvel-preview; do
-    avisos=$(groff -man -ww -z "$prefijo/share/man/man1/$m.1" 2>&1)
-    [ -z "$avisos" ] && bien || mal "$m.1: $avisos"
+  for m in man1/zarvel-render.1 man1/zarvel-preview.1 man5/zarvel-skin.5; do
+    avisos=$(zcat "$prefijo/share/man/$m.gz" | groff -man -ww -z 2>&1)
+    [ -z "$avisos" ] && bien || mal "$m: $avisos"
+    if command -v mandoc > /dev/null; then
+      avisos=$(zcat "$prefijo/share/man/$m.gz" | mandoc -Tlint -W warning 2>&1)
+      [ -z "$avisos" ] && bien || mal "$m (mandoc): $avisos"
+    fi
   done
 else
   salta "groff not installed: man pages not rendered"
