@@ -339,10 +339,10 @@ struct Ventana_de_prueba {
     QTemporaryDir programa;
     Dialogos_mudos dialogos;
     std::unique_ptr<Form1> f;
-    Ventana_de_prueba()
+    explicit Ventana_de_prueba(const QString &skin = skin_completa())
     {
         f = std::make_unique<Form1>(programa.path(), &dialogos, [] { return momento; });
-        Control<QLineEdit>(*f, "txt_ficheroskin")->setText(skin_completa());
+        Control<QLineEdit>(*f, "txt_ficheroskin")->setText(skin);
         f->Actualizar_presentacion();
     }
 };
@@ -674,16 +674,10 @@ constexpr int GUARDADOS = 40;
 std::vector<double> Guardado_a_pixeles()
 {
     const QString skin = Copia_de_full();
-    const QByteArray original = [&] {
-        QFile f(skin);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
-    Dialogos_mudos dialogos;
-    QTemporaryDir programa;
-    Form1 f(programa.path(), &dialogos, [] { return momento; });
-    Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
-    f.Actualizar_presentacion();
+    QByteArray original;
+    Leer_fichero(skin, original);
+    Ventana_de_prueba ventana(skin);
+    Form1 &f = *ventana.f;
     std::vector<double> ms;
     for (int vez = 1; vez <= GUARDADOS; ++vez) {
         const QImage antes = f.vista()->imagen();
@@ -702,11 +696,8 @@ std::vector<double> Guardado_a_pixeles()
 std::vector<double> Guardado_a_png()
 {
     const QString skin = Copia_de_full();
-    const QByteArray original = [&] {
-        QFile f(skin);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    QByteArray original;
+    Leer_fichero(skin, original);
     const QString png = temporal->filePath(QStringLiteral("vigilado.png"));
     QFile::remove(png);
     QProcess p;
@@ -739,11 +730,8 @@ std::vector<double> Guardado_a_png()
 int Guardado_partido()
 {
     const QString skin = Copia_de_full();
-    Dialogos_mudos dialogos;
-    QTemporaryDir programa;
-    Form1 f(programa.path(), &dialogos, [] { return momento; });
-    Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
-    f.Actualizar_presentacion();
+    Ventana_de_prueba ventana(skin);
+    Form1 &f = *ventana.f;
     const QString menu = QFileInfo(skin).absolutePath() + QStringLiteral("/icons/menu.bmp");
     int sin_el = 0;
     for (int vez = 0; vez < 10; ++vez) {

@@ -2,6 +2,8 @@
 // so every image decoder Qt has and our conversion after it see them.
 #include "ficheros.h"
 
+#include "entrada.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -30,12 +32,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
-    const int fd = ::open(bytes_ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        __builtin_trap();
-    if (n > 0 && ::write(fd, datos, n) != static_cast<ssize_t>(n))
-        __builtin_trap();
-    ::close(fd);
+    Escribir_entrada(bytes_ruta, datos, n);
 
     QImage imagen;
     QString motivo;

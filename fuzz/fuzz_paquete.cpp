@@ -4,6 +4,8 @@
 #include "origen.h"
 
 #include <QFile>
+#include "entrada.h"
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstddef>
@@ -59,12 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
-    const int fd = ::open(bytes_ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        __builtin_trap();
-    if (n > 0 && ::write(fd, datos, n) != static_cast<ssize_t>(n))
-        __builtin_trap();
-    ::close(fd);
+    Escribir_entrada(bytes_ruta, datos, n);
     Comprobar(ruta);  // read from memory
     Comprobar(ruta + QStringLiteral("/s/s.skin"));  // read from the file
     return 0;
