@@ -36,6 +36,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -214,24 +215,86 @@ private slots:
 
     void orden_de_teclado()
     {
+        // As designed, stop by stop; the shown display pictures, in their
+        // designed order, and Picture1 come between UpDown1 and btn_idioma.
         Programa p;
         Form1 &f = p.f();
-        const QStringList esperado = {
+        const QStringList antes = {
             "txt_ficheroskin", "Command1",         "btn_actualizar",   "opc_start",       "opc_titulo",
             "opc_notify",      "opc_conexion",     "opc_custom1",      "opc_custom2",     "opc_bateria",
             "opc_volumen",     "opc_menu",         "opc_home",         "opc_reloj",       "opc_relojestandar",
             "opc_mostrarhora", "opc_mostrarfecha", "opc_relojpequeno", "txt_formatohora", "txt_formatofecha",
-            "List1",           "UpDown1",          "btn_idioma"};
-        QStringList visto;
-        QWidget *w = Control<QLineEdit>(f, "txt_ficheroskin");
-        for (int i = 0; i < 200 && visto.size() < esperado.size(); ++i) {
-            if (w->focusPolicy() & Qt::TabFocus && esperado.contains(w->objectName()))
-                visto << w->objectName();
-            w = w->nextInFocusChain();
-        }
-        QCOMPARE(visto, esperado);
-        QCOMPARE(Control<QLabel>(f, "Picture1")->focusPolicy(), Qt::NoFocus);
+            "List1",           "UpDown1"};
+        const auto paradas = [&] {
+            QStringList visto;
+            QWidget *w = Control<QLineEdit>(f, "txt_ficheroskin");
+            for (int i = 0; i < 300; ++i) {
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&f) && !w->objectName().isEmpty()
+                    && !visto.contains(w->objectName()))
+                    visto << w->objectName();
+                w = w->nextInFocusChain();
+            }
+            return visto.mid(0, visto.indexOf("btn_idioma") + 1);
+        };
+        // Without a skin no display picture is shown.
+        const QStringList final_ = {"Picture1", "btn_idioma"};
+        QCOMPARE(paradas(), antes + final_);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        QStringList mostradas;
+        for (Id_pieza id : PIEZAS_CON_PARADA)
+            if (f.escena()[id].visible)
+                mostradas << QLatin1String(Escena::nombre(id));
+        QVERIFY(mostradas.contains("pic_start_t") && mostradas.contains("pic_close_t"));
+        QCOMPARE(paradas(), antes + mostradas + final_);
+        // Unticking an element takes its stop away.
+        Control<QCheckBox>(f, "opc_start")->click();
+        QVERIFY(!paradas().contains("pic_start_t"));
         QCOMPARE(f.vista()->focusPolicy(), Qt::NoFocus);
+    }
+
+    void menu_y_zoom_con_el_teclado()
+    {
+        // Tab from UpDown1 to a display picture, Shift+F10 for the preview's
+        // menu, the zoom item chosen with the keys: the zoom window opens.
+        Programa p;
+        Form1 &f = p.f();
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
+        f.Actualizar_presentacion();
+        f.show();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget *flechas = Control<QWidget>(f, "UpDown1");
+        flechas->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pic_start_t"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(f.menu_de_vista() && f.menu_de_vista()->isVisible());
+        QMenu *menu = f.menu_de_vista();
+        for (int i = 0;
+             i < 12 && (!menu->activeAction() || menu->activeAction()->text() != QString::fromUtf8("Ampliar…")); ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->text(), QString::fromUtf8("Ampliar…"));
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(f.zoom() && f.zoom()->isVisible());
+        // The Menu key does the same.
+        f.zoom()->close();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.vista()->paradas().first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+        QTRY_VERIFY(menu->isVisible());
+        menu->close();
+        // The platform's own keys for open, refresh and quit, beside the explicit ones.
+        QList<QKeySequence> teclas;
+        for (const QShortcut *s : f.findChildren<QShortcut *>())
+            teclas += s->keys();
+        for (const QKeySequence &k :
+             {QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Q)})
+            QVERIFY2(teclas.count(k) == 1, qPrintable(k.toString()));
+        for (auto estandar : {QKeySequence::Open, QKeySequence::Refresh, QKeySequence::Quit})
+            for (const QKeySequence &k : QKeySequence::keyBindings(estandar))
+                QVERIFY2(teclas.count(k) == 1, qPrintable(k.toString()));
     }
 
     void captions_de_arranque()

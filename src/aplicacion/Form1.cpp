@@ -229,24 +229,43 @@ void Form1::Conectar()
     connect(vigilante_.get(), &Vigilante::Confirmar_perdida, this, [this] { Recarga_automatica(true); });
     connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this,
             [](const QString &motivo) { std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo)); });
-    // Keys a desktop user expects; none changes a caption.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, this,
+    // Keys a desktop user expects, the explicit ones and the platform's own
+    // for the same commands (one shortcut each: two holding one key would
+    // cancel each other out); none changes a caption.
+    const auto atajo = [this](QKeySequence explicita, QKeySequence::StandardKey estandar) {
+        QList<QKeySequence> teclas{explicita};
+        for (const QKeySequence &k : QKeySequence::keyBindings(estandar))
+            if (!teclas.contains(k))
+                teclas << k;
+        auto *s = new QShortcut(this);
+        s->setKeys(teclas);
+        return s;
+    };
+    connect(atajo(QKeySequence(Qt::CTRL | Qt::Key_O), QKeySequence::Open), &QShortcut::activated, this,
             &Form1::Command1_Click);
-    connect(new QShortcut(QKeySequence(Qt::Key_F5), this), &QShortcut::activated, this, &Form1::btn_actualizar_Click);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this), &QShortcut::activated, this, &QWidget::close);
+    connect(atajo(QKeySequence(Qt::Key_F5), QKeySequence::Refresh), &QShortcut::activated, this,
+            &Form1::btn_actualizar_Click);
+    connect(atajo(QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence::Quit), &QShortcut::activated, this,
+            &QWidget::close);
     connect(txt_ficheroskin, &QLineEdit::returnPressed, this, &Form1::btn_actualizar_Click);
 }
 
 void Form1::Orden_de_teclado()
 {
-    // The display pictures and Picture1 answer mouse clicks only.
-    Picture1->setFocusPolicy(Qt::NoFocus);
-    const QList<QWidget *> orden = {
-        txt_ficheroskin, Command1,         btn_actualizar,   opc_start,       opc_titulo,
-        opc_notify,      opc_conexion,     opc_custom1,      opc_custom2,     opc_bateria,
-        opc_volumen,     opc_menu,         opc_home,         opc_reloj,       opc_relojestandar,
-        opc_mostrarhora, opc_mostrarfecha, opc_relojpequeno, txt_formatohora, txt_formatofecha,
-        List1,           UpDown1,          btn_idioma};
+    // The shown display pictures and Picture1 come between UpDown1 and
+    // btn_idioma; the preview keeps a stop for each picture it shows.
+    QStringList nombres;
+    for (Id_pieza id : PIEZAS_CON_PARADA)
+        nombres << QLatin1String(Escena::nombre(id));
+    vista_->Crear_paradas(nombres);
+    QList<QWidget *> orden = {txt_ficheroskin, Command1,         btn_actualizar,   opc_start,       opc_titulo,
+                              opc_notify,      opc_conexion,     opc_custom1,      opc_custom2,     opc_bateria,
+                              opc_volumen,     opc_menu,         opc_home,         opc_reloj,       opc_relojestandar,
+                              opc_mostrarhora, opc_mostrarfecha, opc_relojpequeno, txt_formatohora, txt_formatofecha,
+                              List1,           UpDown1};
+    orden += vista_->paradas();
+    orden << Picture1 << btn_idioma;
+    Picture1->setFocusPolicy(Qt::TabFocus);
     for (QWidget *w : orden)
         if (w->focusPolicy() == Qt::NoFocus)
             w->setFocusPolicy(Qt::StrongFocus);

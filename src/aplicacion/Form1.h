@@ -54,6 +54,13 @@ protected:
     void keyPressEvent(QKeyEvent *ev) override;
 };
 
+// The display pictures, in their designed order: each shown one is a focus stop.
+inline constexpr zarvel::Id_pieza PIEZAS_CON_PARADA[] = {
+    zarvel::Id_pieza::pic_start_t,   zarvel::Id_pieza::pic_notify_t,  zarvel::Id_pieza::pic_conexion_t,
+    zarvel::Id_pieza::pic_custom1_t, zarvel::Id_pieza::pic_custom2_t, zarvel::Id_pieza::pic_bateria_t,
+    zarvel::Id_pieza::pic_volumen_t, zarvel::Id_pieza::pic_menu_t,    zarvel::Id_pieza::pic_home_t,
+    zarvel::Id_pieza::pic_close_t};
+
 class Form1 : public QWidget {
     Q_OBJECT
 public:

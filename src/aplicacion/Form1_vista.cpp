@@ -112,6 +112,12 @@ void Form1::Opciones_de_reloj_Click()
 void Form1::Pintar_vista()
 {
     vista_->Mostrar(escena_.Renderizar());
+    QList<QRect> lugares;
+    for (Id_pieza id : PIEZAS_CON_PARADA) {
+        const Pieza &p = escena_[id];
+        lugares << (p.visible ? QRect(int(p.left), int(p.top), p.width, p.height) : QRect());
+    }
+    vista_->Colocar_paradas(lugares);
     if (zoom_)
         zoom_->Mostrar(escena_);  // the zoom follows every change of the preview
 }

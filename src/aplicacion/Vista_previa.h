@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <QList>
 #include <QWidget>
 
 // The preview area over the screen frame: it only paints the image the core
@@ -10,6 +11,14 @@ public:
     explicit Vista_previa(QWidget *padre = nullptr);
     void Mostrar(const QImage &imagen);
     const QImage &imagen() const { return imagen_; }
+    // The preview is one picture, but each shown display picture keeps a
+    // focus stop of its own, in the designed order: the stops, created once,
+    // and where each picture is now (window client coordinates; an empty
+    // rectangle for one not shown). With the focus on one, the Menu key and
+    // Shift+F10 open the context menu.
+    void Crear_paradas(const QStringList &nombres);
+    void Colocar_paradas(const QList<QRect> &lugares);
+    const QList<QWidget *> &paradas() const { return paradas_; }
 
 signals:
     // A click at a point in window client coordinates.
@@ -24,4 +33,5 @@ protected:
 
 private:
     QImage imagen_;
+    QList<QWidget *> paradas_;
 };
