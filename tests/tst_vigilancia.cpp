@@ -240,6 +240,26 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), 1, 1000);
         const Carga despues = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
         QCOMPARE(despues.modelo.slot(Clave_imagen::LOGO), d.filePath("icons/Start.BMP"));
+
+        // HOME=icons\HOME.bmp matched icons/home.bmp; icons/HoMe.bmp comes
+        // first in name order, so it is what the key shows now.
+        Escribir(skin, "LOGO=icons\\Start.BMP\r\nHOME=icons\\HOME.bmp\r\n");
+        Crear_bmp(d.filePath("icons/home.bmp"), 8, 8, Qt::red, QColor(255, 0, 255));
+        const Carga con_home = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QCOMPARE(con_home.modelo.slot(Clave_imagen::HOME), d.filePath("icons/home.bmp"));
+        QTest::qWait(100);
+        v.Vigilar(skin, Rutas_de_imagenes(con_home));
+        const qsizetype antes = recargas.size();
+        Crear_bmp(d.filePath("icons/HoMe.bmp"), 8, 8, Qt::blue, QColor(255, 0, 255));
+        QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), antes + 1, 1000);
+        const Carga otra = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QCOMPARE(otra.modelo.slot(Clave_imagen::HOME), d.filePath("icons/HoMe.bmp"));
+        // Another file of the folder changes nothing.
+        QTest::qWait(100);
+        const qsizetype luego = recargas.size();
+        Crear_bmp(d.filePath("icons/otro.bmp"), 8, 8, Qt::green);
+        QTest::qWait(CALMA_MS);
+        QCOMPARE(recargas.size(), luego);
     }
 
     void guardados_data()

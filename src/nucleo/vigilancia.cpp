@@ -1,5 +1,6 @@
 #include "vigilancia.h"
 #include "acceso.h"
+#include "rutas.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -97,7 +98,10 @@ void Observador_inotify::Leer_eventos()
 
 Instantanea Tomar_instantanea(const QString &ruta)
 {
-    const Estado_de_ruta e = Estado_de(ruta);
+    // The file the path names as a skin's value would: the exact name, else
+    // the first of any case. A file of the exact written name coming, or one
+    // in another case that now matches first, changes what the key shows.
+    const Estado_de_ruta e = Estado_de(Resolver_mayusculas(ruta));
     if (!e.existe)
         return {};
     return {true, e.inodo, e.tamano, e.mtime_ns};

@@ -51,8 +51,9 @@ private:
     QHash<int, QSet<QString>> rutas_de_;  // watch descriptor -> the paths it serves
 };
 
-// What a watched path looked like: a change is a change of any of these, so
-// an event on a folder for a file we do not watch causes nothing.
+// What a watched path looked like (the file it resolves to, as a skin's
+// value resolves): a change is a change of any of these, so an event on a
+// folder for a file we do not watch causes nothing.
 struct Instantanea {
     bool existe = false;
     quint64 inodo = 0;
