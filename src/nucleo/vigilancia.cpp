@@ -96,12 +96,23 @@ void Observador_inotify::Leer_eventos()
         al_cambiar(alguna);
 }
 
-Instantanea Tomar_instantanea(const QString &ruta)
+Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listados)
 {
     // The file the path names as a skin's value would: the exact name, else
     // the first of any case. A file of the exact written name coming, or one
     // in another case that now matches first, changes what the key shows.
-    const Estado_de_ruta e = Estado_de(Resolver_mayusculas(ruta));
+    // Only the part below the deepest folder that exists as written is
+    // matched: listing every folder from the root (a busy /tmp among them)
+    // at every event made a save show a settle later.
+    QString resuelta = ruta;
+    if (!Existe(ruta)) {
+        QString carpeta = QFileInfo(ruta).absolutePath();
+        while (!Es_carpeta(carpeta) && QFileInfo(carpeta).absolutePath() != carpeta)
+            carpeta = QFileInfo(carpeta).absolutePath();
+        resuelta =
+            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), listados);
+    }
+    const Estado_de_ruta e = Estado_de(resuelta);
     if (!e.existe)
         return {};
     return {true, e.inodo, e.tamano, e.mtime_ns};
@@ -163,9 +174,10 @@ void Vigilante::Vigilar(const QString &skin, const QStringList &rutas)
     instantaneas_.clear();
     carpetas_.clear();
     skin_ = skin;
+    Listados_de_carpetas listados;  // each folder listed once for all the paths
     for (const QString &r : QStringList{skin} + rutas)
         if (!r.isEmpty() && !instantaneas_.contains(r))
-            instantaneas_.insert(r, Tomar_instantanea(r));
+            instantaneas_.insert(r, Tomar_instantanea(r, &listados));
     Anadir_todo();
 }
 
@@ -216,8 +228,9 @@ void Vigilante::Evento(const QString &)
     carpetas_.clear();
     Anadir_todo();
     bool cambio = false;
+    Listados_de_carpetas listados;  // each folder listed once for all the paths
     for (auto it = instantaneas_.begin(); it != instantaneas_.end(); ++it) {
-        const Instantanea ahora = Tomar_instantanea(it.key());
+        const Instantanea ahora = Tomar_instantanea(it.key(), &listados);
         if (ahora != it.value()) {
             // A new file in the old one's place: its watch must follow it.
             if (ahora.inodo != it.value().inodo)
