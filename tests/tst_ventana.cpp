@@ -961,6 +961,18 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), uno);
         QCOMPARE(p.dialogos.listas.size(), 2);
+
+        // The problems list names a package named alone as the skin in it.
+        Escribir(p.dir.filePath("mala/m.skin"), "LOGO=falta.bmp\r\n");
+        const QString mala = p.dir.filePath("mala.zip");
+        QCOMPARE(Herramienta(p.dir.path(), "zip", {"-qr", mala, "mala"}), 0);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(mala);
+        f.Actualizar_presentacion();
+        f.Abrir_problemas();
+        QTreeWidget *lista = f.problemas()->lista();
+        QCOMPARE(lista->topLevelItemCount(), 1);
+        emit lista->itemDoubleClicked(lista->topLevelItem(0), 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), mala + QStringLiteral("/mala/m.skin:1"));
     }
 
     void soltar_ficheros_data()

@@ -207,6 +207,7 @@ private:
     Ventana_problemas *problemas_ = nullptr;
     Explorador *explorador_ = nullptr;
     QVector<zarvel::Problema> lista_problemas_;
+    QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
 
     // Controls, by their design names (each is also its objectName).
     QLabel *Picture1 = nullptr, *Label5 = nullptr, *lbl_skinfile = nullptr;

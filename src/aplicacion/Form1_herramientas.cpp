@@ -20,7 +20,9 @@ using namespace zarvel;
 
 void Form1::Anotar_problemas(const Carga &c)
 {
-    const QString skin = txt_ficheroskin->text();
+    // A package named alone is named as the skin found in it, as --check does.
+    const QString skin = txt_ficheroskin->text() + (c.abierto ? c.anadido : QString());
+    skin_de_problemas_ = skin;
     if (c.abierto)
         lista_problemas_ = Problemas_de(c.diagnostico);
     else if (skin.isEmpty())
@@ -130,7 +132,7 @@ void Form1::Abrir_problemas()
     if (!problemas_) {
         problemas_ = new Ventana_problemas(this);
         Aplicar_textos_de_herramientas();
-        problemas_->Mostrar(txt_ficheroskin->text(), lista_problemas_);
+        problemas_->Mostrar(skin_de_problemas_, lista_problemas_);
     }
     problemas_->show();
     problemas_->raise();
