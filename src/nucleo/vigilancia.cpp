@@ -96,28 +96,6 @@ void Observador_inotify::Leer_eventos()
         al_cambiar(alguna);
 }
 
-Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listados)
-{
-    // The file the path names as a skin's value would: the exact name, else
-    // the first of any case. A file of the exact written name coming, or one
-    // in another case that now matches first, changes what the key shows.
-    // Only the part below the deepest folder that exists as written is
-    // matched: listing every folder from the root (a busy /tmp among them)
-    // at every event made a save show a settle later.
-    QString resuelta = ruta;
-    if (!Existe(ruta)) {
-        QString carpeta = QFileInfo(ruta).absolutePath();
-        while (!Es_carpeta(carpeta) && QFileInfo(carpeta).absolutePath() != carpeta)
-            carpeta = QFileInfo(carpeta).absolutePath();
-        resuelta =
-            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), listados);
-    }
-    const Estado_de_ruta e = Estado_de(resuelta);
-    if (!e.existe)
-        return {};
-    return {true, e.inodo, e.tamano, e.mtime_ns};
-}
-
 namespace {
 // The folder that holds ruta, or the deepest one of its ancestors that
 // exists yet: a bitmap in a subfolder not made yet is seen when it appears.
@@ -133,6 +111,26 @@ QString Carpeta_existente(const QString &ruta)
     return carpeta;
 }
 }  // namespace
+
+Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listados)
+{
+    // The file the path names as a skin's value would: the exact name, else
+    // the first of any case. A file of the exact written name coming, or one
+    // in another case that now matches first, changes what the key shows.
+    // Only the part below the deepest folder that exists as written is
+    // matched: listing every folder from the root (a busy /tmp among them)
+    // at every event made a save show a settle later.
+    QString resuelta = ruta;
+    if (!Existe(ruta)) {
+        const QString carpeta = Carpeta_existente(ruta);
+        resuelta =
+            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), listados);
+    }
+    const Estado_de_ruta e = Estado_de(resuelta);
+    if (!e.existe)
+        return {};
+    return {true, e.inodo, e.tamano, e.mtime_ns};
+}
 
 Reloj_real::Reloj_real()
 {
