@@ -14,6 +14,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <numeric>
 
@@ -36,6 +37,7 @@ void Anadir_paquete(const QString &archivo, QStringList &skins)
 
 // What one folder holds: its skins and packages' skins, and its folders.
 struct Contenido {
+    int error = 0;  // why it could not be listed (errno), else 0
     QStringList skins;
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
 };
@@ -43,8 +45,10 @@ Contenido Mirar(const QString &carpeta)
 {
     Contenido c;
     QList<QByteArray> crudos;
-    if (!Listar_nombres(carpeta, crudos))
+    if (!Listar_nombres(carpeta, crudos)) {
+        c.error = errno;
         return c;
+    }
     const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
     for (const QByteArray &crudo : std::as_const(crudos)) {
         const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
@@ -61,17 +65,20 @@ Contenido Mirar(const QString &carpeta)
 
 // A folder and the folders under it, one level at a time, each level's
 // folders looked into on hilos threads (every file is looked at, for
-// packages). A folder reached again (a link to one above) is not searched twice.
-void Buscar_en(const QString &raiz, QStringList &skins, int hilos)
+// packages). A folder reached again (a link to one above) is not searched
+// twice. The root's errno when it cannot be listed, else 0.
+int Buscar_en(const QString &raiz, QStringList &skins, int hilos)
 {
+    const Contenido primero = Mirar(raiz);
+    if (primero.error)
+        return primero.error;
     QThreadPool hilera;
     hilera.setMaxThreadCount(std::max(1, hilos));
     const Estado_de_ruta e = Estado_de(raiz);
     QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
-    QStringList nivel{raiz};
-    while (!nivel.isEmpty()) {
-        const QList<Contenido> contenidos = QtConcurrent::blockingMapped(&hilera, nivel, Mirar);
-        nivel.clear();
+    QList<Contenido> contenidos{primero};
+    for (;;) {
+        QStringList nivel;
         for (const Contenido &c : contenidos) {
             skins += c.skins;
             for (const auto &[ruta, identidad] : c.carpetas)
@@ -80,6 +87,9 @@ void Buscar_en(const QString &raiz, QStringList &skins, int hilos)
                     nivel << ruta;
                 }
         }
+        if (nivel.isEmpty())
+            return 0;
+        contenidos = QtConcurrent::blockingMapped(&hilera, nivel, Mirar);
     }
 }
 
@@ -227,10 +237,8 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
     skins.clear();
     const Estado_de_ruta e = Estado_de(fuente);
     if (e.carpeta) {
-        QList<QByteArray> prueba;
-        if (!Listar_nombres(fuente, prueba))
-            return Fallo(motivo, Motivo_del_sistema(errno));
-        Buscar_en(fuente, skins, hilos);
+        if (const int error = Buscar_en(fuente, skins, hilos))
+            return Fallo(motivo, Motivo_del_sistema(error));
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.
         if (Es_paquete(fuente))
