@@ -4,12 +4,8 @@
 
 #include "entrada.h"
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace zarvel;
 
@@ -20,12 +16,7 @@ QByteArray bytes_ruta;
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: its destructor would run after Qt's thread data is gone.
-    static QGuiApplication *app = new QGuiApplication(*argc, *argv);  // the image plugins are found through it
-    (void)app;
-    static QTemporaryDir carpeta;
-    ruta = carpeta.filePath(QStringLiteral("bitmap.bmp"));
+    ruta = Preparar_entrada(argc, argv, QStringLiteral("bitmap.bmp"));
     bytes_ruta = QFile::encodeName(ruta);
     return 0;
 }

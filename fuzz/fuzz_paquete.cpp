@@ -3,15 +3,10 @@
 // its limits and never lets a name leave the package.
 #include "origen.h"
 
-#include <QFile>
 #include "entrada.h"
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace zarvel;
 
@@ -49,12 +44,7 @@ void Comprobar(const QString &pedida)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: its destructor would run after Qt's thread data is gone.
-    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
-    (void)app;
-    static QTemporaryDir carpeta;
-    ruta = carpeta.filePath(QStringLiteral("paquete.zip"));
+    ruta = Preparar_entrada(argc, argv, QStringLiteral("paquete.zip"));
     bytes_ruta = QFile::encodeName(ruta);
     return 0;
 }
