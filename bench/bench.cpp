@@ -62,12 +62,7 @@ const QDateTime momento(QDate(2004, 3, 7), QTime(9, 5));
 struct Refresco {
     Modelo_skin m;
     Opciones o = Opciones_de_diseno();
-    Escena e;
-    Refresco()
-    {
-        e[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
-        Colocar_pic_fondo(e);
-    }
+    Escena e = Escena_inicial();
     // What the window's refresh does: the one load sequence, then the
     // composition, each load starting from the previous one's state.
     Carga Leer(const QString &ruta)

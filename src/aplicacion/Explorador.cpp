@@ -1,5 +1,6 @@
 #include "Explorador.h"
 #include "galeria.h"
+#include "presentacion/composicion.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -87,17 +88,18 @@ void Explorador::Llegan_skins(int generacion, const QStringList &skins)
         return;
     const QPixmap blanco = En_blanco();
     const QDateTime ahora = QDateTime::currentDateTime();
+    const Escena base = Escena_inicial();
     for (int fila = 0; fila < skins.size(); ++fila) {
         const QString &skin = skins[fila];
         auto *item = new QListWidgetItem(QIcon(blanco), skin.mid(skin.lastIndexOf(QLatin1Char('/')) + 1), lista_);
         item->setData(Qt::UserRole, skin);
         item->setToolTip(skin);
-        hilos_.start([this, generacion, fila, skin, ahora] {
+        hilos_.start([this, generacion, fila, skin, ahora, base] {
             if (generacion != generacion_.loadAcquire())
                 return;  // another folder is shown now
             Ajustes_de_galeria a;
             a.ahora = ahora;
-            const Ficha f = Hacer_ficha(skin, a);
+            const Ficha f = Hacer_ficha(skin, a, base);
             QImage pantalla = f.abierta ? f.pantalla : QImage();
             QMetaObject::invokeMethod(
                 this,

@@ -257,11 +257,8 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
     return true;
 }
 
-Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a)
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base)
 {
-    Escena base;
-    base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
-    Colocar_pic_fondo(base);
     Carga c = Cargar_presentacion(skin, Modelo_skin(), a.opciones, base);
     Ficha f;
     f.skin = skin;
@@ -309,6 +306,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     if (!Crear_carpetas(carpeta))
         return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
 
+    const Escena base = Escena_inicial();
     std::mutex cerrojo;  // the first write failure and the progress count
     QString fallo;
     int hechos = 0;
@@ -317,7 +315,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     QThreadPool hilera;
     hilera.setMaxThreadCount(std::max(1, hilos));
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
-        Ficha f = Hacer_ficha(skins[i].first, a);
+        Ficha f = Hacer_ficha(skins[i].first, a, base);
         f.fuente = skins[i].second;
         QString por_que;
         const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");

@@ -41,8 +41,9 @@ struct Ficha {
     int errores = 0, avisos = 0, notas = 0;
     QImage pantalla, hoja;  // the hoja only when asked for
 };
-// Loads and composes one skin; safe to run on several threads at once.
-Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a);
+// Loads and composes one skin over base (Escena_inicial); safe to run on
+// several threads at once.
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base);
 
 // Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
 // -sheet.png) for the skins, each (skin, source), on hilos threads; the

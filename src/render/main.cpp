@@ -548,9 +548,7 @@ int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
     }
     if (!r.galeria.isEmpty())
         return Galeria(r);
-    Escena base;
-    base[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
-    Colocar_pic_fondo(base);
+    const Escena base = Escena_inicial();
     Carga c;
     if (r.skins.size() > 1) {
         // Every skin is checked, whatever the others gave.

@@ -135,6 +135,14 @@ QImage Imagen_de_hoy()
     return QImage(QStringLiteral(":/zarvel/hoy.bmp"), "BMP").convertToFormat(QImage::Format_RGB32);
 }
 
+Escena Escena_inicial()
+{
+    Escena e;
+    e[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
+    Colocar_pic_fondo(e);
+    return e;
+}
+
 void Colocar_pic_fondo(Escena &e)
 {
     e[Id_pieza::pic_fondo].left = MARCO_IZQUIERDA + 1;

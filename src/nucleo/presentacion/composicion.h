@@ -10,6 +10,9 @@ namespace zarvel {
 void Colocar_pic_fondo(Escena &e);
 // The sample Today picture built into the program (240 x 268).
 QImage Imagen_de_hoy();
+// The scene before any skin: the Today picture in its place. Made once and
+// copied, it is shared by every load that starts from it.
+Escena Escena_inicial();
 
 // Hides every piece a skin supplies (a reset shows the frame and the Today
 // picture only).
