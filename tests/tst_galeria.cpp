@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <unistd.h>
 
 namespace {
 
@@ -182,6 +183,31 @@ private slots:
         QCOMPARE(r.codigo, 4);
         QVERIFY2(r.errores.startsWith("zarvel-render: cannot make '" + dir.filePath("fichero").toUtf8() + "/skins'"),
                  r.errores.constData());
+    }
+
+    void otra_vez_sobre_la_anterior()
+    {
+        // A run over an old gallery replaces its files; what they were linked
+        // to (a hard link, a symbolic one) is another's file and stays as it was.
+        const QString g = dir.filePath("otra_vez"), fresca = dir.filePath("otra_vez_fresca");
+        const QStringList fuente{"--at", a_las, coleccion + "/grupo1"};
+        QCOMPARE(Ejecutar(QStringList{"--gallery", fresca} + fuente).codigo, 0);
+        QCOMPARE(Ejecutar(QStringList{"--gallery", g} + fuente).codigo, 0);
+        const QString ajeno = dir.filePath("ajeno.png"), otro_ajeno = dir.filePath("ajeno.html");
+        Escribir(ajeno, "not the gallery's");
+        Escribir(otro_ajeno, "not the gallery's either");
+        const QString tarjeta = QDir(g + "/skins").entryList({"*.png"}).first();
+        QVERIFY(QFile::remove(g + "/skins/" + tarjeta));
+        QCOMPARE(::link(QFile::encodeName(ajeno).constData(), QFile::encodeName(g + "/skins/" + tarjeta).constData()),
+                 0);
+        QVERIFY(QFile::remove(g + "/index.html"));
+        QVERIFY(QFile::link(otro_ajeno, g + "/index.html"));
+
+        QCOMPARE(Ejecutar(QStringList{"--gallery", g} + fuente).codigo, 0);
+        QCOMPARE(Leer(ajeno), QByteArray("not the gallery's"));
+        QCOMPARE(Leer(otro_ajeno), QByteArray("not the gallery's either"));
+        QVERIFY(!QFileInfo(g + "/index.html").isSymLink());
+        QCOMPARE(Ficheros_de(g), Ficheros_de(fresca));  // and nothing left beside them
     }
 
     void trescientas_con_16_hilos_diez_veces()

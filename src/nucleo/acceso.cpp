@@ -183,19 +183,34 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
 
 bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo)
 {
-    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // A new file, not the old one truncated: truncating makes ext4 write the
+    // new data out at close (its guard for files replaced that way), which a
+    // gallery run over the last one would pay for every picture.
+    const QByteArray bytes = Bytes_de_ruta(ruta);
+    if (::unlink(bytes.constData()) != 0 && errno != ENOENT)
+        return Fallo(motivo, Motivo_del_sistema(errno));
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
         return Fallo(motivo, Motivo_del_sistema(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return Fallo(motivo, Motivo_del_sistema(EINVAL));
-    }
     const bool escrito = Escribir_todo(fd, datos, motivo);
     // Some file systems say only at close that the data did not fit.
     if (::close(fd) != 0 && escrito)
         return Fallo(motivo, Motivo_del_sistema(errno));
     return escrito;
+}
+
+bool Escribir_renombrando(const QString &ruta, const QByteArray &datos, QString *motivo)
+{
+    // One name a process: two runs into one folder do not write each other's.
+    const QString provisional = QStringLiteral("%1.%2.tmp").arg(ruta).arg(::getpid());
+    if (!Escribir_directo(provisional, datos, motivo))
+        return false;
+    if (::rename(Bytes_de_ruta(provisional).constData(), Bytes_de_ruta(ruta).constData()) != 0) {
+        const int error = errno;
+        ::unlink(Bytes_de_ruta(provisional).constData());
+        return Fallo(motivo, Motivo_del_sistema(error));
+    }
+    return true;
 }
 
 bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)

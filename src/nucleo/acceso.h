@@ -61,9 +61,14 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
 // Writes a file of a folder this program fills (a gallery's pictures) in
 // place: no temporary file and no flush to the disk, which an atomic save
 // costs each time (benchmark galeria_vs_procesos). A refused write still
-// fails with the system's reason; a link or anything but a regular file
-// in its place is refused.
+// fails with the system's reason. What was at the path (an old picture, a
+// link) is removed first and a new file made, so nothing is written through
+// a link; a folder there is refused.
 bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// The same for a file that is read while it may be rewritten (a gallery's
+// page): written beside it, then renamed over it, so a reader sees the old
+// file or the new one, never half; still with no flush to the disk.
+bool Escribir_renombrando(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
 // Writes all of datos to an open descriptor; false and errno's reason on a short write.
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 // A PNG of the image: a regular or new file atomically, anything else that

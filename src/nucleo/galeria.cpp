@@ -340,7 +340,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     for (const auto &[fichero, datos] :
          {std::pair{QStringLiteral("/index.html"), Html_de_galeria(fichas, nombres, a)},
           std::pair{QStringLiteral("/gallery.json"), Json_de_galeria(fichas, nombres, a)}})
-        if (!Escribir_atomico(dir + fichero, datos, &por_que))
+        if (!Escribir_renombrando(dir + fichero, datos, &por_que))
             return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir + fichero, por_que));
     return true;
 }
