@@ -7,6 +7,7 @@
 #include "Trabajo_con_paths.h"
 #include "carga.h"
 #include "ficheros.h"
+#include "galeria.h"
 #include "salida_png.h"
 #include "hoja_de_contactos.h"
 #include "lineas.h"
@@ -31,6 +32,8 @@
 #include "Vista_previa.h"
 #include <unistd.h>
 #include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QDir>
 #include <QColor>
 #include <sys/resource.h>
@@ -450,6 +453,35 @@ QStringList Args_xargs(int n, int hilos)
             QStringLiteral(ZARVEL_RENDER)};
 }
 
+// The cards of the gallery's collection of 200, composed once.
+const QVector<QImage> &Pantallas_de_200()
+{
+    static const QVector<QImage> pantallas = [] {
+        Ajustes_de_galeria a;
+        a.ahora = momento;
+        const Escena base = Escena_inicial();
+        QVector<QImage> r;
+        for (int i = 0; i < 200; ++i)
+            r << Hacer_ficha(Coleccion(200) + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i), a,
+                             base)
+                     .pantalla;
+        return r;
+    }();
+    return pantallas;
+}
+
+// The PNG of every picture on a new pool of hilos threads, as a gallery
+// encodes its cards: the wall time, in seconds.
+double Codificar_en(const QVector<QImage> &pantallas, int hilos)
+{
+    QElapsedTimer t;
+    t.start();
+    QThreadPool hilera;
+    hilera.setMaxThreadCount(hilos);
+    QtConcurrent::blockingMap(&hilera, pantallas, [](const QImage &p) { benchmark::DoNotOptimize(Png_de(p).size()); });
+    return t.nsecsElapsed() / 1e9;
+}
+
 QStringList Args_png_texto()
 {
     return {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))};
@@ -558,6 +590,13 @@ void Registrar_todo()
             return p * t.nsecsElapsed() / 1e9;
         },
         11, Arranque::proceso);
+    // Not a goal: the same ratio for the cards' PNG encoding alone, in this
+    // process, with no start-up, search, load or fonts: work every card does
+    // whatever the program around it, so it bounds what galeria_eficiencia
+    // can reach on this machine.
+    Registrar_par(
+        "galeria_png_eficiencia", 1, [] { return Codificar_en(Pantallas_de_200(), 1); },
+        [p] { return p * Codificar_en(Pantallas_de_200(), p); }, 11);
     Registrar_par("galeria_1000_vs_100", 11,
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }),
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, p)); }), 11,
