@@ -51,6 +51,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 using namespace zarvel;
@@ -453,32 +454,38 @@ QStringList Args_xargs(int n, int hilos)
             QStringLiteral(ZARVEL_RENDER)};
 }
 
-// The cards of the gallery's collection of 200, composed once.
-const QVector<QImage> &Pantallas_de_200()
+// Every card of the collection of 200 made and encoded (no search, no
+// writes) on a pool of hilos threads: the wall time, in seconds. The pool
+// is new, as a gallery's is, or kept from the last call, its threads having
+// drawn before.
+double Fichas_en(int hilos, bool hilos_nuevos)
 {
-    static const QVector<QImage> pantallas = [] {
-        Ajustes_de_galeria a;
-        a.ahora = momento;
-        const Escena base = Escena_inicial();
-        QVector<QImage> r;
+    static const QStringList skins = [] {
+        QStringList r;
         for (int i = 0; i < 200; ++i)
-            r << Hacer_ficha(Coleccion(200) + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i), a,
-                             base)
-                     .pantalla;
+            r << Coleccion(200) + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i);
         return r;
     }();
-    return pantallas;
-}
-
-// The PNG of every picture on a new pool of hilos threads, as a gallery
-// encodes its cards: the wall time, in seconds.
-double Codificar_en(const QVector<QImage> &pantallas, int hilos)
-{
+    static std::map<int, std::unique_ptr<QThreadPool>> guardadas;
+    Ajustes_de_galeria a;
+    a.ahora = momento;
+    const Escena base = Escena_inicial();
     QElapsedTimer t;
     t.start();
-    QThreadPool hilera;
-    hilera.setMaxThreadCount(hilos);
-    QtConcurrent::blockingMap(&hilera, pantallas, [](const QImage &p) { benchmark::DoNotOptimize(Png_de(p).size()); });
+    QThreadPool nueva;
+    QThreadPool *hilera = &nueva;
+    if (!hilos_nuevos) {
+        std::unique_ptr<QThreadPool> &guardada = guardadas[hilos];
+        if (!guardada) {
+            guardada = std::make_unique<QThreadPool>();
+            guardada->setExpiryTimeout(-1);
+        }
+        hilera = guardada.get();
+    }
+    hilera->setMaxThreadCount(hilos);
+    QtConcurrent::blockingMap(hilera, skins, [&](const QString &s) {
+        benchmark::DoNotOptimize(Png_de(Hacer_ficha(s, a, base).pantalla).size());
+    });
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -590,13 +597,16 @@ void Registrar_todo()
             return p * t.nsecsElapsed() / 1e9;
         },
         11, Arranque::proceso);
-    // Not a goal: the same ratio for the cards' PNG encoding alone, in this
-    // process, with no start-up, search, load or fonts: work every card does
-    // whatever the program around it, so it bounds what galeria_eficiencia
-    // can reach on this machine.
+    // Not goals: the same ratio for the cards alone, made and encoded in this
+    // process with no start-up, search or writes, on new threads as a
+    // gallery's are, and on threads that have drawn before (Qt makes font
+    // engines per thread, under one lock). What they give bounds what
+    // galeria_eficiencia can reach here.
     Registrar_par(
-        "galeria_png_eficiencia", 1, [] { return Codificar_en(Pantallas_de_200(), 1); },
-        [p] { return p * Codificar_en(Pantallas_de_200(), p); }, 11);
+        "galeria_fichas_eficiencia", 1, [] { return Fichas_en(1, true); }, [p] { return p * Fichas_en(p, true); }, 11);
+    Registrar_par(
+        "galeria_fichas_hilos_usados_eficiencia", 1, [] { return Fichas_en(1, false); },
+        [p] { return p * Fichas_en(p, false); }, 11);
     Registrar_par("galeria_1000_vs_100", 11,
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }),
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, p)); }), 11,
