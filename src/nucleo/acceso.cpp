@@ -205,9 +205,10 @@ bool Escribir_renombrando(const QString &ruta, const QByteArray &datos, QString 
     const QString provisional = QStringLiteral("%1.%2.tmp").arg(ruta).arg(::getpid());
     if (!Escribir_directo(provisional, datos, motivo))
         return false;
-    if (::rename(Bytes_de_ruta(provisional).constData(), Bytes_de_ruta(ruta).constData()) != 0) {
+    const QByteArray bytes_provisional = Bytes_de_ruta(provisional);
+    if (::rename(bytes_provisional.constData(), Bytes_de_ruta(ruta).constData()) != 0) {
         const int error = errno;
-        ::unlink(Bytes_de_ruta(provisional).constData());
+        ::unlink(bytes_provisional.constData());
         return Fallo(motivo, Motivo_del_sistema(error));
     }
     return true;
