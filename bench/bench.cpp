@@ -536,13 +536,13 @@ void Registrar_todo()
         Cronometrado([] { benchmark::DoNotOptimize(Decodificar(Bateria_grande()).constBits()); }), 61);
     Registrar_par("resolver_puntos_100k_vs_10k", 12, Cronometrado([] {
                       static const QString valor = Valor_de_puntos(100000);
-                      Listados_de_carpetas listados;
-                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &listados));
+                      Origen_de_ficheros origen;
+                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &origen));
                   }),
                   Cronometrado([] {
                       static const QString valor = Valor_de_puntos(10000);
-                      Listados_de_carpetas listados;
-                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &listados));
+                      Origen_de_ficheros origen;
+                      benchmark::DoNotOptimize(Resolver_ruta(Carpeta_de_path(skin_completa()), valor, &origen));
                   }),
                   61);
     // Not a goal: why the PNG goes through libpng set as we set it, not QImageWriter.

@@ -1,7 +1,12 @@
 // The package reader on any bytes: a file named alone and a path into it,
 // as a skin load opens them. Whatever the bytes, the reader answers within
 // its limits and never lets a name leave the package.
+#include "acceso.h"
 #include "origen.h"
+#include "paquete.h"
+#include "skin/lector_skin.h"
+
+#include <unistd.h>
 
 #include "entrada.h"
 
@@ -14,31 +19,52 @@ namespace {
 QString ruta;
 QByteArray bytes_ruta;
 
-void Comprobar(const QString &pedida)
+// The kept entries of a package within the limits, and no name leaving it.
+void Comprobar_paquete(const Paquete &p)
 {
-    Skin_abierta s;
-    QString motivo;
-    if (!Abrir_skin(pedida, s, &motivo)) {
-        if (motivo.isEmpty())
-            __builtin_trap();  // a failure always says why
-        return;
-    }
-    if (!s.paquete)
-        return;  // no archive: read as a plain skin file
-    const Paquete &p = *s.paquete;
-    if (!s.ruta.startsWith(ruta + QLatin1Char('/')) || p.ficheros.size() > ENTRADAS_MAXIMAS)
+    if (p.entradas.size() > ENTRADAS_MAXIMAS)
         __builtin_trap();
     qint64 total = 0;
     for (auto it = p.ficheros.cbegin(); it != p.ficheros.cend(); ++it) {
         const QString &n = it.key();
         if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || n.contains(QLatin1Char('\\'))
             || (QLatin1Char('/') + n + QLatin1Char('/')).contains(QLatin1String("/../"))
-            || it.value().size() > ENTRADA_MAXIMA)
+            || it.value().size() > ENTRADA_MAXIMA || !p.entradas.contains(n))
             __builtin_trap();
         total += it.value().size();
     }
-    if (total > TOTAL_MAXIMO)
+    if (total > TOTAL_MAXIMO || total != p.guardado)
         __builtin_trap();
+}
+
+void Comprobar(const QString &pedida)
+{
+    Skin_abierta s;
+    QString motivo;
+    if (!Abrir_skin(pedida, s, &motivo, Valores_de_ficheros_de_skin)) {
+        if (motivo.isEmpty())
+            __builtin_trap();  // a failure always says why
+        return;
+    }
+    const QString archivo = s.origen.Fichero_comun();
+    if (archivo.isEmpty())
+        return;  // no archive: read as a plain skin file
+    if (archivo != ruta || !s.ruta.startsWith(ruta + QLatin1Char('/')))
+        __builtin_trap();
+    // Both passes as the load made them, every entry asked for.
+    int error = 0;
+    const int fd = Abrir_regular(ruta, error);
+    Paquete p;
+    if (fd < 0 || Indexar_paquete(fd, ruta, p, motivo) != Lectura_de_paquete::leido) {
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
+    Comprobar_paquete(p);
+    const QStringList todas = p.entradas.keys();
+    if (Leer_entradas(fd, p, QSet<QString>(todas.begin(), todas.end()), motivo))
+        Comprobar_paquete(p);
+    ::close(fd);
 }
 }  // namespace
 
@@ -52,7 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
     Escribir_entrada(bytes_ruta, datos, n);
-    Comprobar(ruta);  // read from memory
-    Comprobar(ruta + QStringLiteral("/s/s.skin"));  // read from the file
+    Comprobar(ruta);  // the archive named alone
+    Comprobar(ruta + QStringLiteral("/s/s.skin"));  // a path into it
     return 0;
 }

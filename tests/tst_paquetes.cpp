@@ -277,10 +277,10 @@ private slots:
         bool hecho = true;
         if (caso == "bomba")
             hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("a.bmp", 1024)).isEmpty();
-        else if (caso == "bomba total")
-            hecho =
-                !Zip_a_mano(archivo, {{"a.skin", skin}}, ceros("b.bmp", 60) + ceros("c.bmp", 60) + ceros("d.bmp", 60))
-                     .isEmpty();
+        else if (caso == "bomba total")  // only entries a key names are kept, so they count
+            hecho = !Zip_a_mano(archivo, {{"a.skin", "LOGO=b.bmp\r\nHOME=c.bmp\r\nMENU=d.bmp\r\n"}},
+                                ceros("b.bmp", 60) + ceros("c.bmp", 60) + ceros("d.bmp", 60))
+                         .isEmpty();
         else if (caso == "entradas")
             hecho = !Zip_a_mano(archivo, {{"a.skin", skin}}, "for i in range(20000): z.writestr('f%05d.txt' % i, '')\n")
                          .isEmpty();

@@ -464,12 +464,12 @@ private slots:
         for (int i = 0; i < repeticiones; ++i)
             valor += "..\\";
         valor += "Good.BMP";
-        Listados_de_carpetas listados;
-        const QString r = Resolver_ruta(dir.path(), QString::fromLatin1(valor), &listados);
+        Origen_de_ficheros origen;
+        const QString r = Resolver_ruta(dir.path(), QString::fromLatin1(valor), &origen);
         QVERIFY(!QFileInfo::exists(r));
         // Only names are matched in listings: the skin's folder at most, as
         // the chain outgrows what the system opens before it reaches the name.
-        QVERIFY2(listados.hechos.size() <= 2, qPrintable(QString::number(listados.hechos.size())));
+        QVERIFY2(origen.Carpetas_listadas() <= 2, qPrintable(QString::number(origen.Carpetas_listadas())));
         // A short climb still finds its file without regard to case.
         QVERIFY(QFileInfo(Resolver_ruta(dir.path(), QStringLiteral("sub\\..\\GOOD.bmp"))).isFile());
 

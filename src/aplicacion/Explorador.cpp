@@ -76,13 +76,18 @@ void Explorador::Mostrar(const QString &carpeta)
     // Finding the skins reads the disk too: it runs on a worker as well.
     hilos_.start([this, generacion, carpeta] {
         QStringList skins;
-        Buscar_skins(carpeta, skins);
+        // Each package under the folder is read once for all its thumbnails.
+        std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
+        Buscar_skins(carpeta, skins, nullptr, 1, compartidos.get());
+        compartidos->Reservar(skins);
         QMetaObject::invokeMethod(
-            this, [this, generacion, skins] { Llegan_skins(generacion, skins); }, Qt::QueuedConnection);
+            this, [this, generacion, skins, compartidos] { Llegan_skins(generacion, skins, compartidos); },
+            Qt::QueuedConnection);
     });
 }
 
-void Explorador::Llegan_skins(int generacion, const QStringList &skins)
+void Explorador::Llegan_skins(int generacion, const QStringList &skins,
+                              const std::shared_ptr<Origenes_compartidos> &compartidos)
 {
     if (generacion != generacion_.loadAcquire())
         return;
@@ -94,12 +99,12 @@ void Explorador::Llegan_skins(int generacion, const QStringList &skins)
         auto *item = new QListWidgetItem(QIcon(blanco), skin.mid(skin.lastIndexOf(QLatin1Char('/')) + 1), lista_);
         item->setData(Qt::UserRole, skin);
         item->setToolTip(skin);
-        hilos_.start([this, generacion, fila, skin, ahora, base] {
+        hilos_.start([this, generacion, fila, skin, ahora, base, compartidos] {
             if (generacion != generacion_.loadAcquire())
                 return;  // another folder is shown now
             Ajustes_de_galeria a;
             a.ahora = ahora;
-            const Ficha f = Hacer_ficha(skin, a, base);
+            const Ficha f = Hacer_ficha(skin, a, base, compartidos.get());
             QImage pantalla = f.abierta ? f.pantalla : QImage();
             QMetaObject::invokeMethod(
                 this,

@@ -6,11 +6,15 @@
 #include <QString>
 #include <QThreadPool>
 #include <QWidget>
+#include <memory>
 
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+namespace zarvel {
+class Origenes_compartidos;
+}
 
 class Explorador : public QWidget {
     Q_OBJECT
@@ -31,7 +35,7 @@ signals:
     void Pedir_carpeta();
 
 private:
-    void Llegan_skins(int generacion, const QStringList &skins);
+    void Llegan_skins(int generacion, const QStringList &skins, const std::shared_ptr<zarvel::Origenes_compartidos> &compartidos);
     void Llega_miniatura(int generacion, int fila, const QImage &pantalla, const QString &caption);
     QString carpeta_;
     QLabel *etiqueta_;

@@ -1,7 +1,6 @@
 #include "bitmaps.h"
 #include "acceso.h"
 #include "bmp_completo.h"
-#include "paquete.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -43,17 +42,8 @@ bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo
     return Decodificar(memoria, imagen, motivo);
 }
 
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo, const Paquete *paquete)
+bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
 {
-    QString dentro;
-    if (paquete && paquete->contiene(ruta)) {
-        if (!paquete->interior(ruta, dentro))
-            return Fallo(motivo, Motivo_de_bitmap(ENOENT));  // above the package's root
-        const auto it = paquete->ficheros.constFind(dentro);
-        if (it == paquete->ficheros.constEnd())
-            return Fallo(motivo, Motivo_de_bitmap(paquete->carpetas.contains(dentro) ? EISDIR : ENOENT));
-        return Decodificar_bitmap(*it, imagen, motivo);
-    }
     int error = 0;
     qint64 tamano = 0;
     const int fd = Abrir_regular(ruta, error, &tamano);

@@ -46,17 +46,16 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
 }
 
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
-                          const Escena &escena)
+                          const Escena &escena, Origenes_compartidos *compartidos)
 {
     Carga c{false, modelo, opciones, escena, {}, 0, QString(), QString(), QString(), QStringList()};
     Limpiar_presentacion(c.modelo, c.opciones, c.escena);
     Skin_abierta s;
-    c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico, &s);
+    c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico, &s, compartidos);
     if (c.abierto && !c.diagnostico.utf16)
         Avisar_fuentes(c.modelo, c.diagnostico);
     c.caption = c.abierto ? Caption_de(s.ruta) : QString::fromLatin1(TITULO_INICIAL);
-    if (s.paquete)
-        c.paquete = s.paquete->archivo;
+    c.fichero_comun = s.origen.Fichero_comun();
     c.anadido = s.anadido;
     c.varias = s.varias;
     return c;
@@ -84,9 +83,9 @@ QStringList Rutas_de_imagenes(const Carga &c)
         if (!r.isEmpty())
             rutas << r;
     rutas.removeDuplicates();
-    // What a package holds changes only with the archive, which is watched.
-    if (!c.paquete.isEmpty())
-        rutas.removeIf([&](const QString &r) { return r.startsWith(c.paquete + QLatin1Char('/')); });
+    // Paths that live in one file (a package's) change only with it, and it is watched.
+    if (!c.fichero_comun.isEmpty())
+        rutas.removeIf([&](const QString &r) { return r.startsWith(c.fichero_comun + QLatin1Char('/')); });
     return rutas;
 }
 

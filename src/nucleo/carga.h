@@ -30,11 +30,12 @@ struct Carga {
     Diagnostico_skin diagnostico;
     int16_t borde_derecho = 0;  // what the composition left of the room
     QString caption;
-    // A skin in a package: the archive file (what live reload watches), and
-    // "/inner.skin" when the path named the archive alone (reports name the
+    // The file every path of the load's source lives in (what live reload
+    // watches for them all; empty when each is a file of its own), and
+    // "/inner.skin" when the path named a package alone (reports name the
     // skin as given plus this). A package of several skins that could not
     // open: their paths, to choose from.
-    QString paquete, anadido;
+    QString fichero_comun, anadido;
     QStringList varias;
 };
 
@@ -46,8 +47,9 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e);
 // and scene (the hidden pictures keep what they hold until a bitmap replaces
 // them). Nothing is composed yet: the states are 0 after the read, and the
 // caller sets them before Componer_carga.
+// compartidos: a collection's sources, each package read once for all its skins.
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
-                          const Escena &escena);
+                          const Escena &escena, Origenes_compartidos *compartidos = nullptr);
 // What a live reload watches after this load besides the skin file: the path
 // each image key finally resolved to, found or not (a bitmap that failed is
 // watched, so the slot fills when it is saved again).

@@ -7,4 +7,5 @@
 #include "bitmaps.h"
 #include "nombres_de_bytes.h"
 #include "origen.h"
+#include "origen_de_ficheros.h"
 #include "rutas.h"

@@ -24,15 +24,18 @@ namespace {
 
 bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
 
-// Every skin of a package; a package with none, or one that cannot be read,
-// is a card of its own that says why.
-void Anadir_paquete(const QString &archivo, QStringList &skins)
+// Every skin of a package, when the file is one; a package with none, or
+// one that cannot be read, is a card of its own that says why.
+bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos)
 {
-    const QStringList dentro = Skins_de_paquete(archivo);
-    for (const QString &d : dentro)
+    QStringList dentro;
+    if (!compartidos.Es_paquete(archivo, dentro))
+        return false;
+    for (const QString &d : std::as_const(dentro))
         skins << archivo + QLatin1Char('/') + d;
     if (dentro.isEmpty())
         skins << archivo;
+    return true;
 }
 
 // What one folder holds: its skins and packages' skins, and its folders.
@@ -41,7 +44,7 @@ struct Contenido {
     QStringList skins;
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
 };
-Contenido Mirar(const QString &carpeta)
+Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
 {
     Contenido c;
     QList<QByteArray> crudos;
@@ -55,8 +58,8 @@ Contenido Mirar(const QString &carpeta)
         const Estado_de_ruta de = Estado_de(ruta);
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
-        else if (de.regular && Es_paquete(ruta))  // whatever its name: pack.skin may be a zip
-            Anadir_paquete(ruta, c.skins);
+        else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos))  // whatever its name: pack.skin may be a zip
+            continue;
         else if (de.regular && Es_skin(ruta))
             c.skins << ruta;
     }
@@ -67,9 +70,9 @@ Contenido Mirar(const QString &carpeta)
 // folders looked into on hilos threads (every file is looked at, for
 // packages). A folder reached again (a link to one above) is not searched
 // twice. The root's errno when it cannot be listed, else 0.
-int Buscar_en(const QString &raiz, QStringList &skins, int hilos)
+int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos)
 {
-    const Contenido primero = Mirar(raiz);
+    const Contenido primero = Mirar(raiz, compartidos);
     if (primero.error)
         return primero.error;
     QThreadPool hilera;
@@ -89,7 +92,8 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos)
         }
         if (nivel.isEmpty())
             return 0;
-        contenidos = QtConcurrent::blockingMapped(&hilera, nivel, Mirar);
+        contenidos = QtConcurrent::blockingMapped(
+            &hilera, nivel, [&compartidos](const QString &carpeta) { return Mirar(carpeta, compartidos); });
     }
 }
 
@@ -232,24 +236,30 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
 
 }  // namespace
 
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos)
+std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
+{
+    return std::make_shared<Origenes_compartidos>(Valores_de_ficheros_de_skin);
+}
+
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos,
+                  Origenes_compartidos *compartidos)
 {
     skins.clear();
+    const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
+    Origenes_compartidos &o = compartidos ? *compartidos : *propios;
     const Estado_de_ruta e = Estado_de(fuente);
     if (e.carpeta) {
-        if (const int error = Buscar_en(fuente, skins, hilos))
+        if (const int error = Buscar_en(fuente, skins, hilos, o))
             return Fallo(motivo, Motivo_del_sistema(error));
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.
-        if (Es_paquete(fuente))
-            Anadir_paquete(fuente, skins);
-        else
+        if (!Anadir_paquete(fuente, skins, o))
             skins << fuente;
     } else {
         // Not on disk as it is: a path into a package, or nothing.
         Skin_abierta s;
         QString por_que;
-        if (!Abrir_skin(fuente, s, &por_que) && s.varias.isEmpty())
+        if (!o.Abrir(fuente, s, &por_que) && s.varias.isEmpty())
             return Fallo(motivo, e.existe ? Motivo_del_sistema(EINVAL) : por_que);
         skins << fuente;
     }
@@ -257,9 +267,12 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
     return true;
 }
 
-Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base)
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
+                  Origenes_compartidos *compartidos)
 {
-    Carga c = Cargar_presentacion(skin, Modelo_skin(), a.opciones, base);
+    Carga c = Cargar_presentacion(skin, Modelo_skin(), a.opciones, base, compartidos);
+    if (compartidos)
+        compartidos->Dejar(skin);
     Ficha f;
     f.skin = skin;
     f.abierta = c.abierto;
@@ -295,8 +308,11 @@ QString Nombre_de_ficha(int indice, int total, const QString &skin)
 
 bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
                       const Ajustes_de_galeria &a, int hilos, QVector<Ficha> &fichas, QString *motivo,
-                      const std::function<void(int, int, const QString &)> &progreso)
+                      const std::function<void(int, int, const QString &)> &progreso,
+                      Origenes_compartidos *compartidos)
 {
+    const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
+    Origenes_compartidos &origenes = compartidos ? *compartidos : *propios;
     const int total = int(skins.size());
     fichas = QVector<Ficha>(total);
     QStringList nombres;
@@ -306,6 +322,10 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     if (!Crear_carpetas(carpeta))
         return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
 
+    QStringList todas;
+    for (const auto &s : skins)
+        todas << s.first;
+    origenes.Reservar(todas);  // each package let go after its last card
     const Escena base = Escena_inicial();
     std::mutex cerrojo;  // the first write failure and the progress count
     QString fallo;
@@ -315,7 +335,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     QThreadPool hilera;
     hilera.setMaxThreadCount(std::max(1, hilos));
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
-        Ficha f = Hacer_ficha(skins[i].first, a, base);
+        Ficha f = Hacer_ficha(skins[i].first, a, base, &origenes);
         f.fuente = skins[i].second;
         QString por_que;
         const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");

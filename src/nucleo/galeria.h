@@ -12,14 +12,21 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 
 namespace zarvel {
+
+// The sources of one collection: each package found is indexed once, and its
+// entries read once for all its cards.
+std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 
 // The skins under a source, in byte order of their paths: a .skin itself, a
 // package's every skin, or a folder searched through (loose skins and
 // packages, links to folders followed once), on hilos threads. False when
-// the source cannot be read; motivo says why.
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1);
+// the source cannot be read; motivo says why. The packages found are
+// indexed into compartidos, when given, for the cards to share.
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
+                  Origenes_compartidos *compartidos = nullptr);
 
 // What every skin of a gallery is drawn with: one "now" for all.
 struct Ajustes_de_galeria {
@@ -42,8 +49,10 @@ struct Ficha {
     QImage pantalla, hoja;  // the hoja only when asked for
 };
 // Loads and composes one skin over base (Escena_inicial); safe to run on
-// several threads at once.
-Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base);
+// several threads at once. Through compartidos, the card is done with its
+// package when it returns.
+Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
+                  Origenes_compartidos *compartidos = nullptr);
 
 // Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
 // -sheet.png) for the skins, each (skin, source), on hilos threads; the
@@ -52,7 +61,8 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
 // could not be written (motivo says what); the cards are in fichas.
 bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
                       const Ajustes_de_galeria &a, int hilos, QVector<Ficha> &fichas, QString *motivo = nullptr,
-                      const std::function<void(int hechos, int total, const QString &skin)> &progreso = {});
+                      const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
+                      Origenes_compartidos *compartidos = nullptr);
 
 // The card file name: NNNN-NAME, NNNN its place from 1 (at least four
 // digits), NAME its file name without extension, safe in a URL.

@@ -1,13 +1,11 @@
 #include "origen.h"
-#include "rutas.h"
 #include "Trabajo_con_paths.h"
 #include "acceso.h"
-#include "lineas.h"
+#include "paquete.h"
+#include "rutas.h"
 
-#include <QDir>
-#include <QStringTokenizer>
-#include <archive.h>
-#include <archive_entry.h>
+#include <QFile>
+#include <QSet>
 #include <cerrno>
 #include <unistd.h>
 
@@ -15,213 +13,19 @@ namespace zarvel {
 
 namespace {
 
-struct Lector_de_archivo {
-    archive *a = archive_read_new();
-    ~Lector_de_archivo() { archive_read_free(a); }
-    // Only these: the catch-all would also take mtree, cpio or ar for a
-    // plain text file.
-    Lector_de_archivo()
-    {
-        archive_read_support_filter_gzip(a);
-        archive_read_support_filter_bzip2(a);
-        archive_read_support_filter_xz(a);
-        archive_read_support_filter_zstd(a);
-        archive_read_support_format_zip(a);
-        archive_read_support_format_7zip(a);
-        archive_read_support_format_tar(a);
-        archive_read_support_format_rar(a);
-        archive_read_support_format_rar5(a);
-        archive_read_support_format_cab(a);
-    }
-    QString error() const
-    {
-        const char *e = archive_error_string(a);
-        return e ? QString::fromLocal8Bit(e) : QStringLiteral("broken archive");
-    }
-    // Whether the content was taken for an archive at all.
-    bool reconocido() const { return archive_format(a) != 0 || archive_filter_count(a) > 1; }
-};
-
-QString Nombre_de_entrada(archive_entry *e)
-{
-    if (const char *utf8 = archive_entry_pathname_utf8(e))
-        return QString::fromUtf8(utf8);
-    const char *crudo = archive_entry_pathname(e);
-    if (!crudo)
-        return QString();
-    const QByteArray b(crudo);
-    // Made on Windows: 8-bit Windows text, as a name unpacked on disk reads.
-    return Es_utf8_valido(b) ? QString::fromUtf8(b) : Campo(b, false).texto();
-}
-
-// The name an entry is found by: "\" as "/", "." parts and a trailing "/"
-// dropped. Empty, with why, for a name that would leave the package.
-QString Normalizar(const QString &crudo, QString &motivo)
-{
-    QString n = crudo;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.startsWith(QLatin1Char('/')) || (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())) {
-        motivo = QStringLiteral("an absolute name");
-        return QString();
-    }
-    QStringList partes;
-    for (const QStringView parte : QStringTokenizer(n, u'/', Qt::SkipEmptyParts)) {
-        if (parte == u"..") {
-            motivo = QStringLiteral("a name with a '..' part");
-            return QString();
-        }
-        if (parte != u".")
-            partes << parte.toString();
-    }
-    if (partes.isEmpty())
-        motivo = QStringLiteral("an empty name");
-    return partes.join(QLatin1Char('/'));
-}
-
-enum class Resultado { no_es_paquete, leido, fallo };
-
-// Reads every entry, or with solo_nombres only the names. Reads from the
-// given bytes, else from the file.
-Resultado Leer_paquete(const QString &archivo, const QByteArray *bytes, bool solo_nombres, Paquete &p, QString &motivo)
-{
-    p = Paquete();
-    p.archivo = archivo;
-    Lector_de_archivo lector;
+// A descriptor closed when it goes out of scope.
+struct Descriptor {
     int fd = -1;
-    if (bytes) {
-        if (archive_read_open_memory(lector.a, bytes->constData(), size_t(bytes->size())) != ARCHIVE_OK)
-            return lector.reconocido() ? (motivo = lector.error(), Resultado::fallo) : Resultado::no_es_paquete;
-    } else {
-        int error = 0;
-        fd = Abrir_regular(archivo, error);
-        if (fd < 0) {
-            motivo = Motivo_del_sistema(error);
-            return Resultado::fallo;
-        }
-        if (archive_read_open_fd(lector.a, fd, 64 << 10) != ARCHIVE_OK) {
+    Descriptor() = default;
+    explicit Descriptor(int f) : fd(f) {}
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (fd >= 0)
             ::close(fd);
-            return lector.reconocido() ? (motivo = lector.error(), Resultado::fallo) : Resultado::no_es_paquete;
-        }
     }
-    struct Cierre {
-        int fd;
-        ~Cierre()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } cierre{fd};
-
-    QHash<QString, QStringList> nombres_de;  // folder inside -> the names in it
-    nombres_de.insert(QString(), {});
-    const auto anotar = [&](const QString &nombre) {
-        // Each folder above the name holds the next part.
-        QString carpeta;
-        for (const QStringView parte : QStringTokenizer(nombre, u'/')) {
-            QStringList &en = nombres_de[carpeta];
-            const QString s = parte.toString();
-            if (!en.contains(s))
-                en << s;
-            carpeta = carpeta.isEmpty() ? s : carpeta + QLatin1Char('/') + s;
-        }
-    };
-    qint64 total = 0;
-    int entradas = 0;
-    archive_entry *e = nullptr;
-    for (;;) {
-        const int r = archive_read_next_header(lector.a, &e);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r < ARCHIVE_WARN) {
-            if (!lector.reconocido())
-                return Resultado::no_es_paquete;
-            motivo = lector.error();
-            return Resultado::fallo;
-        }
-        if (++entradas > ENTRADAS_MAXIMAS) {
-            motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
-            return Resultado::fallo;
-        }
-        const QString crudo = Nombre_de_entrada(e);
-        QString por_que;
-        const QString nombre = Normalizar(crudo, por_que);
-        const mode_t tipo = archive_entry_filetype(e);
-        if (nombre.isEmpty()) {
-            if (tipo != AE_IFDIR || !por_que.startsWith(QLatin1String("an empty")))  // "./" is the root itself
-                p.rechazadas.append({crudo, por_que});
-            continue;
-        }
-        if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
-            p.rechazadas.append({crudo, QStringLiteral("a link")});
-            continue;
-        }
-        if (tipo == AE_IFDIR) {
-            anotar(nombre);
-            nombres_de.insert(nombre, nombres_de.value(nombre));
-            continue;
-        }
-        if (tipo != AE_IFREG) {
-            p.rechazadas.append({crudo, QStringLiteral("not a regular file")});
-            continue;
-        }
-        if (archive_entry_is_encrypted(e)) {
-            motivo = QStringLiteral("encrypted entry '%1'").arg(crudo);
-            return Resultado::fallo;
-        }
-        anotar(nombre);
-        if (solo_nombres) {
-            p.ficheros.insert(nombre, QByteArray());
-            continue;
-        }
-        const auto demasiado = [&](qint64 tamano) {
-            if (tamano > ENTRADA_MAXIMA)
-                motivo = QStringLiteral("entry '%1' is larger than %2 MiB").arg(crudo).arg(ENTRADA_MAXIMA >> 20);
-            else if (total + tamano > TOTAL_MAXIMO)
-                motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
-            else
-                return false;
-            return true;
-        };
-        // The header's size is only a claim: the limits hold for what unpacks.
-        if (archive_entry_size_is_set(e) && demasiado(archive_entry_size(e)))
-            return Resultado::fallo;
-        QByteArray datos;
-        if (archive_entry_size_is_set(e))
-            datos.reserve(qsizetype(archive_entry_size(e)));
-        char bloque[64 << 10];
-        for (;;) {
-            const la_ssize_t n = archive_read_data(lector.a, bloque, sizeof bloque);
-            if (n == 0)
-                break;
-            if (n < 0) {
-                motivo =
-                    archive_entry_is_encrypted(e) ? QStringLiteral("encrypted entry '%1'").arg(crudo) : lector.error();
-                return Resultado::fallo;
-            }
-            if (demasiado(datos.size() + n))
-                return Resultado::fallo;
-            datos.append(bloque, n);
-        }
-        total += datos.size();
-        // A later entry of the same name replaces it, as unpacking would.
-        if (const auto antes = p.ficheros.constFind(nombre); antes != p.ficheros.constEnd())
-            total -= antes->size();
-        p.ficheros.insert(nombre, datos);
-    }
-    for (auto it = nombres_de.cbegin(); it != nombres_de.cend(); ++it) {
-        Listado l = Listado_de(it.value());
-        for (const QString &n : l.nombres) {
-            const QString primera = l.sin_mayusculas.value(n.toCaseFolded());
-            if (primera != n) {
-                const QString carpeta = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
-                p.solo_mayusculas.append({carpeta + primera, carpeta + n});
-            }
-        }
-        p.carpetas.insert(it.key(), l);
-    }
-    std::sort(p.solo_mayusculas.begin(), p.solo_mayusculas.end());
-    return Resultado::leido;
-}
+};
 
 // The file a path goes into: the deepest part of it that is a regular file
 // on disk, when a part below it does not exist (x.zip/inner.skin). Empty
@@ -242,11 +46,32 @@ QString Archivo_en(const QString &ruta)
     }
 }
 
-bool Elegir_skin(const Paquete &p, const QString &dentro, Skin_abierta &s, QString *motivo)
+// The entries a package must keep for these of its skins: each value of a
+// file key, resolved in the package's folders as the load will resolve it.
+QSet<QString> Entradas_nombradas(const std::shared_ptr<const Paquete> &p, const QStringList &skins,
+                                 const Valores_de_ficheros &valores)
+{
+    QSet<QString> nombres;
+    if (!valores)
+        return nombres;
+    Origen_de_ficheros origen(p);
+    QString dentro;
+    for (const QString &skin : skins) {
+        const QString carpeta = Carpeta_de_path(p->archivo + QLatin1Char('/') + skin);
+        for (const QString &v : valores(p->ficheros.value(skin)))
+            if (p->interior(Resolver_ruta(carpeta, v, &origen), dentro))
+                nombres.insert(dentro);
+    }
+    return nombres;
+}
+
+// The skin a path inside names (the only one when it names none), found as
+// a load finds names, or why not.
+bool Elegir_skin(const std::shared_ptr<const Paquete> &p, const QString &dentro, Skin_abierta &s, QString *motivo)
 {
     QString nombre = dentro;
     if (nombre.isEmpty()) {
-        const QStringList skins = p.skins();
+        const QStringList skins = p->skins();
         if (skins.isEmpty())
             return Fallo(motivo, QStringLiteral("no skin inside"));
         if (skins.size() > 1) {
@@ -256,56 +81,85 @@ bool Elegir_skin(const Paquete &p, const QString &dentro, Skin_abierta &s, QStri
         nombre = skins.first();
         s.anadido = QLatin1Char('/') + nombre;
     }
-    Listados_de_carpetas listados;
-    listados.paquete = &p;
-    const QString ruta = Resolver_ruta(p.archivo, nombre, &listados);
+    Origen_de_ficheros origen(p);
+    const QString ruta = Resolver_ruta(p->archivo, nombre, &origen);
     QString hallado;
-    if (!p.interior(ruta, hallado) || !p.ficheros.contains(hallado))
+    if (!p->interior(ruta, hallado) || !p->entradas.contains(hallado))
         return Fallo(motivo,
-                     p.carpetas.contains(hallado) && !hallado.isEmpty()
+                     p->carpetas.contains(hallado) && !hallado.isEmpty()
                          ? Motivo_del_sistema(EISDIR)
                          : QStringLiteral("'%1' is not in the package").arg(dentro));
-    s.ruta = p.archivo + QLatin1Char('/') + hallado;
-    s.bytes = p.ficheros.value(hallado);
+    s.ruta = p->archivo + QLatin1Char('/') + hallado;
+    s.bytes = p->ficheros.value(hallado);
+    return true;
+}
+
+// The second pass for the chosen skin: its files are read, then it is
+// chosen again with the package complete.
+bool Completar(int fd, const std::shared_ptr<Paquete> &p, const QString &dentro, Skin_abierta &s, QString *motivo,
+               const Valores_de_ficheros &valores)
+{
+    if (!Elegir_skin(p, dentro, s, motivo))
+        return false;
+    QString por_que;
+    const QString hallado = s.ruta.mid(p->archivo.size() + 1);
+    if (!Leer_entradas(fd, *p, Entradas_nombradas(p, {hallado}, valores), por_que)) {
+        s = Skin_abierta();
+        return Fallo(motivo, por_que);
+    }
+    s.origen = Origen_de_ficheros(p);
     return true;
 }
 
 }  // namespace
 
-bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo)
+bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo, const Valores_de_ficheros &valores)
 {
     s = Skin_abierta();
     s.ruta = ruta;
-    QString del_sistema, por_que;
+    int error = 0;
+    QString por_que;
     auto p = std::make_shared<Paquete>();
-    if (Leer_fichero(ruta, s.bytes, &del_sistema)) {
-        // A skin file is read whole anyway; most are no archive.
-        switch (Leer_paquete(ruta, &s.bytes, false, *p, por_que)) {
-        case Resultado::no_es_paquete: return true;
-        case Resultado::fallo: s.bytes.clear(); return Fallo(motivo, por_que);
-        case Resultado::leido: break;
+    // One open for the whole load: the same descriptor tells an archive
+    // from a skin file, and is read again for the second pass.
+    Descriptor propio(Abrir_regular(ruta, error));
+    if (propio.fd >= 0) {
+        switch (Indexar_paquete(propio.fd, ruta, *p, por_que)) {
+        case Lectura_de_paquete::no_es_paquete: {
+            QFile f;
+            if (::lseek(propio.fd, 0, SEEK_SET) != 0 || !f.open(propio.fd, QIODevice::ReadOnly))
+                return Fallo(motivo, Motivo_del_sistema(errno ? errno : EIO));
+            // A read error part-way keeps what was read up to then.
+            s.bytes = f.readAll();
+            return true;
         }
-        s.bytes.clear();
-        s.paquete = p;
-        return Elegir_skin(*p, QString(), s, motivo);
+        case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
+        case Lectura_de_paquete::leido: break;
+        }
+        return Completar(propio.fd, p, QString(), s, motivo, valores);
     }
+    const QString del_sistema = Motivo_del_sistema(error);
     const QString archivo = Archivo_en(ruta);
     if (archivo.isEmpty())
         return Fallo(motivo, del_sistema);
-    switch (Leer_paquete(archivo, nullptr, false, *p, por_que)) {
-    case Resultado::no_es_paquete: return Fallo(motivo, del_sistema);  // a plain file in the path
-    case Resultado::fallo: return Fallo(motivo, por_que);
-    case Resultado::leido: break;
+    Descriptor fd(Abrir_regular(archivo, error));
+    if (fd.fd < 0)
+        return Fallo(motivo, Motivo_del_sistema(error));
+    switch (Indexar_paquete(fd.fd, archivo, *p, por_que)) {
+    case Lectura_de_paquete::no_es_paquete: return Fallo(motivo, del_sistema);  // a plain file in the path
+    case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
+    case Lectura_de_paquete::leido: break;
     }
-    s.paquete = p;
-    return Elegir_skin(*p, ruta.mid(archivo.size() + 1), s, motivo);
+    return Completar(fd.fd, p, ruta.mid(archivo.size() + 1), s, motivo, valores);
 }
 
 QStringList Skins_de_paquete(const QString &ruta)
 {
     Paquete p;
     QString motivo;
-    if (!Es_fichero(ruta) || Leer_paquete(ruta, nullptr, true, p, motivo) != Resultado::leido)
+    int error = 0;
+    const Descriptor fd(Abrir_regular(ruta, error));
+    if (fd.fd < 0 || Indexar_paquete(fd.fd, ruta, p, motivo, true) != Lectura_de_paquete::leido)
         return {};
     return p.skins();
 }
@@ -313,15 +167,12 @@ QStringList Skins_de_paquete(const QString &ruta)
 bool Es_paquete(const QString &ruta)
 {
     int error = 0;
-    const int fd = Abrir_regular(ruta, error);
-    if (fd < 0)
+    const Descriptor fd(Abrir_regular(ruta, error));
+    if (fd.fd < 0)
         return false;
-    Lector_de_archivo lector;
-    const bool abierto = archive_read_open_fd(lector.a, fd, 64 << 10) == ARCHIVE_OK;
-    archive_entry *e = nullptr;
-    const bool es = abierto && (archive_read_next_header(lector.a, &e) >= ARCHIVE_WARN || lector.reconocido());
-    ::close(fd);
-    return es;
+    Paquete p;
+    QString motivo;
+    return Indexar_paquete(fd.fd, ruta, p, motivo, true) != Lectura_de_paquete::no_es_paquete;
 }
 
 QString Fichero_vigilado(const QString &ruta, const QString &antes)
@@ -332,6 +183,125 @@ QString Fichero_vigilado(const QString &ruta, const QString &antes)
     if (!antes.isEmpty() && antes != ruta && ruta.startsWith(antes + QLatin1Char('/')) && !Existe(ruta))
         return antes;
     return ruta;
+}
+
+// One package of a collection: its index from the search, its kept entries
+// from its first card, until its last card is done.
+struct Origenes_compartidos::Compartido {
+    std::mutex cerrojo;  // held while the package is read
+    bool indexado = false, completo = false;
+    Lectura_de_paquete lectura = Lectura_de_paquete::no_es_paquete;
+    QString motivo;
+    std::shared_ptr<Paquete> paquete;
+    int pendientes = 0;  // cards still to open it (Reservar)
+};
+
+Origenes_compartidos::Origenes_compartidos(Valores_de_ficheros valores) : valores_(std::move(valores)) {}
+Origenes_compartidos::~Origenes_compartidos() = default;
+
+std::shared_ptr<Origenes_compartidos::Compartido> Origenes_compartidos::Del_archivo(const QString &archivo)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    auto &c = por_archivo_[archivo];
+    if (!c)
+        c = std::make_shared<Compartido>();
+    return c;
+}
+
+namespace {
+// The first pass, once, while the package's lock is held.
+void Indexar_una_vez(Lectura_de_paquete &lectura, bool &indexado, QString &motivo, std::shared_ptr<Paquete> &p,
+                     const QString &archivo)
+{
+    if (indexado)
+        return;
+    indexado = true;
+    p = std::make_shared<Paquete>();
+    int error = 0;
+    const Descriptor fd(Abrir_regular(archivo, error));
+    lectura = fd.fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd.fd, archivo, *p, motivo);
+    if (lectura != Lectura_de_paquete::leido)
+        p.reset();
+}
+}  // namespace
+
+bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins)
+{
+    const std::shared_ptr<Compartido> c = Del_archivo(archivo);
+    const std::lock_guard cerrado(c->cerrojo);
+    Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, archivo);
+    skins = c->paquete ? c->paquete->skins() : QStringList();
+    return c->lectura != Lectura_de_paquete::no_es_paquete;
+}
+
+void Origenes_compartidos::Reservar(const QStringList &skins)
+{
+    for (const QString &skin : skins)
+        if (const QString archivo = Archivo_en(skin); !archivo.isEmpty()) {
+            const std::shared_ptr<Compartido> c = Del_archivo(archivo);
+            const std::lock_guard cerrado(c->cerrojo);
+            ++c->pendientes;
+        }
+}
+
+bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *motivo)
+{
+    const QString archivo = Archivo_en(ruta);
+    if (archivo.isEmpty())
+        return Abrir_skin(ruta, s, motivo, valores_);  // a loose skin, or a package named alone
+    const std::shared_ptr<Compartido> c = Del_archivo(archivo);
+    std::shared_ptr<const Paquete> p;
+    {
+        const std::lock_guard cerrado(c->cerrojo);
+        Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, archivo);
+        if (c->lectura == Lectura_de_paquete::no_es_paquete)
+            return Abrir_skin(ruta, s, motivo, valores_);  // a plain file in the path: as a single load says
+        if (!c->paquete)
+            return Fallo(motivo, c->motivo);
+        if (!c->completo) {
+            // Every skin's entries at once: one pass for all the cards.
+            c->completo = true;
+            int error = 0;
+            const Descriptor fd(Abrir_regular(archivo, error));
+            if (fd.fd < 0)
+                c->motivo = Motivo_del_sistema(error);
+            else if (!Leer_entradas(fd.fd, *c->paquete, Entradas_nombradas(c->paquete, c->paquete->skins(), valores_),
+                                    c->motivo) && c->motivo.isEmpty())
+                c->motivo = QStringLiteral("broken archive");
+            if (!c->motivo.isEmpty()) {
+                c->lectura = Lectura_de_paquete::fallo;
+                c->paquete.reset();
+                return Fallo(motivo, c->motivo);
+            }
+        }
+        p = c->paquete;
+    }
+    s = Skin_abierta();
+    s.ruta = ruta;
+    if (!Elegir_skin(p, ruta.mid(archivo.size() + 1), s, motivo))
+        return false;
+    s.origen = Origen_de_ficheros(p);
+    return true;
+}
+
+void Origenes_compartidos::Dejar(const QString &ruta)
+{
+    std::shared_ptr<Compartido> c;
+    {
+        const std::lock_guard cerrado(cerrojo_);
+        // The card's own archive: the longest key its path starts with.
+        for (qsizetype fin = ruta.lastIndexOf(QLatin1Char('/')); fin > 0 && !c;
+             fin = ruta.lastIndexOf(QLatin1Char('/'), fin - 1))
+            c = por_archivo_.value(ruta.left(fin));
+    }
+    if (!c)
+        return;
+    const std::lock_guard cerrado(c->cerrojo);
+    if (c->pendientes > 0 && --c->pendientes == 0) {
+        c->paquete.reset();  // nothing of it is needed any more; a later card reads it again
+        c->indexado = c->completo = false;
+        c->motivo.clear();
+    }
 }
 
 }  // namespace zarvel

@@ -2,30 +2,39 @@
 // Where a load's skin comes from: a loose file, or a skin package (zip, 7z,
 // tar with gzip, bzip2, xz or zstd, rar, cab; the content decides, never the
 // suffix) opened in place. A path continues inside one:
-// pack.zip/inner/name.skin. The archive is read whole into memory within
-// fixed limits (paquete.h), and nothing is ever written to disk; inside,
-// names resolve as on disk (rutas.h).
-#include "paquete.h"
+// pack.zip/inner/name.skin. The archive is streamed from its file within
+// fixed limits (paquete.h), keeping only the entries its skins use, and
+// nothing is ever written to disk; inside, names resolve as on disk (rutas.h).
+#include "origen_de_ficheros.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace zarvel {
 
-// A skin file as a load opens it: a loose file, or an entry of a package.
+// The values of a skin file's keys that name files it loads, as written:
+// what a package must keep for that skin. The skin reader knows its keys.
+using Valores_de_ficheros = std::function<QStringList(const QByteArray &skin)>;
+
+// A skin file as a load opens it, and the source its files come from.
 struct Skin_abierta {
     QString ruta;  // the skin as the load names it: archive/inner for a package
     QByteArray bytes;
-    std::shared_ptr<const Paquete> paquete;  // null for a loose file
+    Origen_de_ficheros origen;
     QString anadido;  // "/inner.skin" when the path named the archive alone
     QStringList varias;  // a package of several skins: their names inside
 };
 // Opens the skin a path names, through a package where the path goes into
-// one. False and why when it cannot be opened: the system's reason, a
-// limit, libarchive's reason, "no skin inside", or several skins (varias).
-bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr);
+// one; that package keeps the entries the skin's values name. False and why
+// when it cannot be opened: the system's reason, a limit, libarchive's
+// reason, "no skin inside", or several skins (varias).
+bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr,
+                const Valores_de_ficheros &valores = {});
 
 // The skins inside the archive a path names alone (their names inside, in
 // order); empty when the path is no package or cannot be read.
@@ -37,5 +46,32 @@ bool Es_paquete(const QString &ruta);
 // into, else the path. While the archive is missing (mid-save), what was
 // watched before when that is where the path goes.
 QString Fichero_vigilado(const QString &ruta, const QString &antes = QString());
+
+// The sources of a collection (a gallery, the browse window): each package
+// is indexed once, when it is found, and each entry any of its skins uses is
+// read once, for all of them, at its first card; every card of it then shares
+// it read-only. Safe on several threads at once.
+class Origenes_compartidos {
+public:
+    explicit Origenes_compartidos(Valores_de_ficheros valores);
+    ~Origenes_compartidos();
+    // Whether the file is a package; if so, the skins inside (names inside).
+    // It is indexed once, whoever asks.
+    bool Es_paquete(const QString &archivo, QStringList &skins);
+    // How many cards will open each skin's package: after the last one is
+    // done (Dejar) it is let go. Without it a package lives as long as this.
+    void Reservar(const QStringList &skins);
+    // Opens a skin as Abrir_skin does, through its shared package.
+    bool Abrir(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr);
+    // A card of this skin is done.
+    void Dejar(const QString &ruta);
+
+private:
+    struct Compartido;
+    std::shared_ptr<Compartido> Del_archivo(const QString &archivo);
+    Valores_de_ficheros valores_;
+    std::mutex cerrojo_;
+    QHash<QString, std::shared_ptr<Compartido>> por_archivo_;
+};
 
 }  // namespace zarvel

@@ -1,6 +1,13 @@
 #include "paquete.h"
+#include "lineas.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageReader>
+#include <QStringTokenizer>
+#include <archive.h>
+#include <archive_entry.h>
+#include <unistd.h>
 
 namespace zarvel {
 
@@ -29,11 +36,290 @@ bool Paquete::interior(const QString &ruta, QString &nombre) const
 QStringList Paquete::skins() const
 {
     QStringList r;
-    for (auto it = ficheros.cbegin(); it != ficheros.cend(); ++it)
+    for (auto it = entradas.cbegin(); it != entradas.cend(); ++it)
         if (it.key().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
             r << it.key();
     r.sort();
     return r;
+}
+
+namespace {
+
+struct Lector_de_archivo {
+    archive *a = archive_read_new();
+    ~Lector_de_archivo() { archive_read_free(a); }
+    // Only these: the catch-all would also take mtree, cpio or ar for a
+    // plain text file.
+    Lector_de_archivo()
+    {
+        archive_read_support_filter_gzip(a);
+        archive_read_support_filter_bzip2(a);
+        archive_read_support_filter_xz(a);
+        archive_read_support_filter_zstd(a);
+        archive_read_support_format_zip(a);
+        archive_read_support_format_7zip(a);
+        archive_read_support_format_tar(a);
+        archive_read_support_format_rar(a);
+        archive_read_support_format_rar5(a);
+        archive_read_support_format_cab(a);
+    }
+    QString error() const
+    {
+        const char *e = archive_error_string(a);
+        return e ? QString::fromLocal8Bit(e) : QStringLiteral("broken archive");
+    }
+    // Whether the content was taken for an archive at all.
+    bool reconocido() const { return archive_format(a) != 0 || archive_filter_count(a) > 1; }
+    // The archive from the start of fd, read as it streams: a seek where the
+    // format allows one skips an entry without reading it.
+    bool abrir(int fd)
+    {
+        return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK;
+    }
+};
+
+QString Nombre_de_entrada(archive_entry *e)
+{
+    if (const char *utf8 = archive_entry_pathname_utf8(e))
+        return QString::fromUtf8(utf8);
+    const char *crudo = archive_entry_pathname(e);
+    if (!crudo)
+        return QString();
+    const QByteArray b(crudo);
+    // Made on Windows: 8-bit Windows text, as a name unpacked on disk reads.
+    return Es_utf8_valido(b) ? QString::fromUtf8(b) : Campo(b, false).texto();
+}
+
+// The name an entry is found by: "\" as "/", "." parts and a trailing "/"
+// dropped. Empty, with why, for a name that would leave the package.
+QString Normalizar(const QString &crudo, QString &motivo)
+{
+    QString n = crudo;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.startsWith(QLatin1Char('/')) || (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())) {
+        motivo = QStringLiteral("an absolute name");
+        return QString();
+    }
+    QStringList partes;
+    for (const QStringView parte : QStringTokenizer(n, u'/', Qt::SkipEmptyParts)) {
+        if (parte == u"..") {
+            motivo = QStringLiteral("a name with a '..' part");
+            return QString();
+        }
+        if (parte != u".")
+            partes << parte.toString();
+    }
+    if (partes.isEmpty())
+        motivo = QStringLiteral("an empty name");
+    return partes.join(QLatin1Char('/'));
+}
+
+// One pass over the headers; por_cada is called for each regular entry with
+// its name, its place and the header, may read its data, and says whether to
+// go on, stop there (nothing more wanted) or fail.
+enum class Paso { seguir, parar, fallo };
+template <typename F>
+Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString &motivo, F por_cada)
+{
+    QHash<QString, QStringList> nombres_de;  // folder inside -> the names in it
+    nombres_de.insert(QString(), {});
+    const auto anotar = [&](const QString &nombre) {
+        // Each folder above the name holds the next part.
+        QString carpeta;
+        for (const QStringView parte : QStringTokenizer(nombre, u'/')) {
+            QStringList &en = nombres_de[carpeta];
+            const QString s = parte.toString();
+            if (!en.contains(s))
+                en << s;
+            carpeta = carpeta.isEmpty() ? s : carpeta + QLatin1Char('/') + s;
+        }
+    };
+    int entradas = 0;
+    archive_entry *e = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(lector.a, &e);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            if (!lector.reconocido())
+                return Lectura_de_paquete::no_es_paquete;
+            motivo = lector.error();
+            return Lectura_de_paquete::fallo;
+        }
+        if (++entradas > ENTRADAS_MAXIMAS) {
+            motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
+            return Lectura_de_paquete::fallo;
+        }
+        const QString crudo = Nombre_de_entrada(e);
+        QString por_que;
+        const QString nombre = Normalizar(crudo, por_que);
+        const mode_t tipo = archive_entry_filetype(e);
+        const auto rechazar = [&](const QString &motivo_rechazo) {
+            if (indice)
+                indice->rechazadas.append({crudo, motivo_rechazo});
+        };
+        if (nombre.isEmpty()) {
+            if (tipo != AE_IFDIR || !por_que.startsWith(QLatin1String("an empty")))  // "./" is the root itself
+                rechazar(por_que);
+            continue;
+        }
+        if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
+            rechazar(QStringLiteral("a link"));
+            continue;
+        }
+        if (tipo == AE_IFDIR) {
+            if (indice) {
+                anotar(nombre);
+                nombres_de.insert(nombre, nombres_de.value(nombre));
+            }
+            continue;
+        }
+        if (tipo != AE_IFREG) {
+            rechazar(QStringLiteral("not a regular file"));
+            continue;
+        }
+        if (archive_entry_is_encrypted(e)) {
+            motivo = QStringLiteral("encrypted entry '%1'").arg(crudo);
+            return Lectura_de_paquete::fallo;
+        }
+        if (indice) {
+            anotar(nombre);
+            indice->entradas.insert(nombre, entradas);
+        }
+        const Paso paso = por_cada(nombre, crudo, entradas, e);
+        if (paso == Paso::fallo)
+            return Lectura_de_paquete::fallo;
+        if (paso == Paso::parar)
+            break;
+    }
+    if (!indice)
+        return Lectura_de_paquete::leido;
+    for (auto it = nombres_de.cbegin(); it != nombres_de.cend(); ++it) {
+        Listado l = Listado_de(it.value());
+        for (const QString &n : l.nombres) {
+            const QString primera = l.sin_mayusculas.value(n.toCaseFolded());
+            if (primera != n) {
+                const QString carpeta = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
+                indice->solo_mayusculas.append({carpeta + primera, carpeta + n});
+            }
+        }
+        indice->carpetas.insert(it.key(), l);
+    }
+    std::sort(indice->solo_mayusculas.begin(), indice->solo_mayusculas.end());
+    return Lectura_de_paquete::leido;
+}
+
+// Reads one entry's data whole, within the limits of what the package keeps.
+bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString &nombre, const QString &crudo,
+                     Paquete &p, QString &motivo)
+{
+    const auto demasiado = [&](qint64 tamano) {
+        if (tamano > ENTRADA_MAXIMA)
+            motivo = QStringLiteral("entry '%1' is larger than %2 MiB").arg(crudo).arg(ENTRADA_MAXIMA >> 20);
+        else if (p.guardado + tamano > TOTAL_MAXIMO)
+            motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
+        else
+            return false;
+        return true;
+    };
+    // A later entry of the same name replaces it, as unpacking would.
+    if (const auto antes = p.ficheros.constFind(nombre); antes != p.ficheros.constEnd()) {
+        p.guardado -= antes->size();
+        p.ficheros.erase(antes);
+    }
+    // The header's size is only a claim: the limits hold for what unpacks.
+    if (archive_entry_size_is_set(e) && demasiado(archive_entry_size(e)))
+        return false;
+    QByteArray datos;
+    if (archive_entry_size_is_set(e))
+        datos.reserve(qsizetype(archive_entry_size(e)));
+    char bloque[64 << 10];
+    for (;;) {
+        const la_ssize_t n = archive_read_data(lector.a, bloque, sizeof bloque);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            motivo = archive_entry_is_encrypted(e) ? QStringLiteral("encrypted entry '%1'").arg(crudo) : lector.error();
+            return false;
+        }
+        if (demasiado(datos.size() + n))
+            return false;
+        datos.append(bloque, n);
+    }
+    p.guardado += datos.size();
+    p.ficheros.insert(nombre, datos);
+    return true;
+}
+
+// Whether an entry's first bytes read as a picture: enough for every format
+// Qt's readers tell by their start. The rest is skipped, never unpacked.
+bool Empieza_como_imagen(Lector_de_archivo &lector)
+{
+    QByteArray inicio(512, Qt::Uninitialized);
+    qsizetype leidos = 0;
+    while (leidos < inicio.size()) {
+        const la_ssize_t n = archive_read_data(lector.a, inicio.data() + leidos, size_t(inicio.size() - leidos));
+        if (n <= 0)
+            break;
+        leidos += n;
+    }
+    inicio.truncate(leidos);
+    QBuffer b(&inicio);
+    b.open(QIODevice::ReadOnly);
+    return !QImageReader::imageFormat(&b).isEmpty();
+}
+
+bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+
+}  // namespace
+
+Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo, bool solo_nombres)
+{
+    p = Paquete();
+    p.archivo = archivo;
+    Lector_de_archivo lector;
+    if (!lector.abrir(fd))
+        return lector.reconocido() ? (motivo = lector.error(), Lectura_de_paquete::fallo)
+                                   : Lectura_de_paquete::no_es_paquete;
+    return Recorrer(lector, &p, motivo, [&](const QString &nombre, const QString &crudo, int, archive_entry *e) {
+        if (solo_nombres)
+            return Paso::seguir;
+        if (Es_skin(nombre))
+            return Guardar_entrada(lector, e, nombre, crudo, p, motivo) ? Paso::seguir : Paso::fallo;
+        if (Empieza_como_imagen(lector))
+            p.imagenes.insert(nombre);
+        else
+            p.imagenes.remove(nombre);  // a later entry of the name decides
+        return Paso::seguir;
+    });
+}
+
+bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, QString &motivo)
+{
+    QHash<int, QString> por_lugar;  // only each name's last header is read
+    for (const QString &n : nombres)
+        if (const auto it = p.entradas.constFind(n); it != p.entradas.constEnd() && !p.ficheros.contains(n))
+            por_lugar.insert(it.value(), n);
+    if (por_lugar.isEmpty())
+        return true;
+    Lector_de_archivo lector;
+    if (!lector.abrir(fd)) {
+        motivo = lector.error();
+        return false;
+    }
+    int faltan = int(por_lugar.size());
+    const Lectura_de_paquete r =
+        Recorrer(lector, nullptr, motivo, [&](const QString &nombre, const QString &crudo, int lugar, archive_entry *e) {
+            const auto it = por_lugar.constFind(lugar);
+            if (it == por_lugar.constEnd() || it.value() != nombre)
+                return Paso::seguir;
+            if (!Guardar_entrada(lector, e, nombre, crudo, p, motivo))
+                return Paso::fallo;
+            return --faltan == 0 ? Paso::parar : Paso::seguir;
+        });
+    if (r == Lectura_de_paquete::no_es_paquete)
+        motivo = QStringLiteral("the archive changed while it was read");
+    return r == Lectura_de_paquete::leido;
 }
 
 }  // namespace zarvel

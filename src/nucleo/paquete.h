@@ -1,18 +1,22 @@
 #pragma once
-// A skin package in memory: an archive's entries by name, and its folders
-// listed as a load matches names (listado.h). What a load finds in it, it
-// finds nowhere else.
+// A skin package as a load reads it: the archive's index (every entry's
+// name, its folders listed as a load matches names, what is refused) and the
+// content of only the entries its skins use. It is read from its file in at
+// most two passes, never loaded whole. Only the file layer knows it: the rest
+// of the core asks a file source (origen_de_ficheros.h).
 #include "listado.h"
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 namespace zarvel {
 
-// Past one of these the package cannot be opened. Held entries plus the
+// Past one of these the package cannot be opened. The entry count is of every
+// header read; the sizes are of the entries kept. Held entries plus the
 // decode of the largest allowed bitmap stay well under 400 MiB.
 inline constexpr int ENTRADAS_MAXIMAS = 10000;
 inline constexpr qint64 ENTRADA_MAXIMA = qint64(64) << 20;
@@ -20,13 +24,16 @@ inline constexpr qint64 TOTAL_MAXIMO = qint64(128) << 20;
 
 struct Paquete {
     QString archivo;  // the archive file, as every path of the load starts
-    QHash<QString, QByteArray> ficheros;  // name inside ("icons/a.bmp") -> content
+    QHash<QString, QByteArray> ficheros;  // kept entries: name inside ("icons/a.bmp") -> content
+    QHash<QString, int> entradas;  // every regular entry -> the place of its last header
+    QSet<QString> imagenes;  // entries whose first bytes read as a picture
     QHash<QString, Listado> carpetas;  // "" is the root; names as the archive has them
     struct Rechazada {
         QString nombre, motivo;
     };
     QVector<Rechazada> rechazadas;  // entries that never match
     QVector<std::pair<QString, QString>> solo_mayusculas;  // names equal but for letter case
+    qint64 guardado = 0;  // bytes of the kept entries
     // Whether a path of the load goes into this package: it is then found
     // here or nowhere, never on the disk.
     bool contiene(const QString &ruta) const;
@@ -36,5 +43,15 @@ struct Paquete {
     // Every .skin inside (any letter case), in name order.
     QStringList skins() const;
 };
+
+enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
+// The first pass, over the archive open at fd (from its start): every header,
+// the content of the .skin entries, the first bytes of the others. With
+// solo_nombres no content at all.
+Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo,
+                                   bool solo_nombres = false);
+// The second pass: the content of the named entries (names inside), each
+// from its last header. Nothing is read when none is missing.
+bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, QString &motivo);
 
 }  // namespace zarvel

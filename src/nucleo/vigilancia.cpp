@@ -112,7 +112,7 @@ QString Carpeta_existente(const QString &ruta)
 }
 }  // namespace
 
-Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listados)
+Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen)
 {
     // The file the path names as a skin's value would: the exact name, else
     // the first of any case. A file of the exact written name coming, or one
@@ -120,13 +120,15 @@ Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listado
     // Only the part below the deepest folder that exists as written is
     // matched: listing every folder from the root (a busy /tmp among them)
     // at every event made a save show a settle later.
+    Origen_de_ficheros disco;
+    Origen_de_ficheros &o = origen ? *origen : disco;
     QString resuelta = ruta;
-    if (!Existe(ruta)) {
+    if (!o.Estado(ruta).existe) {
         const QString carpeta = Carpeta_existente(ruta);
         resuelta =
-            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), listados);
+            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), &o);
     }
-    const Estado_de_ruta e = Estado_de(resuelta);
+    const Estado_de_ruta e = o.Estado(resuelta);
     if (!e.existe)
         return {};
     return {true, e.inodo, e.tamano, e.mtime_ns};
@@ -172,10 +174,10 @@ void Vigilante::Vigilar(const QString &skin, const QStringList &rutas)
     instantaneas_.clear();
     carpetas_.clear();
     skin_ = skin;
-    Listados_de_carpetas listados;  // each folder listed once for all the paths
+    Origen_de_ficheros disco;  // each folder listed once for all the paths
     for (const QString &r : QStringList{skin} + rutas)
         if (!r.isEmpty() && !instantaneas_.contains(r))
-            instantaneas_.insert(r, Tomar_instantanea(r, &listados));
+            instantaneas_.insert(r, Tomar_instantanea(r, &disco));
     Anadir_todo();
 }
 
@@ -226,9 +228,9 @@ void Vigilante::Evento(const QString &)
     carpetas_.clear();
     Anadir_todo();
     bool cambio = false;
-    Listados_de_carpetas listados;  // each folder listed once for all the paths
+    Origen_de_ficheros disco;  // each folder listed once for all the paths
     for (auto it = instantaneas_.begin(); it != instantaneas_.end(); ++it) {
-        const Instantanea ahora = Tomar_instantanea(it.key(), &listados);
+        const Instantanea ahora = Tomar_instantanea(it.key(), &disco);
         if (ahora != it.value()) {
             // A new file in the old one's place: its watch must follow it.
             if (ahora.inodo != it.value().inodo)

@@ -61,8 +61,8 @@ struct Instantanea {
     qint64 mtime_ns = 0;
     bool operator==(const Instantanea &) const = default;
 };
-struct Listados_de_carpetas;
-Instantanea Tomar_instantanea(const QString &ruta, Listados_de_carpetas *listados = nullptr);
+class Origen_de_ficheros;
+Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen = nullptr);
 
 // Time as the watcher sees it, behind a seam: tests stand in one that moves
 // only when told, so the settling rules are tested without waiting.

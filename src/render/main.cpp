@@ -491,10 +491,12 @@ int Galeria(const Peticion &r)
 {
     bool sin_leer = false;
     QVector<std::pair<QString, QString>> skins;
+    // Each package is indexed as it is found and read once for all its cards.
+    const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
         QString motivo;
-        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos)) {
+        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos.get())) {
             Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
             sin_leer = true;
             continue;
@@ -520,7 +522,8 @@ int Galeria(const Peticion &r)
                              if (terminal)
                                  std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos,
                                               total, qPrintable(skin));
-                         });
+                         },
+                         compartidos.get());
     if (terminal && !skins.isEmpty())
         std::fputs("\r\x1b[K", stderr);
     if (!escrita) {

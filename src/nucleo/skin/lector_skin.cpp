@@ -3,8 +3,6 @@
 #include "origen.h"
 #include "skin/preparacion.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <algorithm>
 
 namespace zarvel {
@@ -15,7 +13,7 @@ namespace {
 using Textos_pendientes = std::array<std::optional<Campo>, NUM_CLAVES_TEXTO>;
 struct Lectura_skin {
     Diagnostico_skin *diagnostico = nullptr;  // where problems go, when wanted
-    Listados_de_carpetas listados;  // folders listed for this read only
+    Origen_de_ficheros origen;  // the files of this read, its folders listed for it only
     // Raw texts kept as bytes until the whole file is read: only the last
     // entry of each key is ever decoded.
     Textos_pendientes pendientes;
@@ -247,9 +245,9 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o)
 
 namespace {
 // A raw text as the model keeps it: TODAYTHEME holds its resolved path.
-QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor, Listados_de_carpetas *listados)
+QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor, Origen_de_ficheros &origen)
 {
-    return c == Clave_texto::TODAYTHEME ? Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), listados)
+    return c == Clave_texto::TODAYTHEME ? Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &origen)
                                         : valor.texto();
 }
 }  // namespace
@@ -265,7 +263,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     if (indice < NUM_CLAVES_IMAGEN) {
         // The bitmap loads at once; its element box follows whether it did.
         const auto c = static_cast<Clave_imagen>(indice);
-        const QString ruta = Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &l.listados);
+        const QString ruta = Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &l.origen);
         m.slot(c) = ruta;
         if (l.diagnostico) {
             QString escrita = Carpeta_de_path(ruta_skin) + QLatin1Char('/') + valor.texto();
@@ -278,7 +276,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         auto leido = l.bitmaps.find(ruta);
         if (leido == l.bitmaps.end()) {
             Lectura_skin::Bitmap_leido b;
-            b.cargado = Cargar_bitmap(ruta, b.imagen, &b.motivo, l.listados.paquete);
+            b.cargado = l.origen.Cargar_bitmap(ruta, b.imagen, &b.motivo);
             leido = l.bitmaps.insert(ruta, b);
         }
         motivo = leido->motivo;
@@ -304,65 +302,58 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     if (l.aplazar_textos)
         l.pendientes[i] = valor;
     else
-        m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta_skin, valor, &l.listados);
+        m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta_skin, valor, l.origen);
     return true;
 }
 
 }  // namespace
 
 namespace {
-// The package's own lines for a check: refused names, names equal but for
+// The source's own lines for a check: refused names, names equal but for
 // letter case, and bitmaps no key of this skin names.
-void Revisar_paquete(const Paquete &p, const QString &ruta_skin, const Lectura_skin &l, const QString &tema,
-                     Diagnostico_skin &d)
+void Revisar_origen(const QString &ruta_skin, const Lectura_skin &l, const QString &tema, Diagnostico_skin &d)
 {
     using S = Severidad;
-    for (const Paquete::Rechazada &r : p.rechazadas)
+    QStringList nombradas = l.bitmaps.keys();
+    nombradas << tema;
+    const Revision_de_origen r = l.origen.Revisar(ruta_skin, nombradas);
+    for (const auto &[nombre, motivo] : r.rechazadas)
         d.del_paquete.append(
-            {S::error, QStringLiteral("entry '%1' refused (%2): it never matches").arg(r.nombre, r.motivo)});
-    for (const auto &[a, b] : p.solo_mayusculas)
+            {S::error, QStringLiteral("entry '%1' refused (%2): it never matches").arg(nombre, motivo)});
+    for (const auto &[a, b] : r.solo_mayusculas)
         d.del_paquete.append(
             {S::warning,
              QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b)});
-    QSet<QString> nombrados;
-    QString dentro;
-    for (auto it = l.bitmaps.cbegin(); it != l.bitmaps.cend(); ++it)
-        if (p.interior(it.key(), dentro))
-            nombrados.insert(dentro);
-    if (p.interior(tema, dentro))
-        nombrados.insert(dentro);
-    // Only this skin's own folder counts: a collection's other skins keep
-    // their bitmaps in folders of their own.
-    QString propia;
-    p.interior(Carpeta_de_path(ruta_skin), propia);
-    const QString bajo = propia.isEmpty() ? QString() : propia + QLatin1Char('/');
-    QStringList de_otras;
-    for (const QString &otra : p.skins())
-        if (const QString c = Carpeta_de_path(otra); c != propia && c.startsWith(bajo))
-            de_otras << c + QLatin1Char('/');
-    QStringList sin_usar;
-    for (auto it = p.ficheros.cbegin(); it != p.ficheros.cend(); ++it) {
-        const QString &n = it.key();
-        if (nombrados.contains(n) || !n.startsWith(bajo)
-            || std::any_of(de_otras.cbegin(), de_otras.cend(), [&](const QString &o) { return n.startsWith(o); }))
-            continue;
-        QByteArray bytes = it.value();
-        QBuffer b(&bytes);
-        b.open(QIODevice::ReadOnly);
-        if (!QImageReader::imageFormat(&b).isEmpty())
-            sin_usar << n;
-    }
-    sin_usar.sort();
-    for (const QString &n : std::as_const(sin_usar))
+    for (const QString &n : r.sin_usar)
         d.del_paquete.append({S::note, QStringLiteral("unused: no key names the bitmap '%1'").arg(n)});
 }
 }  // namespace
 
-bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Skin_abierta *abierta)
+QStringList Valores_de_ficheros_de_skin(const QByteArray &bytes)
+{
+    QStringList valores;
+    const Fichero_de_texto fichero(bytes);
+    Leer_lineas(
+        fichero,
+        [&](const Campo &clave, const Campo &valor, int) {
+            const int indice = clave.indice_en(Claves_de_skin());
+            if (indice >= 0 && indice < NUM_CLAVES_IMAGEN)
+                valores << valor.texto();
+            return indice >= 0;
+        },
+        [](const Linea_saltada &) {});
+    valores.removeDuplicates();
+    return valores;
+}
+
+bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Skin_abierta *abierta,
+                 Origenes_compartidos *compartidos)
 {
     Skin_abierta propia;
     Skin_abierta &s = abierta ? *abierta : propia;
-    if (!Abrir_skin(ruta_dada, s, diag ? &diag->motivo_apertura : nullptr)) {
+    QString *motivo = diag ? &diag->motivo_apertura : nullptr;
+    if (!(compartidos ? compartidos->Abrir(ruta_dada, s, motivo)
+                      : Abrir_skin(ruta_dada, s, motivo, Valores_de_ficheros_de_skin))) {
         m.sin_skin = true;
         return false;
     }
@@ -376,7 +367,7 @@ bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnost
     Lectura_skin lectura;
     lectura.diagnostico = diag;
     lectura.aplazar_textos = true;
-    lectura.listados.paquete = s.paquete.get();
+    lectura.origen = s.origen.Para_otra_carga();
     if (diag) {
         diag->bytes = bytes;
         diag->utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
@@ -395,12 +386,12 @@ bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnost
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
         if (lectura.pendientes[i])
             m.texto(static_cast<Clave_texto>(i)) =
-                Texto_crudo(static_cast<Clave_texto>(i), ruta, *lectura.pendientes[i], &lectura.listados);
+                Texto_crudo(static_cast<Clave_texto>(i), ruta, *lectura.pendientes[i], lectura.origen);
     if (diag && !diag->utf16)
         Avisar_repetidas(lectura, *diag);
-    Preparar_skin(m, o, diag, s.paquete.get());
-    if (diag && s.paquete)
-        Revisar_paquete(*s.paquete, ruta, lectura, m.texto(Clave_texto::TODAYTHEME), *diag);
+    Preparar_skin(m, o, diag);
+    if (diag)
+        Revisar_origen(ruta, lectura, m.texto(Clave_texto::TODAYTHEME), *diag);
     return true;
 }
 

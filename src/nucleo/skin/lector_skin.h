@@ -34,9 +34,11 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o);
 
 // Reads the skin file and prepares its images. False when the file cannot be
 // opened: sin_skin is then true and the caller shows the FILEERROR text.
-// abierta, when given, keeps what was opened (the package, the name inside).
-struct Skin_abierta;
+// abierta, when given, keeps what was opened (its source, the name inside).
+// compartidos: a collection's sources, each package read once for all its skins.
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
-                 Skin_abierta *abierta = nullptr);
+                 Skin_abierta *abierta = nullptr, Origenes_compartidos *compartidos = nullptr);
+// The values of a skin file's image keys, as written: the files it loads.
+QStringList Valores_de_ficheros_de_skin(const QByteArray &bytes);
 
 }  // namespace zarvel

@@ -34,27 +34,28 @@ int Valor_hex(QChar c)
     return -1;
 }
 
-void Recargar(Modelo_skin &m, Clave_imagen c, const Paquete *paquete)
+// a takes b's file and the picture already decoded from it: the same pixels,
+// with no second read of a file that may have changed since.
+void Copiar(Modelo_skin &m, Clave_imagen a, Clave_imagen b)
 {
-    // A file that vanished since it loaded a moment ago leaves the picture as it was.
-    Cargar_bitmap(m.slot(c), m.imagen(c), nullptr, paquete);
+    m.slot(a) = m.slot(b);
+    m.imagen(a) = m.imagen(b);  // shared, not copied
 }
 
 // slot a empty and b not: a takes b's file.
-bool Tomar_de(Modelo_skin &m, Clave_imagen a, Clave_imagen b, const Paquete *paquete)
+bool Tomar_de(Modelo_skin &m, Clave_imagen a, Clave_imagen b)
 {
     if (!m.slot(a).isEmpty() || m.slot(b).isEmpty())
         return false;
-    m.slot(a) = m.slot(b);
-    Recargar(m, a, paquete);
+    Copiar(m, a, b);
     return true;
 }
 
-void Pareja(Modelo_skin &m, Opciones &o, Clave_imagen on, Clave_imagen off, Opcion casilla, const Paquete *paquete)
+void Pareja(Modelo_skin &m, Opciones &o, Clave_imagen on, Clave_imagen off, Opcion casilla)
 {
     if (!m.slot(on).isEmpty() || !m.slot(off).isEmpty()) {
-        Tomar_de(m, off, on, paquete);
-        Tomar_de(m, on, off, paquete);
+        Tomar_de(m, off, on);
+        Tomar_de(m, on, off);
         o.habilitar(casilla, true);
     } else {
         o.marcar(casilla, false);
@@ -251,7 +252,7 @@ void Colorear_bateria(Modelo_skin &m)
     }
 }
 
-void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d, const Paquete *paquete)
+void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
 {
     using C = Clave_imagen;
     using T = Clave_texto;
@@ -262,21 +263,17 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d, const Paque
     // is a black picture of the close image's size.
     if (!m.slot(C::CLOSE).isEmpty() || !m.slot(C::TAPHOLDCLOSE).isEmpty() || !m.slot(C::OK).isEmpty()
         || !m.slot(C::TAPHOLDOK).isEmpty()) {
-        Tomar_de(m, C::TAPHOLDCLOSE, C::CLOSE, paquete);
-        Tomar_de(m, C::CLOSE, C::TAPHOLDCLOSE, paquete);
-        Tomar_de(m, C::TAPHOLDOK, C::OK, paquete);
-        Tomar_de(m, C::OK, C::TAPHOLDOK, paquete);
+        Tomar_de(m, C::TAPHOLDCLOSE, C::CLOSE);
+        Tomar_de(m, C::CLOSE, C::TAPHOLDCLOSE);
+        Tomar_de(m, C::TAPHOLDOK, C::OK);
+        Tomar_de(m, C::OK, C::TAPHOLDOK);
         if (!m.slot(C::CLOSE).isEmpty() && m.slot(C::OK).isEmpty()) {
-            m.slot(C::OK) = m.slot(C::CLOSE);
-            Recargar(m, C::OK, paquete);
-            m.slot(C::TAPHOLDOK) = m.slot(C::TAPHOLDCLOSE);
-            Recargar(m, C::TAPHOLDOK, paquete);
+            Copiar(m, C::OK, C::CLOSE);
+            Copiar(m, C::TAPHOLDOK, C::TAPHOLDCLOSE);
         }
         if (m.slot(C::CLOSE).isEmpty() && !m.slot(C::OK).isEmpty()) {
-            m.slot(C::CLOSE) = m.slot(C::OK);
-            Recargar(m, C::CLOSE, paquete);
-            m.slot(C::TAPHOLDCLOSE) = m.slot(C::TAPHOLDOK);
-            Recargar(m, C::TAPHOLDCLOSE, paquete);
+            Copiar(m, C::CLOSE, C::OK);
+            Copiar(m, C::TAPHOLDCLOSE, C::TAPHOLDOK);
         }
         const QImage &cerrar = m.imagen(C::CLOSE);
         if (cerrar.width() > 0 && cerrar.height() > 0) {
@@ -288,8 +285,8 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d, const Paque
     }
     // Connection and volume come in on/off pairs: either image stands in for
     // a missing partner, and a pair with neither disables its box.
-    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion, paquete);
-    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen, paquete);
+    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
+    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
     // An element the skin cannot show loses its tick.
     for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1,
                      Opcion::opc_custom2, Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})

@@ -8,9 +8,9 @@ namespace zarvel {
 // The second half of a skin load: fallback images, fonts, colours, the
 // taskbar strip and the battery colours.
 // With d, each fallback it takes becomes a warning at the line of the entry
-// that gave the value. The bitmaps of a skin in a package come from it.
-struct Paquete;
-void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d = nullptr, const Paquete *paquete = nullptr);
+// that gave the value. A fallback image is the one already decoded, never
+// read again.
+void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d = nullptr);
 
 // A colour text: F0 followed by its leading hex digits, whitespace ignored.
 // Texts outside the format (two, five, seven or more digits) read as black.

@@ -1,0 +1,204 @@
+#include "origen_de_ficheros.h"
+#include "bitmaps.h"
+#include "lineas.h"
+#include "nombres_de_bytes.h"
+#include "paquete.h"
+#include "Trabajo_con_paths.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cerrno>
+#include <mutex>
+
+namespace zarvel {
+
+namespace {
+
+struct Instantanea_de_carpeta {
+    bool fiable = false;  // it exists and has not changed in the last moments
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 mtime_ns = 0, ctime_ns = 0, tamano = 0, enlaces = 0;
+    bool operator==(const Instantanea_de_carpeta &o) const
+    {
+        return dispositivo == o.dispositivo && inodo == o.inodo && mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns
+            && tamano == o.tamano && enlaces == o.enlaces;
+    }
+};
+
+Instantanea_de_carpeta Instantanea_de(const QString &carpeta)
+{
+    const Estado_de_ruta e = Estado_de(carpeta);
+    if (!e.carpeta)
+        return {};
+    // File systems stamp times from a coarse clock: within a couple of
+    // seconds of a change, a second change may leave the same stamp.
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const bool reciente = ahora - std::max(e.mtime_ns, e.ctime_ns) < 2'000'000'000;
+    return {!reciente, e.dispositivo, e.inodo, e.mtime_ns, e.ctime_ns, e.tamano, e.enlaces};
+}
+
+Listado Leer_listado(const QString &carpeta);
+
+// A folder's listing as the disk has it now. Listings are kept between
+// loads while the folder's own stat says nothing changed in it (adding,
+// removing or renaming an entry changes its mtime); one changed so recently
+// that a second change could share its timestamp is listed again.
+struct Listado_guardado {
+    Instantanea_de_carpeta cuando;
+    Listado listado;
+};
+// Loads on several threads at once share it: one lock, never held while
+// the disk is listed.
+QHash<QString, Listado_guardado> &Listados_guardados()
+{
+    static QHash<QString, Listado_guardado> guardados;
+    return guardados;
+}
+std::mutex cerrojo_de_listados;
+
+Listado Listar_disco(const QString &carpeta)
+{
+    const Instantanea_de_carpeta ahora = Instantanea_de(carpeta);
+    if (ahora.fiable) {
+        const std::lock_guard cerrado(cerrojo_de_listados);
+        const auto guardado = Listados_guardados().constFind(carpeta);
+        if (guardado != Listados_guardados().constEnd() && guardado->cuando == ahora)
+            return guardado->listado;
+    }
+    Listado l = Leer_listado(carpeta);
+    if (ahora.fiable) {
+        const std::lock_guard cerrado(cerrojo_de_listados);
+        if (Listados_guardados().size() > 256)
+            Listados_guardados().clear();
+        Listados_guardados().insert(carpeta, {ahora, l});
+    }
+    return l;
+}
+
+Listado Leer_listado(const QString &carpeta)
+{
+    Listado l;
+    // The names as bytes: QDir decodes every name as UTF-8 and loses the
+    // bytes of one made on Windows, which must be opened as they are.
+    QStringList nombres;
+    QList<QByteArray> crudos;
+    if (Listar_nombres(carpeta, crudos)) {
+        l.abierta = true;
+        const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
+        QList<std::pair<QString, QByteArray>> de_windows;
+        for (const QByteArray &crudo : std::as_const(crudos)) {
+            if (Es_utf8_valido(crudo))
+                nombres << QString::fromUtf8(crudo);
+            else  // unpacked from a Windows archive: the name is 8-bit Windows text
+                de_windows.append({Campo(crudo, false).texto(), crudo});
+        }
+        for (const auto &[nombre, crudo] : de_windows) {
+            // A real UTF-8 name that reads the same keeps its place.
+            if (nombres.contains(nombre))
+                continue;
+            nombres << nombre;
+            const QString ruta =
+                carpeta.endsWith(QLatin1Char('/')) ? carpeta + nombre : carpeta + QLatin1Char('/') + nombre;
+            Recordar_bytes_de_ruta(ruta, bytes_carpeta + (bytes_carpeta.endsWith('/') ? "" : "/") + crudo);
+        }
+    }
+    const bool abierta = l.abierta;
+    l = Listado_de(nombres);
+    l.abierta = abierta;
+    return l;
+}
+
+}  // namespace
+
+void Olvidar_listados_guardados()
+{
+    const std::lock_guard cerrado(cerrojo_de_listados);
+    Listados_guardados().clear();
+}
+
+Origen_de_ficheros::Origen_de_ficheros(std::shared_ptr<const Paquete> paquete) : paquete_(std::move(paquete)) {}
+Origen_de_ficheros::~Origen_de_ficheros() = default;
+Origen_de_ficheros::Origen_de_ficheros(const Origen_de_ficheros &) = default;
+Origen_de_ficheros &Origen_de_ficheros::operator=(const Origen_de_ficheros &) = default;
+
+bool Origen_de_ficheros::Abarca(const QString &ruta) const { return paquete_ && paquete_->contiene(ruta); }
+
+const Listado &Origen_de_ficheros::Listar(const QString &carpeta)
+{
+    auto it = listados_.find(carpeta);
+    if (it != listados_.end())
+        return it.value();
+    QString dentro;
+    if (Abarca(carpeta))
+        return listados_
+            .insert(carpeta, paquete_->interior(carpeta, dentro) ? paquete_->carpetas.value(dentro) : Listado())
+            .value();
+    return listados_.insert(carpeta, Listar_disco(carpeta)).value();
+}
+
+Estado_de_ruta Origen_de_ficheros::Estado(const QString &ruta) const
+{
+    if (!Abarca(ruta))
+        return Estado_de(ruta);
+    Estado_de_ruta e;
+    QString dentro;
+    if (!paquete_->interior(ruta, dentro))
+        return e;
+    if (const auto f = paquete_->ficheros.constFind(dentro); f != paquete_->ficheros.constEnd()) {
+        e.existe = e.regular = true;
+        e.tamano = f->size();
+    } else if (paquete_->entradas.contains(dentro)) {
+        e.existe = e.regular = true;  // listed, its content not kept: no key of a skin names it
+    } else if (paquete_->carpetas.contains(dentro)) {
+        e.existe = e.carpeta = true;
+    }
+    return e;
+}
+
+bool Origen_de_ficheros::Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo) const
+{
+    if (!Abarca(ruta))
+        return zarvel::Cargar_bitmap(ruta, imagen, motivo);
+    QString dentro;
+    if (!paquete_->interior(ruta, dentro))
+        return Fallo(motivo, Motivo_de_bitmap(ENOENT));  // above the package's root
+    const auto it = paquete_->ficheros.constFind(dentro);
+    if (it == paquete_->ficheros.constEnd())
+        return Fallo(motivo, Motivo_de_bitmap(paquete_->carpetas.contains(dentro) ? EISDIR : ENOENT));
+    return Decodificar_bitmap(*it, imagen, motivo);
+}
+
+QString Origen_de_ficheros::Fichero_comun() const { return paquete_ ? paquete_->archivo : QString(); }
+
+Revision_de_origen Origen_de_ficheros::Revisar(const QString &ruta_skin, const QStringList &nombradas) const
+{
+    Revision_de_origen r;
+    if (!paquete_)
+        return r;
+    const Paquete &p = *paquete_;
+    for (const Paquete::Rechazada &x : p.rechazadas)
+        r.rechazadas.append({x.nombre, x.motivo});
+    r.solo_mayusculas = p.solo_mayusculas;
+    QSet<QString> nombrados;
+    QString dentro;
+    for (const QString &n : nombradas)
+        if (p.interior(n, dentro))
+            nombrados.insert(dentro);
+    // Only this skin's own folder counts: a collection's other skins keep
+    // their bitmaps in folders of their own.
+    QString propia;
+    p.interior(Carpeta_de_path(ruta_skin), propia);
+    const QString bajo = propia.isEmpty() ? QString() : propia + QLatin1Char('/');
+    QStringList de_otras;
+    for (const QString &otra : p.skins())
+        if (const QString c = Carpeta_de_path(otra); c != propia && c.startsWith(bajo))
+            de_otras << c + QLatin1Char('/');
+    for (const QString &n : p.imagenes)
+        if (!nombrados.contains(n) && n.startsWith(bajo)
+            && std::none_of(de_otras.cbegin(), de_otras.cend(), [&](const QString &o) { return n.startsWith(o); }))
+            r.sin_usar << n;
+    r.sin_usar.sort();
+    return r;
+}
+
+}  // namespace zarvel

@@ -1,0 +1,66 @@
+#pragma once
+// The files one load reads: every question a load asks of them (list a
+// folder, stat an entry, read an entry's bytes, decode a bitmap) is asked
+// here, and only here is it known whether they are the disk's or a
+// package's. The rest of the core takes a source and never asks which.
+#include "acceso.h"
+#include "listado.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+namespace zarvel {
+
+struct Paquete;
+
+// What a check says of the source itself, beside the skin's own lines: the
+// entries it refused, names that differ only in letter case, and pictures in
+// the skin's folder that no key names. Nothing for the disk.
+struct Revision_de_origen {
+    QVector<std::pair<QString, QString>> rechazadas;  // the name as stored, why
+    QVector<std::pair<QString, QString>> solo_mayusculas;
+    QStringList sin_usar;  // names inside, in order
+};
+
+// A value: each load holds its own, with the folders it has listed; a
+// package behind it is shared, read-only, by every load of it.
+class Origen_de_ficheros {
+public:
+    Origen_de_ficheros() = default;  // the disk
+    explicit Origen_de_ficheros(std::shared_ptr<const Paquete> paquete);
+    ~Origen_de_ficheros();
+    Origen_de_ficheros(const Origen_de_ficheros &);
+    Origen_de_ficheros &operator=(const Origen_de_ficheros &);
+    // The same files, with nothing listed yet: a new load of them.
+    Origen_de_ficheros Para_otra_carga() const { return Origen_de_ficheros(paquete_); }
+
+    // A folder's names, listed once for this load.
+    const Listado &Listar(const QString &carpeta);
+    qsizetype Carpetas_listadas() const { return listados_.size(); }
+    // Whether this source alone answers for the path: the disk is then never asked.
+    bool Abarca(const QString &ruta) const;
+    Estado_de_ruta Estado(const QString &ruta) const;
+    // A bitmap as RGB32, whatever its format; false and why as Cargar_bitmap says it.
+    bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr) const;
+    // The file every path of this source lives in: a change of it is a change
+    // of all of them (what live reload watches). Empty when each path is a
+    // file of its own.
+    QString Fichero_comun() const;
+    // For a check. nombradas: the paths the skin's keys resolved to.
+    Revision_de_origen Revisar(const QString &ruta_skin, const QStringList &nombradas) const;
+
+private:
+    std::shared_ptr<const Paquete> paquete_;
+    QHash<QString, Listado> listados_;
+};
+
+// Listings of the disk are kept between loads while a folder's own stat shows
+// no change (benchmark refresco_con_listados_vs_sin); this forgets them all.
+void Olvidar_listados_guardados();
+
+}  // namespace zarvel
