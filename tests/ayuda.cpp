@@ -2,6 +2,7 @@
 #include "presentacion/fuentes.h"
 
 #include <QCoreApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,4 +152,51 @@ int Herramienta(const QString &carpeta, const QString &programa, const QStringLi
         return -1;
     p.waitForFinished(120000);
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+}
+
+QString Zip_con_hueco(const QString &archivo, bool grande)
+{
+    QByteArray bmp;
+    QBuffer b(&bmp);
+    b.open(QIODevice::WriteOnly);
+    Bmp(30, 20, Qt::green).save(&b, "BMP");
+    const QByteArray programa =
+        "import sys, zipfile\n"
+        "CEROS = bytes(16 << 20)\n"
+        "class Hueco:\n"
+        "    def __init__(s, f): s.f = f\n"
+        "    def write(s, b):\n"
+        "        if b is CEROS:\n"
+        "            s.f.seek(len(b), 1)\n"
+        "            return len(b)\n"
+        "        return s.f.write(b)\n"
+        "    def __getattr__(s, n): return getattr(s.f, n)\n"
+        "with open(sys.argv[1], 'wb') as f:\n"
+        "    z = zipfile.ZipFile(Hueco(f), 'w', zipfile.ZIP_STORED)\n"
+        "    z.writestr('s/s.skin', 'LOGO=a.bmp\\r\\nHOME=a.bmp\\r\\n')\n"
+        "    z.writestr('s/a.bmp', bytes.fromhex('"
+        + bmp.toHex()
+        + "'))\n"
+          "    if sys.argv[2] == '1':\n"
+          "        with z.open('s/grande.dat', 'w', force_zip64=True) as g:\n"
+          "            for i in range(256): g.write(CEROS)\n"
+          "    z.close()\n";
+    return Herramienta(QDir::tempPath(), "python3", {"-c", QString::fromUtf8(programa), archivo, grande ? "1" : "0"}) == 0
+        ? archivo
+        : QString();
+}
+
+long Pico_desde_la_ultima_vez()
+{
+    long pico = 0;
+    QFile estado(QStringLiteral("/proc/self/status"));
+    if (estado.open(QIODevice::ReadOnly))
+        for (const QByteArray &l : estado.readAll().split('\n'))
+            if (l.startsWith("VmHWM:"))
+                pico = l.mid(6).trimmed().split(' ').value(0).toLong();
+    // "5" starts the peak over from what is resident now.
+    QFile borrar(QStringLiteral("/proc/self/clear_refs"));
+    if (!borrar.open(QIODevice::WriteOnly) || borrar.write("5") != 1)
+        return 0;
+    return pico;
 }

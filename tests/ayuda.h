@@ -36,6 +36,14 @@ int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *p
 // For limits that must not touch the test process (RLIMIT_FSIZE) and for
 // memory measured on one piece of work; cpu_s: its user and system time.
 int En_proceso_hijo(const std::function<void()> &trabajo, long *pico_kib = nullptr, double *cpu_s = nullptr);
+// A stored zip of one skin (s/s.skin) and its bitmap, and with grande a 4 GiB
+// entry of zeros that no key names, left as a hole in the file: it costs the
+// disk nothing, and a reader that unpacked or held it would show. Empty when
+// python3 is not installed.
+QString Zip_con_hueco(const QString &archivo, bool grande);
+// The peak resident size of this process since the last call, in KiB (0
+// where the system cannot tell).
+long Pico_desde_la_ultima_vez();
 // The bytes of a file, empty when it cannot be read.
 QByteArray Leer(const QString &ruta);
 // A real full file system: a 64 KiB tmpfs mounted at punto (false where

@@ -106,6 +106,7 @@ Medido Ejecutar_medido(const QStringList &args, const QString &carpeta)
 
 const QString a_las = QStringLiteral("2004-03-07T09:05");
 
+
 }  // namespace
 
 class Tst_paquetes : public QObject {
@@ -164,6 +165,49 @@ private slots:
         QCOMPARE(r.salida,
                  QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1: image LOGO: "
                      + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found\n");
+    }
+
+    void una_apertura_por_fichero_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("suelta") << "suelta";
+        QTest::newRow("paquete solo") << "paquete solo";
+        QTest::newRow("ruta dentro") << "ruta dentro";
+    }
+    void una_apertura_por_fichero()
+    {
+        // Each file of a load is opened once, whatever stands in for what:
+        // the close, OK and tap-and-hold images all come from close.bmp, the
+        // volume off from vol.bmp, the disconnected from con.bmp.
+        QFETCH(QString, como);
+        if (Herramienta(dir.path(), "strace", {"-V"}) != 0)
+            QSKIP("strace is not installed");
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("s"));
+        Escribir(d.filePath("s/s.skin"), "CLOSE=close.bmp\r\nVOLUMEON=vol.bmp\r\nCONNECTED=con.bmp\r\n");
+        for (const char *n : {"close", "vol", "con"})
+            Crear_bmp(d.filePath(QStringLiteral("s/%1.bmp").arg(n)), 12, 10, Qt::red);
+        QString skin = d.filePath("s/s.skin");
+        QStringList abiertos{d.filePath("s/close.bmp"), d.filePath("s/vol.bmp"), d.filePath("s/con.bmp"), skin};
+        if (como != "suelta") {
+            if (Herramienta(d.path(), "zip", {"-qr", d.filePath("p.zip"), "s"}) != 0)
+                QSKIP("zip is not installed");
+            skin = como == "paquete solo" ? d.filePath("p.zip") : d.filePath("p.zip/s/s.skin");
+            abiertos = {d.filePath("p.zip")};
+        }
+        const QString traza = d.filePath("traza.txt");
+        QProcess p;
+        p.start("strace", {"-f", "-qq", "-e", "trace=open,openat,creat", "-o", traza, ZARVEL_RENDER, skin, "-o",
+                           d.filePath("out.png"), "--check", "--at", a_las});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QList<QByteArray> lineas = Leer(traza).split('\n');
+        for (const QString &f : std::as_const(abiertos)) {
+            const QByteArray citado = '"' + QFile::encodeName(f) + '"';
+            const auto veces = std::count_if(lineas.begin(), lineas.end(),
+                                             [&](const QByteArray &l) { return l.contains(citado); });
+            QVERIFY2(veces == 1, qPrintable(QStringLiteral("%1 opened %2 times").arg(f).arg(veces)));
+        }
     }
 
     void varias_ninguna_y_anidadas()
@@ -315,6 +359,45 @@ private slots:
                          && m.errores.count('\n') == 1,
                      m.errores.constData());
         QVERIFY2(m.pico_kib < 400 * 1024, qPrintable(QString::number(m.pico_kib)));
+    }
+
+    void entrada_enorme_sin_nombrar_data()
+    {
+        QTest::addColumn<QStringList>("args");  // %P: the package, %D: a folder of the test's
+        QTest::addColumn<int>("codigo");
+        QTest::newRow("--check") << QStringList{"%P", "--check"} << 0;
+        QTest::newRow("-o") << QStringList{"%P", "-o", "%D/out.png"} << 0;
+        QTest::newRow("--gallery") << QStringList{"--gallery", "%D/galeria", "%P"} << 0;
+    }
+    void entrada_enorme_sin_nombrar()
+    {
+        // An entry no key names is skipped by its header: 4 GiB of it cost
+        // what its name costs.
+        QFETCH(QStringList, args);
+        QFETCH(int, codigo);
+        static QTemporaryDir d;
+        static const QString grande = Zip_con_hueco(d.filePath("grande.zip"), true);
+        static const QString pequeno = Zip_con_hueco(d.filePath("pequeno.zip"), false);
+        if (grande.isEmpty() || pequeno.isEmpty())
+            QSKIP("python3 is not installed");
+        QVERIFY(QFileInfo(grande).size() > (qint64(4) << 30));
+        long pico[2] = {};
+        QByteArray dicho[2];
+        for (int i = 0; i < 2; ++i) {
+            QStringList a = args;
+            for (QString &x : a)
+                x.replace("%P", i ? grande : pequeno).replace("%D", d.filePath(QString::number(i)));
+            QDir().mkpath(d.filePath(QString::number(i)));
+            const Medido m = Ejecutar_medido(a, d.path());
+            QVERIFY2(m.codigo == codigo, (m.salida + m.errores).constData());
+            pico[i] = m.pico_kib;
+            dicho[i] = m.salida;
+            dicho[i].replace(QFile::encodeName(i ? grande : pequeno), "P");
+        }
+        QCOMPARE(dicho[1], dicho[0]);
+        if (args.contains("-o"))
+            QCOMPARE(Leer(d.filePath("1/out.png")), Leer(d.filePath("0/out.png")));
+        QVERIFY2(pico[1] - pico[0] < 20 * 1024, qPrintable(QStringLiteral("%1 KiB against %2").arg(pico[1]).arg(pico[0])));
     }
 
     void vigilar_un_paquete()

@@ -904,6 +904,35 @@ private slots:
         QCOMPARE(QString::fromUtf8(p.readAllStandardError()), errores);
     }
 
+    void paquete_con_entrada_enorme()
+    {
+        // The window opens a package with 4 GiB that no key names at what
+        // its small twin costs: the entry is never unpacked nor held.
+        QTemporaryDir d;
+        const QString grande = Zip_con_hueco(d.filePath("grande.zip"), true);
+        const QString pequeno = Zip_con_hueco(d.filePath("pequeno.zip"), false);
+        if (grande.isEmpty() || pequeno.isEmpty())
+            QSKIP("python3 is not installed");
+        long pico[2] = {};
+        QImage vista[2];
+        for (int i = 0; i < 2; ++i) {
+            Programa p;
+            Form1 &f = p.f();
+            Control<QLineEdit>(f, "txt_ficheroskin")->setText(i ? grande : pequeno);
+            if (Pico_desde_la_ultima_vez() == 0)
+                QSKIP("this system cannot start a process's peak memory over");
+            f.Actualizar_presentacion();
+            pico[i] = Pico_desde_la_ultima_vez();
+            QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (s)"));
+            QVERIFY(p.dialogos.errores.isEmpty());
+            QVERIFY(f.escena()[Id_pieza::pic_start_t].visible);
+            vista[i] = f.vista()->imagen();
+        }
+        QCOMPARE(vista[1], vista[0]);
+        QVERIFY2(pico[1] - pico[0] < 20 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB against %2").arg(pico[1]).arg(pico[0])));
+    }
+
     void paquete_de_varias_skins()
     {
         // A package is chosen through "..."'s all-files entry; which skin, from
