@@ -96,7 +96,7 @@ private slots:
         for (auto it = a.cbegin(); it != a.cend(); ++it)
             QVERIFY2(it.value() == b.value(it.key()), qPrintable(it.key()));
         // Not a terminal: no progress line, one closing summary.
-        QCOMPARE(uno.errores, "zarvel-render: 30 skins, 2 with errors, 2 with warnings\n");
+        QCOMPARE(uno.errores, "zarvel-render: 30 skins, 1 with errors, 2 with warnings, 1 not opened\n");
     }
 
     void cada_ficha_es_su_render()
@@ -147,6 +147,25 @@ private slots:
         QVERIFY(!html.contains("<img src=x"));
     }
 
+    void las_cuentas_coinciden()
+    {
+        // One good skin, one with a missing bitmap, and one that is no skin
+        // at all: the page, the manifest and stderr count them alike.
+        QTemporaryDir d;
+        Skin_generada(d.filePath("src/bueno"), "bueno.skin", 1);
+        Escribir(d.filePath("src/falta/falta.skin"), "LOGO=falta.bmp\r\n");
+        Escribir(d.filePath("src/broken.skin"), QByteArray("PK\x03\x04garbage"));
+        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("src")});
+        QCOMPARE(r.codigo, 0);
+        const QByteArray dicho = "3 skins, 1 with errors, 0 with warnings, 1 not opened";
+        QCOMPARE(r.errores, "zarvel-render: " + dicho + "\n");
+        QVERIFY2(Leer(d.filePath("g/index.html")).contains("<p class=\"resumen\">" + dicho + ", drawn at "),
+                 Leer(d.filePath("g/index.html")).constData());
+        const QJsonObject resumen =
+            QJsonDocument::fromJson(Leer(d.filePath("g/gallery.json"))).object().value("summary").toObject();
+        QCOMPARE(resumen, (QJsonObject{{"skins", 3}, {"with_errors", 1}, {"with_warnings", 0}, {"not_opened", 1}}));
+    }
+
     void codigos_de_salida_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -156,6 +175,8 @@ private slots:
                                               << "cannot read '@C/no-existe': No such file or directory";
         QTest::newRow("strict con errores") << QStringList{"--strict", "@C/errores"} << 3 << "1 skins, 1 with errors";
         QTest::newRow("strict sin errores") << QStringList{"--strict", "@C/grupo0"} << 0 << "8 skins, 0 with errors";
+        QTest::newRow("strict sin abrir") << QStringList{"--strict", "@C/rotos"} << 3
+                                          << "1 skins, 0 with errors, 0 with warnings, 1 not opened";
         QTest::newRow("con -o") << QStringList{"-o", "x.png", "@C"} << 2 << "--gallery cannot be given with --output";
         QTest::newRow("-j 0") << QStringList{"-j", "0", "@C"} << 2 << "--jobs";
         QTest::newRow("con --sheet") << QStringList{"--sheet", "@C"} << 2 << "--gallery cannot be given with --sheet";

@@ -151,11 +151,8 @@ QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
              .arg(std::max(ancho, 240) + 24)
              .arg(a.escala > 1 ? QStringLiteral("pixelated") : QStringLiteral("auto"))
              .arg(ancho);
-    const int con_errores = int(std::count_if(fichas.begin(), fichas.end(), [](const Ficha &f) { return f.errores; }));
-    h += QStringLiteral("<p class=\"resumen\">%1 skins, %2 with errors, drawn at %3.</p>\n<ol class=\"fichas\">\n")
-             .arg(fichas.size())
-             .arg(con_errores)
-             .arg(Html(a.ahora.toString(Qt::ISODate)));
+    h += QStringLiteral("<p class=\"resumen\">%1, drawn at %2.</p>\n<ol class=\"fichas\">\n")
+             .arg(Html(Resumir(fichas).texto()), Html(a.ahora.toString(Qt::ISODate)));
     for (qsizetype i = 0; i < fichas.size(); ++i) {
         const Ficha &f = fichas[i];
         const QString nombre = Fichero_de_path(f.skin, true);
@@ -193,12 +190,8 @@ QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
 QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a)
 {
     QJsonArray skins;
-    int con_errores = 0, con_avisos = 0, sin_abrir = 0;
     for (qsizetype i = 0; i < fichas.size(); ++i) {
         const Ficha &f = fichas[i];
-        con_errores += f.errores > 0;
-        con_avisos += f.avisos > 0;
-        sin_abrir += !f.abierta;
         const auto fichero = [&](const char *sufijo, bool hay) {
             return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombres[i], QLatin1String(sufijo)))
                        : QJsonValue(QJsonValue::Null);
@@ -218,6 +211,7 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
             {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
         });
     }
+    const Resumen_de_galeria r = Resumir(fichas);
     const QJsonObject j{
         {QStringLiteral("generator"), QStringLiteral("zarvel-render " ZARVEL_VERSION)},
         {QStringLiteral("at"), a.ahora.toString(Qt::ISODate)},
@@ -226,15 +220,37 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
         {QStringLiteral("height"), 320 * a.escala},
         {QStringLiteral("skins"), skins},
         {QStringLiteral("summary"),
-         QJsonObject{{QStringLiteral("skins"), int(fichas.size())},
-                     {QStringLiteral("with_errors"), con_errores},
-                     {QStringLiteral("with_warnings"), con_avisos},
-                     {QStringLiteral("not_opened"), sin_abrir}}},
+         QJsonObject{{QStringLiteral("skins"), r.skins},
+                     {QStringLiteral("with_errors"), r.con_errores},
+                     {QStringLiteral("with_warnings"), r.con_avisos},
+                     {QStringLiteral("not_opened"), r.sin_abrir}}},
     };
     return QJsonDocument(j).toJson(QJsonDocument::Indented);
 }
 
 }  // namespace
+
+QString Resumen_de_galeria::texto() const
+{
+    return QStringLiteral("%1 skins, %2 with errors, %3 with warnings, %4 not opened")
+        .arg(skins)
+        .arg(con_errores)
+        .arg(con_avisos)
+        .arg(sin_abrir);
+}
+
+Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
+{
+    Resumen_de_galeria r;
+    r.skins = int(fichas.size());
+    for (const Ficha &f : fichas) {
+        // A card that did not open has no problems of its own to count.
+        r.sin_abrir += !f.abierta;
+        r.con_errores += f.abierta && f.errores > 0;
+        r.con_avisos += f.abierta && f.avisos > 0;
+    }
+    return r;
+}
 
 std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
 {

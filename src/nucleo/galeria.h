@@ -54,6 +54,18 @@ struct Ficha {
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
                   Origenes_compartidos *compartidos = nullptr);
 
+// What a run's cards add up to, counted once: the page, gallery.json,
+// stderr and --strict all read this.
+struct Resumen_de_galeria {
+    int skins = 0;
+    int con_errores = 0;  // opened, with at least one error
+    int con_avisos = 0;  // opened, with at least one warning
+    int sin_abrir = 0;  // could not be opened
+    // "N skins, E with errors, W with warnings, U not opened"
+    QString texto() const;
+};
+Resumen_de_galeria Resumir(const QVector<Ficha> &fichas);
+
 // Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
 // -sheet.png) for the skins, each (skin, source), on hilos threads; the
 // files are the same bytes whatever hilos is. progreso is called, from any

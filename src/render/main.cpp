@@ -530,15 +530,11 @@ int Galeria(const Peticion &r)
         Avisar(motivo);
         return NO_ESCRIBE;
     }
-    const auto cuantas = [&](auto condicion) { return int(std::count_if(fichas.begin(), fichas.end(), condicion)); };
-    const int con_errores = cuantas([](const Ficha &f) { return f.errores > 0 || !f.abierta; });
-    Avisar(QStringLiteral("%1 skins, %2 with errors, %3 with warnings")
-               .arg(fichas.size())
-               .arg(con_errores)
-               .arg(cuantas([](const Ficha &f) { return f.avisos > 0; })));
+    const Resumen_de_galeria resumen = Resumir(fichas);
+    Avisar(resumen.texto());
     if (sin_leer)
         return NO_ABRE;
-    return r.estricto && con_errores > 0 ? PROBLEMAS : OK;
+    return r.estricto && (resumen.con_errores > 0 || resumen.sin_abrir > 0) ? PROBLEMAS : OK;
 }
 
 int Ejecutar(const QStringList &argumentos, const QList<QByteArray> &crudos)
