@@ -13,6 +13,7 @@
 #include "lineas.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
+#include "proceso.h"
 #include "skin/lector_skin.h"
 #include "skin/preparacion.h"
 
@@ -41,6 +42,7 @@
 #include <QImageReader>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <archive.h>
 #include <archive_entry.h>
@@ -432,6 +434,19 @@ QStringList Args_galeria(int n, int hilos)
             Coleccion(n)};
 }
 
+// The collection of n as one zip, made by zip from inside its folder, as a
+// curator packs one; empty where zip is missing.
+QString Coleccion_en_zip(int n)
+{
+    const QString r = temporal->filePath(QStringLiteral("coleccion%1.zip").arg(n));
+    if (QFileInfo::exists(r))
+        return r;
+    QProcess p;
+    p.setWorkingDirectory(Coleccion(n));
+    p.start(QStringLiteral("zip"), {QStringLiteral("-qr"), r, QStringLiteral(".")});
+    return p.waitForFinished(60000) && p.exitCode() == 0 ? r : QString();
+}
+
 // The same skins one process each, as a script without --gallery does:
 // xargs -P P zarvel-render SKIN -o OUT, the pictures in a folder of their own.
 QStringList Args_xargs(int n, int hilos)
@@ -607,6 +622,19 @@ void Registrar_todo()
     Registrar_par(
         "galeria_fichas_hilos_usados_eficiencia", 1, [] { return Fichas_en(1, false); },
         [p] { return p * Fichas_en(p, false); }, 11);
+    // A collection packed in one zip against the same tree loose: the
+    // package is indexed once and each entry read once for all its cards.
+    // Made at its first run, not here: a thousand skins made at start would
+    // change what every other pair starts on.
+    if (!QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty())
+        Registrar_par("galeria_paquete_vs_carpeta", 1.5, Cronometrado_proceso([p] {
+                          QStringList args = Args_galeria(1000, p);
+                          args.last() = Coleccion_en_zip(1000);
+                          args[1] += QStringLiteral("_zip");
+                          Proceso(QStringLiteral(ZARVEL_RENDER), args);
+                      }),
+                      Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }), 11,
+                      Arranque::proceso);
     Registrar_par("galeria_1000_vs_100", 11,
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }),
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, p)); }), 11,
@@ -810,6 +838,7 @@ int Guardado_partido()
 
 int main(int argc, char **argv)
 {
+    Preparar_proceso();  // as both programs start, so the core runs as it runs there
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Our own flags first; the rest goes to Google Benchmark.

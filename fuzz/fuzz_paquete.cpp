@@ -62,7 +62,7 @@ void Comprobar(const QString &pedida)
     }
     Comprobar_paquete(p);
     const QStringList todas = p.entradas.keys();
-    if (Leer_entradas(fd, p, QSet<QString>(todas.begin(), todas.end()), motivo))
+    if (Leer_entradas(fd, p, QSet<QString>(todas.begin(), todas.end()), {}, motivo))
         Comprobar_paquete(p);
     ::close(fd);
 }

@@ -102,8 +102,9 @@ bool Completar(int fd, const std::shared_ptr<Paquete> &p, const QString &dentro,
     if (!Elegir_skin(p, dentro, s, motivo))
         return false;
     QString por_que;
-    const QString hallado = s.ruta.mid(p->archivo.size() + 1);
-    if (!Leer_entradas(fd, *p, Entradas_nombradas(p, {hallado}, valores), por_que)) {
+    const QStringList hallada{s.ruta.mid(p->archivo.size() + 1)};
+    const QSet<QString> nombradas = Entradas_nombradas(p, hallada, valores);
+    if (!Leer_entradas(fd, *p, nombradas, Sin_nombrar_de(*p, hallada, nombradas), por_que)) {
         s = Skin_abierta();
         return Fallo(motivo, por_que);
     }
@@ -120,19 +121,28 @@ bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo, const Val
     int error = 0;
     QString por_que;
     auto p = std::make_shared<Paquete>();
-    // One open for the whole load: the same descriptor tells an archive
-    // from a skin file, and is read again for the second pass.
+    // One open for the whole load: the file's start tells an archive from a
+    // skin file, and a skin file is then read to its end; an archive is
+    // streamed from the same descriptor.
     Descriptor propio(Abrir_regular(ruta, error));
     if (propio.fd >= 0) {
-        switch (Indexar_paquete(propio.fd, ruta, *p, por_que)) {
-        case Lectura_de_paquete::no_es_paquete: {
-            QFile f;
-            if (::lseek(propio.fd, 0, SEEK_SET) != 0 || !f.open(propio.fd, QIODevice::ReadOnly))
-                return Fallo(motivo, Motivo_del_sistema(errno ? errno : EIO));
-            // A read error part-way keeps what was read up to then.
+        QFile f;
+        if (!f.open(propio.fd, QIODevice::ReadOnly))
+            return Fallo(motivo, Motivo_del_sistema(EIO));
+        // A read error part-way keeps what was read up to then.
+        if (!Parece_paquete(f.read(64 << 10))) {
+            // From the start again: one buffer of the file's size, not two.
+            if (!f.seek(0))
+                return Fallo(motivo, Motivo_del_sistema(EIO));
             s.bytes = f.readAll();
             return true;
         }
+        switch (Indexar_paquete(propio.fd, ruta, *p, por_que)) {
+        case Lectura_de_paquete::no_es_paquete:
+            if (::lseek(propio.fd, 0, SEEK_SET) != 0 || !f.seek(0))
+                return Fallo(motivo, Motivo_del_sistema(EIO));
+            s.bytes = f.readAll();
+            return true;
         case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
         case Lectura_de_paquete::leido: break;
         }
@@ -265,9 +275,14 @@ bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *
             const Descriptor fd(Abrir_regular(archivo, error));
             if (fd.fd < 0)
                 c->motivo = Motivo_del_sistema(error);
-            else if (!Leer_entradas(fd.fd, *c->paquete, Entradas_nombradas(c->paquete, c->paquete->skins(), valores_),
-                                    c->motivo) && c->motivo.isEmpty())
-                c->motivo = QStringLiteral("broken archive");
+            else {
+                const QStringList skins = c->paquete->skins();
+                const QSet<QString> nombradas = Entradas_nombradas(c->paquete, skins, valores_);
+                if (!Leer_entradas(fd.fd, *c->paquete, nombradas, Sin_nombrar_de(*c->paquete, skins, nombradas),
+                                   c->motivo)
+                    && c->motivo.isEmpty())
+                    c->motivo = QStringLiteral("broken archive");
+            }
             if (!c->motivo.isEmpty()) {
                 c->lectura = Lectura_de_paquete::fallo;
                 c->paquete.reset();

@@ -63,6 +63,13 @@ struct Lector_de_archivo {
         archive_read_support_format_rar5(a);
         archive_read_support_format_cab(a);
     }
+    // The format and filters a first pass found, and no other.
+    explicit Lector_de_archivo(const Paquete &p)
+    {
+        archive_read_support_format_by_code(a, p.formato);
+        for (const int f : p.filtros)
+            archive_read_support_filter_by_code(a, f);
+    }
     QString error() const
     {
         const char *e = archive_error_string(a);
@@ -121,16 +128,14 @@ enum class Paso { seguir, parar, fallo };
 template <typename F>
 Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString &motivo, F por_cada)
 {
-    QHash<QString, QStringList> nombres_de;  // folder inside -> the names in it
+    QHash<QString, QSet<QString>> nombres_de;  // folder inside -> the names in it
     nombres_de.insert(QString(), {});
     const auto anotar = [&](const QString &nombre) {
         // Each folder above the name holds the next part.
         QString carpeta;
         for (const QStringView parte : QStringTokenizer(nombre, u'/')) {
-            QStringList &en = nombres_de[carpeta];
             const QString s = parte.toString();
-            if (!en.contains(s))
-                en << s;
+            nombres_de[carpeta].insert(s);
             carpeta = carpeta.isEmpty() ? s : carpeta + QLatin1Char('/') + s;
         }
     };
@@ -195,7 +200,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString 
     if (!indice)
         return Lectura_de_paquete::leido;
     for (auto it = nombres_de.cbegin(); it != nombres_de.cend(); ++it) {
-        Listado l = Listado_de(it.value());
+        Listado l = Listado_de(it.value().values());
         for (const QString &n : l.nombres) {
             const QString primera = l.sin_mayusculas.value(n.toCaseFolded());
             if (primera != n) {
@@ -273,6 +278,16 @@ bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".ski
 
 }  // namespace
 
+bool Parece_paquete(const QByteArray &inicio)
+{
+    Lector_de_archivo lector;
+    archive_entry *e = nullptr;
+    // Cut short, an archive still names its format or filter.
+    return archive_read_open_memory(lector.a, inicio.constData(), size_t(inicio.size())) == ARCHIVE_OK
+        ? archive_read_next_header(lector.a, &e) >= ARCHIVE_WARN || lector.reconocido()
+        : lector.reconocido();
+}
+
 Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo, bool solo_nombres)
 {
     p = Paquete();
@@ -281,45 +296,91 @@ Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, Q
     if (!lector.abrir(fd))
         return lector.reconocido() ? (motivo = lector.error(), Lectura_de_paquete::fallo)
                                    : Lectura_de_paquete::no_es_paquete;
-    return Recorrer(lector, &p, motivo, [&](const QString &nombre, const QString &crudo, int, archive_entry *e) {
-        if (solo_nombres)
-            return Paso::seguir;
-        if (Es_skin(nombre))
+    const Lectura_de_paquete r =
+        Recorrer(lector, &p, motivo, [&](const QString &nombre, const QString &crudo, int, archive_entry *e) {
+            if (solo_nombres || !Es_skin(nombre))
+                return Paso::seguir;
             return Guardar_entrada(lector, e, nombre, crudo, p, motivo) ? Paso::seguir : Paso::fallo;
-        if (Empieza_como_imagen(lector))
-            p.imagenes.insert(nombre);
-        else
-            p.imagenes.remove(nombre);  // a later entry of the name decides
-        return Paso::seguir;
-    });
+        });
+    p.formato = archive_format(lector.a);
+    for (int i = 0; i + 1 < archive_filter_count(lector.a); ++i)  // the last is the file itself
+        p.filtros << archive_filter_code(lector.a, i);
+    return r;
 }
 
-bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, QString &motivo)
+QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const QSet<QString> &nombradas)
 {
-    QHash<int, QString> por_lugar;  // only each name's last header is read
+    const auto carpeta_de = [](const QString &n) {
+        const qsizetype barra = n.lastIndexOf(QLatin1Char('/'));
+        return barra < 0 ? QString() : n.left(barra);
+    };
+    QSet<QString> con_skin, de_estas;  // folders inside: holding any skin, holding one of these
+    for (const QString &n : p.skins())
+        con_skin.insert(carpeta_de(n));
+    for (const QString &n : skins)
+        de_estas.insert(carpeta_de(n));
+    QSet<QString> r;
+    for (auto it = p.entradas.cbegin(); it != p.entradas.cend(); ++it) {
+        const QString &n = it.key();
+        if (Es_skin(n) || nombradas.contains(n))
+            continue;
+        // Up from the entry to the first folder that holds a skin.
+        QString c = carpeta_de(n);
+        while (!con_skin.contains(c) && !c.isEmpty())
+            c = carpeta_de(c);
+        if (de_estas.contains(c) && con_skin.contains(c))
+            r.insert(n);
+    }
+    return r;
+}
+
+bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo)
+{
+    // Only each name's last header is read: whole, or its start to tell a picture.
+    QHash<int, std::pair<QString, bool>> por_lugar;
+    for (const QString &n : mirar)
+        if (const auto it = p.entradas.constFind(n); it != p.entradas.constEnd())
+            por_lugar.insert(it.value(), {n, false});
     for (const QString &n : nombres)
         if (const auto it = p.entradas.constFind(n); it != p.entradas.constEnd() && !p.ficheros.contains(n))
-            por_lugar.insert(it.value(), n);
+            por_lugar.insert(it.value(), {n, true});
     if (por_lugar.isEmpty())
         return true;
-    Lector_de_archivo lector;
+    Lector_de_archivo lector(p);
     if (!lector.abrir(fd)) {
         motivo = lector.error();
         return false;
     }
-    int faltan = int(por_lugar.size());
-    const Lectura_de_paquete r =
-        Recorrer(lector, nullptr, motivo, [&](const QString &nombre, const QString &crudo, int lugar, archive_entry *e) {
-            const auto it = por_lugar.constFind(lugar);
-            if (it == por_lugar.constEnd() || it.value() != nombre)
-                return Paso::seguir;
-            if (!Guardar_entrada(lector, e, nombre, crudo, p, motivo))
-                return Paso::fallo;
-            return --faltan == 0 ? Paso::parar : Paso::seguir;
-        });
-    if (r == Lectura_de_paquete::no_es_paquete)
-        motivo = QStringLiteral("the archive changed while it was read");
-    return r == Lectura_de_paquete::leido;
+    // Entries are found by their place: a name is decoded only where one is read.
+    int faltan = int(por_lugar.size()), lugar = 0;
+    archive_entry *e = nullptr;
+    for (;;) {
+        const int r = archive_read_next_header(lector.a, &e);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            motivo = lector.error();
+            return false;
+        }
+        const auto it = por_lugar.constFind(++lugar);
+        if (it == por_lugar.constEnd())
+            continue;
+        const QString crudo = Nombre_de_entrada(e);
+        QString por_que;
+        if (Normalizar(crudo, por_que) != it->first || archive_entry_filetype(e) != AE_IFREG) {
+            motivo = QStringLiteral("the archive changed while it was read");
+            return false;
+        }
+        if (!it->second) {
+            if (Empieza_como_imagen(lector))
+                p.imagenes.insert(it->first);
+        } else if (!Guardar_entrada(lector, e, it->first, crudo, p, motivo)) {
+            return false;
+        }
+        if (--faltan == 0)
+            break;
+    }
+    return true;
 }
 
 }  // namespace zarvel

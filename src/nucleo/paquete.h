@@ -26,7 +26,7 @@ struct Paquete {
     QString archivo;  // the archive file, as every path of the load starts
     QHash<QString, QByteArray> ficheros;  // kept entries: name inside ("icons/a.bmp") -> content
     QHash<QString, int> entradas;  // every regular entry -> the place of its last header
-    QSet<QString> imagenes;  // entries whose first bytes read as a picture
+    QSet<QString> imagenes;  // of the entries looked at, those whose first bytes read as a picture
     QHash<QString, Listado> carpetas;  // "" is the root; names as the archive has them
     struct Rechazada {
         QString nombre, motivo;
@@ -34,6 +34,9 @@ struct Paquete {
     QVector<Rechazada> rechazadas;  // entries that never match
     QVector<std::pair<QString, QString>> solo_mayusculas;  // names equal but for letter case
     qint64 guardado = 0;  // bytes of the kept entries
+    // What the first pass found the archive to be: the second reads it as that alone.
+    int formato = 0;
+    QVector<int> filtros;
     // Whether a path of the load goes into this package: it is then found
     // here or nowhere, never on the disk.
     bool contiene(const QString &ruta) const;
@@ -45,13 +48,21 @@ struct Paquete {
 };
 
 enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
-// The first pass, over the archive open at fd (from its start): every header,
-// the content of the .skin entries, the first bytes of the others. With
-// solo_nombres no content at all.
+// Whether a file that starts with these bytes is taken for an archive: a
+// skin file is read whole anyway, and its first bytes tell most files apart
+// with no second read.
+bool Parece_paquete(const QByteArray &inicio);
+// The first pass, over the archive open at fd (from its start): every header
+// and the content of the .skin entries; with solo_nombres no content at all.
 Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo,
                                    bool solo_nombres = false);
-// The second pass: the content of the named entries (names inside), each
-// from its last header. Nothing is read when none is missing.
-bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, QString &motivo);
+// The second pass: the content of the named entries (names inside), and of
+// those in mirar only whether their first bytes read as a picture, each
+// from its last header. Nothing is read when nothing is asked.
+bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo);
+// The entries a check of these skins looks at beside what they name: the
+// files, no skin among them, whose nearest folder holding a skin is the
+// folder of one of these.
+QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const QSet<QString> &nombradas);
 
 }  // namespace zarvel

@@ -1,6 +1,7 @@
 #include "proceso.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,6 +10,12 @@ namespace zarvel {
 
 void Preparar_proceso()
 {
+    // With TZ unset the C library stats /etc/localtime at every mktime, and
+    // libarchive calls one for each zip entry it reads: two passes over a
+    // package spent most of a load there (benchmark paquete_vs_carpeta).
+    // Naming the same file reads it once; a zone changed while a program
+    // runs is then seen at its next start.
+    setenv("TZ", ":/etc/localtime", 0);
     std::signal(SIGXFSZ, SIG_IGN);
     for (int fd = 0; fd <= 2; ++fd) {
         if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)

@@ -12,6 +12,8 @@ namespace zarvel {
 // - a closed standard descriptor (0, 1 or 2) is opened on /dev/null with the
 //   opposite mode, so nothing opened later takes its number and a write to a
 //   closed stdout fails (EBADF) instead of landing in someone else's file.
+// - TZ, when unset, names the system's zone file, which the C library then
+//   reads once instead of stating it at every time conversion.
 void Preparar_proceso();
 
 // Qt's --help starts "Usage: <argv[0]> ..." (or "<executable_name>" before an
