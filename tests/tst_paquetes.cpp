@@ -197,10 +197,15 @@ private slots:
         }
         const QString traza = d.filePath("traza.txt");
         QProcess p;
+        // LeakSanitizer cannot run under a tracer; the sanitizer build's other
+        // tests look for leaks.
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        p.setProcessEnvironment(entorno);
         p.start("strace", {"-f", "-qq", "-e", "trace=open,openat,creat", "-o", traza, ZARVEL_RENDER, skin, "-o",
                            d.filePath("out.png"), "--check", "--at", a_las});
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QList<QByteArray> lineas = Leer(traza).split('\n');
         for (const QString &f : std::as_const(abiertos)) {
             const QByteArray citado = '"' + QFile::encodeName(f) + '"';
