@@ -13,6 +13,11 @@ namespace zarvel {
 
 namespace {
 
+// Up to this size a file is read whole before libarchive looks at it
+// (benchmark refresco_vs_decodificar: a descriptor reader's 64 KiB buffer
+// made and freed at every load of a loose skin cost it 0.08).
+constexpr qint64 LEIDO_EN_MEMORIA = qint64(1) << 20;
+
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
     int fd = -1;
@@ -121,28 +126,31 @@ bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo, const Val
     int error = 0;
     QString por_que;
     auto p = std::make_shared<Paquete>();
-    // One open for the whole load: the file's start tells an archive from a
-    // skin file, and a skin file is then read to its end; an archive is
-    // streamed from the same descriptor.
-    Descriptor propio(Abrir_regular(ruta, error));
+    // One open for the whole load. A file of a skin's size is read whole, as
+    // a skin is, and told from an archive in memory; a larger one is asked of
+    // libarchive through the descriptor, so an archive named alone is never
+    // held whole. Either way an archive is then streamed from the descriptor.
+    qint64 tamano = 0;
+    Descriptor propio(Abrir_regular(ruta, error, &tamano));
     if (propio.fd >= 0) {
         QFile f;
         if (!f.open(propio.fd, QIODevice::ReadOnly))
             return Fallo(motivo, Motivo_del_sistema(EIO));
-        // A read error part-way keeps what was read up to then.
-        if (!Parece_paquete(f.read(64 << 10))) {
-            // From the start again: one buffer of the file's size, not two.
+        Lectura_de_paquete lectura = Lectura_de_paquete::no_es_paquete;
+        if (tamano <= LEIDO_EN_MEMORIA) {
+            // A read error part-way keeps what was read up to then.
+            s.bytes = f.readAll();
+            if (Parece_paquete(s.bytes)) {
+                s.bytes.clear();
+                lectura = Indexar_paquete(propio.fd, ruta, *p, por_que);
+            }
+        } else if ((lectura = Indexar_paquete(propio.fd, ruta, *p, por_que)) == Lectura_de_paquete::no_es_paquete) {
             if (!f.seek(0))
                 return Fallo(motivo, Motivo_del_sistema(EIO));
             s.bytes = f.readAll();
-            return true;
         }
-        switch (Indexar_paquete(propio.fd, ruta, *p, por_que)) {
-        case Lectura_de_paquete::no_es_paquete:
-            if (::lseek(propio.fd, 0, SEEK_SET) != 0 || !f.seek(0))
-                return Fallo(motivo, Motivo_del_sistema(EIO));
-            s.bytes = f.readAll();
-            return true;
+        switch (lectura) {
+        case Lectura_de_paquete::no_es_paquete: return true;
         case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
         case Lectura_de_paquete::leido: break;
         }

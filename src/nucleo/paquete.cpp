@@ -75,6 +75,12 @@ struct Lector_de_archivo {
         const char *e = archive_error_string(a);
         return e ? QString::fromLocal8Bit(e) : QStringLiteral("broken archive");
     }
+    // The next header: 1, 0 past the last one, -1 when it cannot be read.
+    int siguiente(archive_entry *&e)
+    {
+        const int r = archive_read_next_header(a, &e);
+        return r == ARCHIVE_EOF ? 0 : r < ARCHIVE_WARN ? -1 : 1;
+    }
     // Whether the content was taken for an archive at all.
     bool reconocido() const { return archive_format(a) != 0 || archive_filter_count(a) > 1; }
     // The archive from the start of fd, read as it streams: a seek where the
@@ -141,11 +147,8 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString 
     };
     int entradas = 0;
     archive_entry *e = nullptr;
-    for (;;) {
-        const int r = archive_read_next_header(lector.a, &e);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r < ARCHIVE_WARN) {
+    for (int r; (r = lector.siguiente(e)) != 0;) {
+        if (r < 0) {
             if (!lector.reconocido())
                 return Lectura_de_paquete::no_es_paquete;
             motivo = lector.error();
@@ -190,6 +193,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString 
         if (indice) {
             anotar(nombre);
             indice->entradas.insert(nombre, entradas);
+            indice->crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
         }
         const Paso paso = por_cada(nombre, crudo, entradas, e);
         if (paso == Paso::fallo)
@@ -282,7 +286,6 @@ bool Parece_paquete(const QByteArray &inicio)
 {
     Lector_de_archivo lector;
     archive_entry *e = nullptr;
-    // Cut short, an archive still names its format or filter.
     return archive_read_open_memory(lector.a, inicio.constData(), size_t(inicio.size())) == ARCHIVE_OK
         ? archive_read_next_header(lector.a, &e) >= ARCHIVE_WARN || lector.reconocido()
         : lector.reconocido();
@@ -354,23 +357,21 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
     // Entries are found by their place: a name is decoded only where one is read.
     int faltan = int(por_lugar.size()), lugar = 0;
     archive_entry *e = nullptr;
-    for (;;) {
-        const int r = archive_read_next_header(lector.a, &e);
-        if (r == ARCHIVE_EOF)
-            break;
-        if (r < ARCHIVE_WARN) {
+    for (int r; (r = lector.siguiente(e)) != 0;) {
+        if (r < 0) {
             motivo = lector.error();
             return false;
         }
         const auto it = por_lugar.constFind(++lugar);
         if (it == por_lugar.constEnd())
             continue;
-        const QString crudo = Nombre_de_entrada(e);
-        QString por_que;
-        if (Normalizar(crudo, por_que) != it->first || archive_entry_filetype(e) != AE_IFREG) {
+        // The stored name as the first pass saw it: no decoding to compare.
+        if (QByteArrayView(archive_entry_pathname(e)) != p.crudos.value(lugar)
+            || archive_entry_filetype(e) != AE_IFREG) {
             motivo = QStringLiteral("the archive changed while it was read");
             return false;
         }
+        const QString crudo = Nombre_de_entrada(e);
         if (!it->second) {
             if (Empieza_como_imagen(lector))
                 p.imagenes.insert(it->first);

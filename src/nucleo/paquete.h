@@ -26,6 +26,7 @@ struct Paquete {
     QString archivo;  // the archive file, as every path of the load starts
     QHash<QString, QByteArray> ficheros;  // kept entries: name inside ("icons/a.bmp") -> content
     QHash<QString, int> entradas;  // every regular entry -> the place of its last header
+    QHash<int, QByteArray> crudos;  // a regular entry's place -> its name as the archive stores it
     QSet<QString> imagenes;  // of the entries looked at, those whose first bytes read as a picture
     QHash<QString, Listado> carpetas;  // "" is the root; names as the archive has them
     struct Rechazada {
@@ -48,9 +49,8 @@ struct Paquete {
 };
 
 enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
-// Whether a file that starts with these bytes is taken for an archive: a
-// skin file is read whole anyway, and its first bytes tell most files apart
-// with no second read.
+// Whether a file's content, read whole into memory, is taken for an archive:
+// a skin file is read whole anyway, so a small file needs no second read.
 bool Parece_paquete(const QByteArray &inicio);
 // The first pass, over the archive open at fd (from its start): every header
 // and the content of the .skin entries; with solo_nombres no content at all.
