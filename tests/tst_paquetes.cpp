@@ -170,9 +170,13 @@ private slots:
     void una_apertura_por_fichero_data()
     {
         QTest::addColumn<QString>("como");
-        QTest::newRow("suelta") << "suelta";
-        QTest::newRow("paquete solo") << "paquete solo";
-        QTest::newRow("ruta dentro") << "ruta dentro";
+        QTest::addColumn<int>("veces");  // opens of each file
+        QTest::newRow("suelta") << "suelta" << 1;
+        QTest::newRow("paquete solo") << "paquete solo" << 1;
+        QTest::newRow("ruta dentro") << "ruta dentro" << 1;
+        // Indexed by the search, its entries read at the first card: twice
+        // for the whole run, whatever the number of cards.
+        QTest::newRow("galeria de tres") << "galeria" << 2;
     }
     void una_apertura_por_fichero()
     {
@@ -180,6 +184,7 @@ private slots:
         // the close, OK and tap-and-hold images all come from close.bmp, the
         // volume off from vol.bmp, the disconnected from con.bmp.
         QFETCH(QString, como);
+        QFETCH(int, veces);
         if (Herramienta(dir.path(), "strace", {"-V"}) != 0)
             QSKIP("strace is not installed");
         QTemporaryDir d;
@@ -189,8 +194,12 @@ private slots:
             Crear_bmp(d.filePath(QStringLiteral("s/%1.bmp").arg(n)), 12, 10, Qt::red);
         QString skin = d.filePath("s/s.skin");
         QStringList abiertos{d.filePath("s/close.bmp"), d.filePath("s/vol.bmp"), d.filePath("s/con.bmp"), skin};
+        if (como == "galeria")
+            for (const char *otra : {"t", "u"})
+                QVERIFY(QProcess::execute("cp", {"-r", d.filePath("s"), d.filePath(otra)}) == 0);
         if (como != "suelta") {
-            if (Herramienta(d.path(), "zip", {"-qr", d.filePath("p.zip"), "s"}) != 0)
+            const QStringList dentro = como == "galeria" ? QStringList{"s", "t", "u"} : QStringList{"s"};
+            if (Herramienta(d.path(), "zip", QStringList{"-qr", d.filePath("p.zip")} + dentro) != 0)
                 QSKIP("zip is not installed");
             skin = como == "paquete solo" ? d.filePath("p.zip") : d.filePath("p.zip/s/s.skin");
             abiertos = {d.filePath("p.zip")};
@@ -202,16 +211,18 @@ private slots:
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
         p.setProcessEnvironment(entorno);
-        p.start("strace", {"-f", "-qq", "-e", "trace=open,openat,creat", "-o", traza, ZARVEL_RENDER, skin, "-o",
-                           d.filePath("out.png"), "--check", "--at", a_las});
+        const QStringList args = como == "galeria"
+            ? QStringList{"--gallery", d.filePath("g"), "-j", "3", "--at", a_las, d.filePath("p.zip")}
+            : QStringList{skin, "-o", d.filePath("out.png"), "--check", "--at", a_las};
+        p.start("strace", QStringList{"-f", "-qq", "-e", "trace=open,openat,creat", "-o", traza, ZARVEL_RENDER} + args);
         QVERIFY(p.waitForFinished(60000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
         const QList<QByteArray> lineas = Leer(traza).split('\n');
         for (const QString &f : std::as_const(abiertos)) {
             const QByteArray citado = '"' + QFile::encodeName(f) + '"';
-            const auto veces = std::count_if(lineas.begin(), lineas.end(),
-                                             [&](const QByteArray &l) { return l.contains(citado); });
-            QVERIFY2(veces == 1, qPrintable(QStringLiteral("%1 opened %2 times").arg(f).arg(veces)));
+            const auto n = std::count_if(lineas.begin(), lineas.end(),
+                                         [&](const QByteArray &l) { return l.contains(citado); });
+            QVERIFY2(n == veces, qPrintable(QStringLiteral("%1 opened %2 times").arg(f).arg(n)));
         }
     }
 
