@@ -127,6 +127,24 @@ QString Normalizar(const QString &crudo, QString &motivo)
     return partes.join(QLatin1Char('/'));
 }
 
+// Each folder's names as a load matches them, and the names equal but for
+// letter case.
+void Listar_carpetas(const QHash<QString, QSet<QString>> &nombres_de, Paquete &p)
+{
+    for (auto it = nombres_de.cbegin(); it != nombres_de.cend(); ++it) {
+        Listado l = Listado_de(it.value().values());
+        for (const QString &n : l.nombres) {
+            const QString primera = l.sin_mayusculas.value(n.toCaseFolded());
+            if (primera != n) {
+                const QString carpeta = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
+                p.solo_mayusculas.append({carpeta + primera, carpeta + n});
+            }
+        }
+        p.carpetas.insert(it.key(), l);
+    }
+    std::sort(p.solo_mayusculas.begin(), p.solo_mayusculas.end());
+}
+
 // One pass over the headers; por_cada is called for each regular entry with
 // its name, its place and the header, may read its data, and says whether to
 // go on, stop there (nothing more wanted) or fail.
@@ -201,20 +219,8 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString 
         if (paso == Paso::parar)
             break;
     }
-    if (!indice)
-        return Lectura_de_paquete::leido;
-    for (auto it = nombres_de.cbegin(); it != nombres_de.cend(); ++it) {
-        Listado l = Listado_de(it.value().values());
-        for (const QString &n : l.nombres) {
-            const QString primera = l.sin_mayusculas.value(n.toCaseFolded());
-            if (primera != n) {
-                const QString carpeta = it.key().isEmpty() ? QString() : it.key() + QLatin1Char('/');
-                indice->solo_mayusculas.append({carpeta + primera, carpeta + n});
-            }
-        }
-        indice->carpetas.insert(it.key(), l);
-    }
-    std::sort(indice->solo_mayusculas.begin(), indice->solo_mayusculas.end());
+    if (indice)
+        Listar_carpetas(nombres_de, *indice);
     return Lectura_de_paquete::leido;
 }
 
