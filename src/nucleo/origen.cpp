@@ -21,7 +21,6 @@ constexpr qint64 LEIDO_EN_MEMORIA = qint64(1) << 20;
 // A descriptor closed when it goes out of scope.
 struct Descriptor {
     int fd = -1;
-    Descriptor() = default;
     explicit Descriptor(int f) : fd(f) {}
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
@@ -70,6 +69,15 @@ QSet<QString> Entradas_nombradas(const std::shared_ptr<const Paquete> &p, const 
     return nombres;
 }
 
+// The second pass for these skins of an indexed package: what they name,
+// and what a check of them looks at.
+bool Leer_lo_nombrado(int fd, const std::shared_ptr<Paquete> &p, const QStringList &skins,
+                      const Valores_de_ficheros &valores, QString &motivo)
+{
+    const QSet<QString> nombradas = Entradas_nombradas(p, skins, valores);
+    return Leer_entradas(fd, *p, nombradas, Sin_nombrar_de(*p, skins, nombradas), motivo);
+}
+
 // The skin a path inside names (the only one when it names none), found as
 // a load finds names, or why not.
 bool Elegir_skin(const std::shared_ptr<const Paquete> &p, const QString &dentro, Skin_abierta &s, QString *motivo)
@@ -107,9 +115,7 @@ bool Completar(int fd, const std::shared_ptr<Paquete> &p, const QString &dentro,
     if (!Elegir_skin(p, dentro, s, motivo))
         return false;
     QString por_que;
-    const QStringList hallada{s.ruta.mid(p->archivo.size() + 1)};
-    const QSet<QString> nombradas = Entradas_nombradas(p, hallada, valores);
-    if (!Leer_entradas(fd, *p, nombradas, Sin_nombrar_de(*p, hallada, nombradas), por_que)) {
+    if (!Leer_lo_nombrado(fd, p, {s.ruta.mid(p->archivo.size() + 1)}, valores, por_que)) {
         s = Skin_abierta();
         return Fallo(motivo, por_que);
     }
@@ -186,11 +192,7 @@ bool Es_paquete(const QString &ruta)
 {
     int error = 0;
     const Descriptor fd(Abrir_regular(ruta, error));
-    if (fd.fd < 0)
-        return false;
-    Paquete p;
-    QString motivo;
-    return Indexar_paquete(fd.fd, ruta, p, motivo, true) != Lectura_de_paquete::no_es_paquete;
+    return fd.fd >= 0 && Parece_paquete(fd.fd);
 }
 
 QString Fichero_vigilado(const QString &ruta, const QString &antes)
@@ -283,14 +285,9 @@ bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *
             const Descriptor fd(Abrir_regular(archivo, error));
             if (fd.fd < 0)
                 c->motivo = Motivo_del_sistema(error);
-            else {
-                const QStringList skins = c->paquete->skins();
-                const QSet<QString> nombradas = Entradas_nombradas(c->paquete, skins, valores_);
-                if (!Leer_entradas(fd.fd, *c->paquete, nombradas, Sin_nombrar_de(*c->paquete, skins, nombradas),
-                                   c->motivo)
-                    && c->motivo.isEmpty())
-                    c->motivo = QStringLiteral("broken archive");
-            }
+            else if (!Leer_lo_nombrado(fd.fd, c->paquete, c->paquete->skins(), valores_, c->motivo)
+                     && c->motivo.isEmpty())
+                c->motivo = QStringLiteral("broken archive");
             if (!c->motivo.isEmpty()) {
                 c->lectura = Lectura_de_paquete::fallo;
                 c->paquete.reset();

@@ -33,11 +33,15 @@ bool Paquete::interior(const QString &ruta, QString &nombre) const
     return true;
 }
 
+namespace {
+bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+}  // namespace
+
 QStringList Paquete::skins() const
 {
     QStringList r;
     for (auto it = entradas.cbegin(); it != entradas.cend(); ++it)
-        if (it.key().endsWith(QLatin1String(".skin"), Qt::CaseInsensitive))
+        if (Es_skin(it.key()))
             r << it.key();
     r.sort();
     return r;
@@ -145,85 +149,6 @@ void Listar_carpetas(const QHash<QString, QSet<QString>> &nombres_de, Paquete &p
     std::sort(p.solo_mayusculas.begin(), p.solo_mayusculas.end());
 }
 
-// One pass over the headers; por_cada is called for each regular entry with
-// its name, its place and the header, may read its data, and says whether to
-// go on, stop there (nothing more wanted) or fail.
-enum class Paso { seguir, parar, fallo };
-template <typename F>
-Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete *indice, QString &motivo, F por_cada)
-{
-    QHash<QString, QSet<QString>> nombres_de;  // folder inside -> the names in it
-    nombres_de.insert(QString(), {});
-    const auto anotar = [&](const QString &nombre) {
-        // Each folder above the name holds the next part.
-        QString carpeta;
-        for (const QStringView parte : QStringTokenizer(nombre, u'/')) {
-            const QString s = parte.toString();
-            nombres_de[carpeta].insert(s);
-            carpeta = carpeta.isEmpty() ? s : carpeta + QLatin1Char('/') + s;
-        }
-    };
-    int entradas = 0;
-    archive_entry *e = nullptr;
-    for (int r; (r = lector.siguiente(e)) != 0;) {
-        if (r < 0) {
-            if (!lector.reconocido())
-                return Lectura_de_paquete::no_es_paquete;
-            motivo = lector.error();
-            return Lectura_de_paquete::fallo;
-        }
-        if (++entradas > ENTRADAS_MAXIMAS) {
-            motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
-            return Lectura_de_paquete::fallo;
-        }
-        const QString crudo = Nombre_de_entrada(e);
-        QString por_que;
-        const QString nombre = Normalizar(crudo, por_que);
-        const mode_t tipo = archive_entry_filetype(e);
-        const auto rechazar = [&](const QString &motivo_rechazo) {
-            if (indice)
-                indice->rechazadas.append({crudo, motivo_rechazo});
-        };
-        if (nombre.isEmpty()) {
-            if (tipo != AE_IFDIR || !por_que.startsWith(QLatin1String("an empty")))  // "./" is the root itself
-                rechazar(por_que);
-            continue;
-        }
-        if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
-            rechazar(QStringLiteral("a link"));
-            continue;
-        }
-        if (tipo == AE_IFDIR) {
-            if (indice) {
-                anotar(nombre);
-                nombres_de.insert(nombre, nombres_de.value(nombre));
-            }
-            continue;
-        }
-        if (tipo != AE_IFREG) {
-            rechazar(QStringLiteral("not a regular file"));
-            continue;
-        }
-        if (archive_entry_is_encrypted(e)) {
-            motivo = QStringLiteral("encrypted entry '%1'").arg(crudo);
-            return Lectura_de_paquete::fallo;
-        }
-        if (indice) {
-            anotar(nombre);
-            indice->entradas.insert(nombre, entradas);
-            indice->crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
-        }
-        const Paso paso = por_cada(nombre, crudo, entradas, e);
-        if (paso == Paso::fallo)
-            return Lectura_de_paquete::fallo;
-        if (paso == Paso::parar)
-            break;
-    }
-    if (indice)
-        Listar_carpetas(nombres_de, *indice);
-    return Lectura_de_paquete::leido;
-}
-
 // Reads one entry's data whole, within the limits of what the package keeps.
 bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString &nombre, const QString &crudo,
                      Paquete &p, QString &motivo)
@@ -284,17 +209,93 @@ bool Empieza_como_imagen(Lector_de_archivo &lector)
     return !QImageReader::imageFormat(&b).isEmpty();
 }
 
-bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+// The first pass's walk over every header: names normalised, refused names
+// set aside, folders listed; with con_skins each .skin entry read.
+Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &motivo, bool con_skins)
+{
+    QHash<QString, QSet<QString>> nombres_de;  // folder inside -> the names in it
+    nombres_de.insert(QString(), {});
+    const auto anotar = [&](const QString &nombre) {
+        // Each folder above the name holds the next part.
+        QString carpeta;
+        for (const QStringView parte : QStringTokenizer(nombre, u'/')) {
+            const QString s = parte.toString();
+            nombres_de[carpeta].insert(s);
+            carpeta = carpeta.isEmpty() ? s : carpeta + QLatin1Char('/') + s;
+        }
+    };
+    int entradas = 0;
+    archive_entry *e = nullptr;
+    for (int r; (r = lector.siguiente(e)) != 0;) {
+        if (r < 0) {
+            if (!lector.reconocido())
+                return Lectura_de_paquete::no_es_paquete;
+            motivo = lector.error();
+            return Lectura_de_paquete::fallo;
+        }
+        if (++entradas > ENTRADAS_MAXIMAS) {
+            motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
+            return Lectura_de_paquete::fallo;
+        }
+        const QString crudo = Nombre_de_entrada(e);
+        QString por_que;
+        const QString nombre = Normalizar(crudo, por_que);
+        const mode_t tipo = archive_entry_filetype(e);
+        if (nombre.isEmpty()) {
+            if (tipo != AE_IFDIR || !por_que.startsWith(QLatin1String("an empty")))  // "./" is the root itself
+                p.rechazadas.append({crudo, por_que});
+            continue;
+        }
+        if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
+            p.rechazadas.append({crudo, QStringLiteral("a link")});
+            continue;
+        }
+        if (tipo == AE_IFDIR) {
+            anotar(nombre);
+            nombres_de.insert(nombre, nombres_de.value(nombre));
+            continue;
+        }
+        if (tipo != AE_IFREG) {
+            p.rechazadas.append({crudo, QStringLiteral("not a regular file")});
+            continue;
+        }
+        if (archive_entry_is_encrypted(e)) {
+            motivo = QStringLiteral("encrypted entry '%1'").arg(crudo);
+            return Lectura_de_paquete::fallo;
+        }
+        anotar(nombre);
+        p.entradas.insert(nombre, entradas);
+        p.crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
+        if (con_skins && Es_skin(nombre) && !Guardar_entrada(lector, e, nombre, crudo, p, motivo))
+            return Lectura_de_paquete::fallo;
+    }
+    Listar_carpetas(nombres_de, p);
+    return Lectura_de_paquete::leido;
+}
 
 }  // namespace
 
-bool Parece_paquete(const QByteArray &inicio)
+namespace {
+// Whether what the reader was opened on is an archive: its first header
+// reads, or its format or a filter was recognised.
+bool Tomado_por_archivo(Lector_de_archivo &lector, bool abierto)
+{
+    archive_entry *e = nullptr;
+    return abierto ? lector.siguiente(e) != -1 || lector.reconocido() : lector.reconocido();
+}
+}  // namespace
+
+bool Parece_paquete(const QByteArray &bytes)
 {
     Lector_de_archivo lector;
-    archive_entry *e = nullptr;
-    return archive_read_open_memory(lector.a, inicio.constData(), size_t(inicio.size())) == ARCHIVE_OK
-        ? archive_read_next_header(lector.a, &e) >= ARCHIVE_WARN || lector.reconocido()
-        : lector.reconocido();
+    return Tomado_por_archivo(
+        lector, archive_read_open_memory(lector.a, bytes.constData(), size_t(bytes.size())) == ARCHIVE_OK);
+}
+
+bool Parece_paquete(int fd)
+{
+    Lector_de_archivo lector;
+    return Tomado_por_archivo(lector, lector.abrir(fd));
 }
 
 Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo, bool solo_nombres)
@@ -305,12 +306,7 @@ Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, Q
     if (!lector.abrir(fd))
         return lector.reconocido() ? (motivo = lector.error(), Lectura_de_paquete::fallo)
                                    : Lectura_de_paquete::no_es_paquete;
-    const Lectura_de_paquete r =
-        Recorrer(lector, &p, motivo, [&](const QString &nombre, const QString &crudo, int, archive_entry *e) {
-            if (solo_nombres || !Es_skin(nombre))
-                return Paso::seguir;
-            return Guardar_entrada(lector, e, nombre, crudo, p, motivo) ? Paso::seguir : Paso::fallo;
-        });
+    const Lectura_de_paquete r = Recorrer(lector, p, motivo, !solo_nombres);
     p.formato = archive_format(lector.a);
     for (int i = 0; i + 1 < archive_filter_count(lector.a); ++i)  // the last is the file itself
         p.filtros << archive_filter_code(lector.a, i);
@@ -377,11 +373,10 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
             motivo = QStringLiteral("the archive changed while it was read");
             return false;
         }
-        const QString crudo = Nombre_de_entrada(e);
         if (!it->second) {
             if (Empieza_como_imagen(lector))
                 p.imagenes.insert(it->first);
-        } else if (!Guardar_entrada(lector, e, it->first, crudo, p, motivo)) {
+        } else if (!Guardar_entrada(lector, e, it->first, Nombre_de_entrada(e), p, motivo)) {
             return false;
         }
         if (--faltan == 0)

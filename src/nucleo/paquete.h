@@ -51,7 +51,10 @@ struct Paquete {
 enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
 // Whether a file's content, read whole into memory, is taken for an archive:
 // a skin file is read whole anyway, so a small file needs no second read.
-bool Parece_paquete(const QByteArray &inicio);
+bool Parece_paquete(const QByteArray &bytes);
+// The same for the file open at fd, read from its start only as far as that
+// takes.
+bool Parece_paquete(int fd);
 // The first pass, over the archive open at fd (from its start): every header
 // and the content of the .skin entries; with solo_nombres no content at all.
 Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo,
