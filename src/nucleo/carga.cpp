@@ -120,4 +120,15 @@ void Componer_carga(Carga &c, const QDateTime &ahora)
         c.borde_derecho = Dibujar_pantalla(c.escena, c.modelo, c.opciones, ahora);
 }
 
+Carga Cargar_y_componer(const QString &ruta, const Opciones &opciones, const Escena &base,
+                        const Estados_de_inicio &estados, const QDateTime &ahora, Origenes_compartidos *compartidos)
+{
+    Carga c = Cargar_presentacion(ruta, Modelo_skin(), opciones, base, compartidos);
+    c.modelo.estado_cerrar = estados.cerrar;
+    c.modelo.estado_volumen = estados.volumen;
+    c.modelo.estado_conexion = estados.conexion;
+    Componer_carga(c, ahora);
+    return c;
+}
+
 }  // namespace zarvel

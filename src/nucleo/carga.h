@@ -69,4 +69,14 @@ bool Pierde(const Huella_de_carga &mostrada, const Carga &nueva);
 // Composes an opened load with its own options; nothing for one that failed.
 void Componer_carga(Carga &c, const QDateTime &ahora);
 
+// The states a still render shows its skin in.
+struct Estados_de_inicio {
+    int16_t cerrar = 0, volumen = 0, conexion = 0;
+};
+// A still render's whole sequence (the command's and every gallery card's):
+// a fresh load, its states set, composed at ahora when it opened.
+Carga Cargar_y_componer(const QString &ruta, const Opciones &opciones, const Escena &base,
+                        const Estados_de_inicio &estados, const QDateTime &ahora,
+                        Origenes_compartidos *compartidos = nullptr);
+
 }  // namespace zarvel

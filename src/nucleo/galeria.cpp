@@ -286,7 +286,7 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
                   Origenes_compartidos *compartidos)
 {
-    Carga c = Cargar_presentacion(skin, Modelo_skin(), a.opciones, base, compartidos);
+    const Carga c = Cargar_y_componer(skin, a.opciones, base, a.estados, a.ahora, compartidos);
     if (compartidos)
         compartidos->Dejar(skin);
     Ficha f;
@@ -296,10 +296,6 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
         f.motivo = c.diagnostico.motivo_apertura;
         return f;
     }
-    c.modelo.estado_cerrar = a.cerrar;
-    c.modelo.estado_volumen = a.volumen;
-    c.modelo.estado_conexion = a.conexion;
-    Componer_carga(c, a.ahora);
     f.caption = c.caption;
     f.problemas = Problemas_de(c.diagnostico);
     for (const Problema &p : std::as_const(f.problemas))

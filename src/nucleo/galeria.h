@@ -34,7 +34,7 @@ struct Ajustes_de_galeria {
     QDateTime ahora;
     int escala = 1;
     bool hojas = false;
-    int16_t cerrar = 0, volumen = 0, conexion = 0;
+    Estados_de_inicio estados;
 };
 
 // One skin's card.

@@ -1,0 +1,77 @@
+#include "coleccion.h"
+
+#include "galeria.h"
+#include "salida.h"
+
+#include <QFileInfo>
+#include <cstdio>
+#include <unistd.h>
+
+namespace zarvel::render {
+
+namespace {
+
+// The skins of every source, each with the source it was found under; false
+// when some source could not be read (said, and the rest kept).
+bool Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos)
+{
+    bool todas = true;
+    for (const auto &[fuente, ruta] : r.skins) {
+        QStringList halladas;
+        QString motivo;
+        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos)) {
+            Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
+            todas = false;
+            continue;
+        }
+        for (const QString &h : std::as_const(halladas))
+            skins.append({h, fuente});
+    }
+    return todas;
+}
+
+Ajustes_de_galeria Ajustes_de(const Peticion &r)
+{
+    Ajustes_de_galeria a;
+    a.opciones = r.opciones;
+    a.ahora = r.ahora ? *r.ahora : QDateTime::currentDateTime();
+    a.escala = r.escala;
+    a.hojas = r.hojas;
+    a.estados = r.estados;
+    return a;
+}
+
+}  // namespace
+
+int Galeria(const Peticion &r)
+{
+    // Each package is indexed as it is found and read once for all its cards.
+    const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
+    QVector<std::pair<QString, QString>> skins;
+    const bool todas = Buscar_todas(r, skins, compartidos.get());
+    // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
+    const bool terminal = ::isatty(STDERR_FILENO);
+    QVector<Ficha> fichas;
+    QString motivo;
+    const bool escrita =
+        Escribir_galeria(QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, fichas, &motivo,
+                         [terminal](int hechos, int total, const QString &skin) {
+                             if (terminal)
+                                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos,
+                                              total, qPrintable(skin));
+                         },
+                         compartidos.get());
+    if (terminal && !skins.isEmpty())
+        std::fputs("\r\x1b[K", stderr);
+    if (!escrita) {
+        Avisar(motivo);
+        return NO_ESCRIBE;
+    }
+    const Resumen_de_galeria resumen = Resumir(fichas);
+    Avisar(resumen.texto());
+    if (!todas)
+        return NO_ABRE;
+    return r.estricto && (resumen.con_errores > 0 || resumen.sin_abrir > 0) ? PROBLEMAS : OK;
+}
+
+}  // namespace zarvel::render

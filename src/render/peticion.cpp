@@ -1,0 +1,297 @@
+#include "peticion.h"
+
+#include "hoja_de_contactos.h"
+#include "nombres_de_bytes.h"
+#include "proceso.h"
+
+#include <QCommandLineParser>
+#include <QSet>
+#include <QThread>
+#include <array>
+
+namespace zarvel::render {
+
+namespace {
+
+int Entero(const QString &texto, int minimo, int maximo, const char *opcion)
+{
+    bool ok = false;
+    const int v = texto.toInt(&ok);
+    if (!ok || v < minimo || v > maximo)
+        throw Error_de_uso{QStringLiteral("%1 must be a whole number from %2 to %3, not \"%4\"")
+                               .arg(QLatin1String(opcion))
+                               .arg(minimo)
+                               .arg(maximo)
+                               .arg(texto)};
+    return v;
+}
+
+int16_t Estado(const QString &texto, int maximo, const char *opcion)
+{
+    return static_cast<int16_t>(Entero(texto, 0, maximo, opcion));
+}
+
+void Marcar_listas(Opciones &o, const QStringList &listas, bool valor, const char *opcion)
+{
+    for (const QString &lista : listas)
+        for (const QString &nombre : lista.split(QLatin1Char(','))) {
+            Opcion op;
+            if (!Opcion_por_nombre_corto(nombre.trimmed(), op))
+                throw Error_de_uso{QStringLiteral("%1: unknown element \"%2\" (names: start, title, notifications, "
+                                                  "connection, custom1, custom2, battery, volume, menu, home, clock)")
+                                       .arg(QLatin1String(opcion), nombre)};
+            o.marcar(op, valor);
+        }
+}
+
+std::array<int, 10> Leer_orden(const QString &texto)
+{
+    const QStringList partes = texto.split(QLatin1Char(','));
+    if (partes.size() != 10)
+        throw Error_de_uso{QStringLiteral("--order needs ten ids, comma-separated, not \"%1\"").arg(texto)};
+    std::array<int, 10> orden{};
+    QSet<int> vistos;
+    for (int i = 0; i < 10; ++i) {
+        bool ok = false;
+        const int id = partes[i].trimmed().toInt(&ok);
+        if (!ok || id < 1 || id > 10 || vistos.contains(id))
+            throw Error_de_uso{QStringLiteral("--order must name each id 1..10 once, not \"%1\"").arg(texto)};
+        vistos.insert(id);
+        orden[i] = id;
+    }
+    return orden;
+}
+
+void Leer_reloj(Opciones &o, const QString &estilo)
+{
+    if (estilo != QLatin1String("standard") && estilo != QLatin1String("small"))
+        throw Error_de_uso{QStringLiteral("--clock must be standard or small, not \"%1\"").arg(estilo)};
+    o.marcar(Opcion::opc_relojestandar, estilo == QLatin1String("standard"));
+    o.marcar(Opcion::opc_relojpequeno, estilo == QLatin1String("small"));
+}
+
+QDateTime Leer_momento(const QString &texto)
+{
+    for (const char *patron : {"yyyy-MM-ddTHH:mm:ss", "yyyy-MM-ddTHH:mm"}) {
+        const QDateTime t = QDateTime::fromString(texto, QLatin1String(patron));
+        if (t.isValid())
+            return t;
+    }
+    throw Error_de_uso{QStringLiteral("--at must be YYYY-MM-DDTHH:MM[:SS], not \"%1\"").arg(texto)};
+}
+
+// One option of the command: its names, its --help line, the name of its
+// value (none for a flag), and what it sets in the request. Every value of a
+// repeated option is given; a single-valued one takes the last. --help and
+// --version set nothing: they are read before the rest.
+struct Opcion_de_orden {
+    const char *corto;  // or nullptr
+    const char *largo;
+    const char *ayuda;
+    const char *valor;
+    void (*aplicar)(Peticion &r, const QStringList &valores);
+};
+
+const QVector<Opcion_de_orden> &Tabla()
+{
+    static const QVector<Opcion_de_orden> tabla = {
+        {"o", "output", "Write the 240x320 screen as PNG (\"-\" for standard output).", "FILE",
+         [](Peticion &r, const QStringList &v) { r.salida = v.last(); }},
+        {nullptr, "scale", "With -o: enlarge N times (1..16).", "N",
+         [](Peticion &r, const QStringList &v) {
+             r.escala = Entero(v.last(), 1, r.hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale");
+         }},
+        {nullptr, "layout", "Print the layout as JSON.", nullptr, [](Peticion &r, const QStringList &) { r.disposicion = true; }},
+        {nullptr, "check", "Print the problems found in the skin.", nullptr,
+         [](Peticion &r, const QStringList &) { r.revisar = true; }},
+        {nullptr, "show", "Tick these element boxes.", "LIST",
+         [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, true, "--show"); }},
+        {nullptr, "hide", "Clear these element boxes.", "LIST",
+         [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, false, "--hide"); }},
+        {nullptr, "order", "Ten ids 1..10, top row first.", "IDS",
+         [](Peticion &r, const QStringList &v) { r.opciones.orden = Leer_orden(v.last()); }},
+        {nullptr, "clock", "standard or small.", "STYLE", [](Peticion &r, const QStringList &v) { Leer_reloj(r.opciones, v.last()); }},
+        {nullptr, "time", "Tick \"show time\".", nullptr,
+         [](Peticion &r, const QStringList &) { r.opciones.marcar(Opcion::opc_mostrarhora, true); }},
+        {nullptr, "date", "Tick \"show date\".", nullptr,
+         [](Peticion &r, const QStringList &) { r.opciones.marcar(Opcion::opc_mostrarfecha, true); }},
+        {nullptr, "time-format", "Time pattern.", "P", [](Peticion &r, const QStringList &v) { r.opciones.formato_hora = v.last(); }},
+        {nullptr, "date-format", "Date pattern.", "P", [](Peticion &r, const QStringList &v) { r.opciones.formato_fecha = v.last(); }},
+        {nullptr, "at", "Local time the clock shows (default: now).", "YYYY-MM-DDTHH:MM[:SS]",
+         [](Peticion &r, const QStringList &v) { r.ahora = Leer_momento(v.last()); }},
+        {nullptr, "close-state", "Close/OK state after loading, 0..4.", "N",
+         [](Peticion &r, const QStringList &v) { r.estados.cerrar = Estado(v.last(), 4, "--close-state"); }},
+        {nullptr, "volume-state", "Volume state after loading, 0..1.", "N",
+         [](Peticion &r, const QStringList &v) { r.estados.volumen = Estado(v.last(), 1, "--volume-state"); }},
+        {nullptr, "connection-state", "Connection state after loading, 0..1.", "N",
+         [](Peticion &r, const QStringList &v) { r.estados.conexion = Estado(v.last(), 1, "--connection-state"); }},
+        {nullptr, "sheet", "With -o: a contact sheet of every state instead of one screen (--scale 1..4).", nullptr,
+         [](Peticion &r, const QStringList &) { r.hoja = true; }},
+        {nullptr, "watch",
+         "With -o and/or --check: keep watching the skin and its bitmaps, and render or check again after each "
+         "change; SIGINT or SIGTERM ends it.",
+         nullptr, [](Peticion &r, const QStringList &) { r.vigilar = true; }},
+        // Read before any other, by name.
+        {"h", "help", "Show this help.", nullptr, nullptr},
+        {nullptr, "version", "Show the version.", nullptr, nullptr},
+        {nullptr, "strict", "With --check: warnings fail the check too (exit 3).", nullptr,
+         [](Peticion &r, const QStringList &) { r.estricto = true; }},
+        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines).", nullptr,
+         [](Peticion &r, const QStringList &) { r.json = true; }},
+        {nullptr, "gallery",
+         "Render every skin under the SOURCEs (skins, folders searched through, packages) into DIR: index.html, "
+         "gallery.json, one PNG a skin.",
+         "DIR", [](Peticion &r, const QStringList &v) { r.galeria = v.last(); }},
+        {"j", "jobs", "With --gallery: N skins at a time (default: every processor).", "N",
+         [](Peticion &r, const QStringList &v) { r.hilos = Entero(v.last(), 1, 1024, "--jobs"); }},
+        {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
+         [](Peticion &r, const QStringList &) { r.hojas = true; }},
+    };
+    return tabla;
+}
+
+QString Largo(const Opcion_de_orden &o) { return QLatin1String(o.largo); }
+
+QStringList Nombres(const Opcion_de_orden &o)
+{
+    return o.corto ? QStringList{QLatin1String(o.corto), Largo(o)} : QStringList{Largo(o)};
+}
+
+const char *const AYUDA_FINAL = "\n"
+                                "Element names for --show and --hide:\n"
+                                "  start, title, notifications, connection, custom1, custom2, battery, volume,\n"
+                                "  menu, home, clock\n"
+                                "Clock styles for --clock: standard, small\n"
+                                "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
+                                "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
+                                "\n"
+                                "--check prints one line per problem, in the form editors jump from:\n"
+                                "  SKIN:LINE: reason: text\n"
+                                "  SKIN:LINE: image KEY: path: reason\n"
+                                "  SKIN:LINE: error: message\n"
+                                "  SKIN:LINE: warning: message   (a value read otherwise than written)\n"
+                                "  SKIN:LINE: note: message      (a hint on the line before)\n"
+                                "  SKIN: error|warning|note: message   (a skin package as a whole)\n"
+                                "Errors give exit status 3; warnings and notes alone give 0, or 3 with --strict.\n"
+                                "\n"
+                                "A skin package is a zip, 7z, tar (gzip, bzip2, xz, zstd), rar or cab archive,\n"
+                                "read in place: pack.zip names the one skin inside, pack.zip/inner/name.skin\n"
+                                "one of several. Nothing is unpacked to disk.\n"
+                                "\n"
+                                "--sheet draws eight cells: close: CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK, hidden;\n"
+                                "  volume off; disconnected; the other clock style.\n"
+                                "\n"
+                                "Exit status:\n"
+                                "  0  ok\n"
+                                "  1  the skin file cannot be opened\n"
+                                "  2  bad usage\n"
+                                "  3  --check found problems\n"
+                                "  4  the output file or standard output cannot be written\n"
+                                "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered), 4 when\n"
+                                "  DIR cannot be written, 3 with --strict when a skin has errors\n"
+                                "  (docs/gallery-json.md).\n";
+
+// The options given, by their long name, and the arguments.
+struct Dadas {
+    QSet<QString> nombres;
+    QStringList posicionales;
+    QString salida, galeria;
+    bool operator()(const char *nombre) const { return nombres.contains(QLatin1String(nombre)); }
+    bool operator()(const QString &nombre) const { return nombres.contains(nombre); }
+};
+
+[[noreturn]] void Uso(const QString &mensaje) { throw Error_de_uso{mensaje}; }
+
+void Comprobar_galeria(const Dadas &d)
+{
+    if (!d("gallery")) {
+        if (d("jobs") || d("sheets"))
+            Uso(QStringLiteral("%1 needs --gallery").arg(QLatin1String(d("jobs") ? "-j" : "--sheets")));
+        return;
+    }
+    if (d.galeria.isEmpty())
+        Uso(QStringLiteral("--gallery needs a DIR"));
+    if (d.posicionales.isEmpty())
+        Uso(QStringLiteral("missing SOURCE"));
+    for (const char *otra : {"output", "layout", "check", "watch", "sheet", "json"})
+        if (d(otra))
+            Uso(QStringLiteral("--gallery cannot be given with --%1").arg(QLatin1String(otra)));
+}
+
+// Which options may be given together; the values are read afterwards.
+void Comprobar(const Dadas &d)
+{
+    Comprobar_galeria(d);
+    if (d.posicionales.isEmpty())
+        Uso(QStringLiteral("missing SKIN"));
+    if (d.posicionales.size() > 1 && !d("gallery")
+        && (!d("check") || d("output") || d("layout") || d("sheet") || d("watch")))
+        Uso(QStringLiteral("only one SKIN may be given, unless --check is given alone"));
+    if (d("check") && d("layout"))
+        Uso(QStringLiteral("--check cannot be given with --layout"));
+    if (d("sheet")) {
+        if (!d("output"))
+            Uso(QStringLiteral("--sheet needs -o FILE"));
+        if (d("layout"))
+            Uso(QStringLiteral("--sheet cannot be given with --layout"));
+        for (const char *estado : {"close-state", "volume-state", "connection-state"})
+            if (d(estado))
+                Uso(QStringLiteral("--sheet shows every state: --%1 cannot be given with it").arg(QLatin1String(estado)));
+    }
+    if (d("watch") && !d("output") && !d("check"))
+        Uso(QStringLiteral("--watch needs -o and/or --check"));
+    if (d("output") && d.salida == QLatin1String("-") && (d("layout") || d("check")))
+        Uso(QStringLiteral("-o - cannot be given with %1: both would go to standard output")
+                .arg(QLatin1String(d("layout") ? "--layout" : "--check")));
+    if (d("scale") && !d("output") && !d("gallery"))
+        Uso(QStringLiteral("--scale needs -o FILE"));
+    if (d("strict") && !d("check") && !d("gallery"))
+        Uso(QStringLiteral("--strict needs --check"));
+    if (d("json") && !d("check"))
+        Uso(QStringLiteral("--json needs --check"));
+}
+
+}  // namespace
+
+Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &crudos)
+{
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Renders the handheld preview of a skin: a PNG, the layout as JSON, or "
+                                               "the problems found in the skin."));
+    QVector<QCommandLineOption> opciones;
+    for (const Opcion_de_orden &o : Tabla())
+        opciones.append(o.valor ? QCommandLineOption(Nombres(o), QString::fromUtf8(o.ayuda), QLatin1String(o.valor))
+                                : QCommandLineOption(Nombres(o), QString::fromUtf8(o.ayuda)));
+    p.addOptions(opciones);
+    p.addPositionalArgument(QStringLiteral("SKIN"),
+                            QStringLiteral("The .skin file, or a skin package: pack.zip, pack.zip/inner/name.skin."));
+    if (!p.parse(argumentos))
+        throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos)};
+
+    Peticion r;
+    Dadas d{{}, p.positionalArguments(), p.value(QStringLiteral("output")), p.value(QStringLiteral("gallery"))};
+    for (const Opcion_de_orden &o : Tabla())
+        if (p.isSet(Largo(o)))
+            d.nombres.insert(Largo(o));
+    if (d("help") || d("version")) {
+        r.solo = d("help") ? Peticion::Solo::ayuda : Peticion::Solo::version;
+        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL)
+            + QLatin1String(DONDE_INFORMAR);
+        return r;
+    }
+    Comprobar(d);
+    // Flags first: a value's range may hang on one (--scale on --sheet).
+    for (const bool banderas : {true, false})
+        for (const Opcion_de_orden &o : Tabla())
+            if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
+                o.aplicar(r, p.values(Largo(o)));
+    if (!r.galeria.isEmpty() && !d("jobs"))
+        r.hilos = QThread::idealThreadCount();
+    for (const QString &skin : std::as_const(d.posicionales))
+        r.skins.append({skin, Ruta_de_argumento(skin, crudos)});
+    r.skin = r.skins.first().first;
+    r.ruta = r.skins.first().second;
+    return r;
+}
+
+}  // namespace zarvel::render

@@ -1,0 +1,43 @@
+#pragma once
+// The command line's grammar: what a run asks for, read and checked once.
+#include "carga.h"
+#include "opciones/Opciones.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+#include <utility>
+
+namespace zarvel::render {
+
+struct Error_de_uso {
+    QString mensaje;
+};
+
+struct Peticion {
+    enum class Solo { nada, ayuda, version } solo = Solo::nada;
+    QString ayuda;  // the text --help prints
+    QString skin;  // as given: messages and --check lines name it so
+    QString ruta;  // absolute, opened through argv's own bytes when they are not UTF-8
+    // --check alone takes several: each as given, and its path.
+    QVector<std::pair<QString, QString>> skins;
+    QString salida;  // -o FILE, "-" for standard output; empty without -o
+    QString galeria;  // --gallery DIR; the positional arguments are then its sources
+    int hilos = 1;
+    bool hojas = false;
+    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false, json = false;
+    int escala = 1;
+    Opciones opciones = Opciones_de_diseno();
+    std::optional<QDateTime> ahora;  // without --at every run shows the time it runs at
+    Estados_de_inicio estados;
+    bool a_stdout() const { return salida == QLatin1String("-"); }
+};
+
+// argumentos as Qt decoded them, crudos as argv's own bytes (without the
+// program's name). Throws Error_de_uso for bad usage.
+Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &crudos);
+
+}  // namespace zarvel::render

@@ -1,0 +1,42 @@
+#include "salida.h"
+
+#include "acceso.h"
+
+#include <unistd.h>
+#include <utility>
+
+namespace zarvel::render {
+
+namespace {
+// Written in one go at the run's end: a write that fails there (a full disk,
+// /dev/full, a closed stdout) is the run's failure, never an exit 0 with the
+// data gone.
+QByteArray para_stdout;
+}  // namespace
+
+void Decir(FILE *f, const QString &s)
+{
+    const QByteArray b = s.toUtf8();
+    std::fwrite(b.constData(), 1, static_cast<size_t>(b.size()), f);
+    std::fputc('\n', f);
+}
+
+void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + s); }
+
+void Imprimir(const QString &s)
+{
+    para_stdout += s.toUtf8();
+    para_stdout += '\n';
+}
+
+bool Volcar_stdout()
+{
+    const QByteArray datos = std::exchange(para_stdout, QByteArray());
+    QString motivo;
+    if (Escribir_todo(STDOUT_FILENO, datos, &motivo))
+        return true;
+    Avisar(QStringLiteral("cannot write standard output: %1").arg(motivo));
+    return false;
+}
+
+}  // namespace zarvel::render

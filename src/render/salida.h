@@ -1,0 +1,19 @@
+#pragma once
+// What the command says: its exit statuses, its messages on stderr, and what
+// it prints on stdout, kept until the run ends and then written in one go.
+#include <QString>
+#include <cstdio>
+
+namespace zarvel::render {
+
+enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4, APLAZADA = -1 };
+
+void Decir(FILE *f, const QString &s);
+// A message on stderr, as every message of this command starts.
+void Avisar(const QString &s);
+// A line for stdout, written by Volcar_stdout.
+void Imprimir(const QString &s);
+// False, and said, when stdout cannot take what was printed.
+bool Volcar_stdout();
+
+}  // namespace zarvel::render

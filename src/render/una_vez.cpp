@@ -1,0 +1,93 @@
+#include "una_vez.h"
+
+#include "disposicion.h"
+#include "escritura.h"
+#include "hoja_de_contactos.h"
+#include "salida.h"
+
+namespace zarvel::render {
+
+namespace {
+
+// The PNG of one run: the screen, or the contact sheet.
+int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
+{
+    const QImage imagen = r.hoja ? Hoja_de_contactos(c, momento, r.escala) : c.escena.Renderizar_pantalla(r.escala);
+    QString motivo;
+    if (Escribir_salida(imagen, r.salida, r.vigilar, motivo))
+        return OK;
+    Avisar(r.a_stdout() ? QStringLiteral("cannot write standard output: %1").arg(motivo)
+                        : QStringLiteral("cannot write '%1': %2").arg(r.salida, motivo));
+    return NO_ESCRIBE;
+}
+
+// The --check lines of one run, for standard output: editor lines, or one
+// JSON object (docs/check-json.md).
+int Salida_revision(const Peticion &r, const Carga &c)
+{
+    // A package named alone is reported as the skin found in it.
+    const QString skin = r.skin + c.anadido;
+    if (r.json)
+        Imprimir(QString::fromUtf8(Revision_en_json(skin, c)));
+    else
+        for (const Problema &problema : Problemas_de(c.diagnostico))
+            Imprimir(Linea_de_revision(skin, problema));
+    // Errors fail a check; warnings and notes only with --strict.
+    return c.diagnostico.con_errores() || (r.estricto && !c.diagnostico.vacio()) ? PROBLEMAS : OK;
+}
+
+int No_abre(const Peticion &r, const Carga &c)
+{
+    if (c.varias.isEmpty()) {
+        Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+    } else {
+        Avisar(QStringLiteral("cannot open skin '%1': %2; name one as %1/%3:")
+                   .arg(r.skin, c.diagnostico.motivo_apertura, c.varias.first()));
+        for (const QString &dentro : std::as_const(c.varias))
+            Avisar(QStringLiteral("  %1/%2").arg(r.skin, dentro));
+    }
+    if (r.json) {
+        Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
+        if (!Volcar_stdout())
+            return NO_ESCRIBE;
+    }
+    return NO_ABRE;
+}
+
+}  // namespace
+
+int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada)
+{
+    const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
+    c = Cargar_y_componer(r.ruta, r.opciones, base, r.estados, momento);
+    if (mostrada && Pierde(*mostrada, c))
+        return APLAZADA;
+    if (!c.abierto)
+        return No_abre(r, c);
+    if (!r.salida.isEmpty())
+        if (const int fallo = Salida_png(r, c, momento))
+            return fallo;
+    const int resultado = r.revisar ? Salida_revision(r, c) : OK;
+    if (r.disposicion || (r.salida.isEmpty() && !r.revisar))
+        Imprimir(QString::fromUtf8(Disposicion_en_texto(c)));
+    return Volcar_stdout() ? resultado : NO_ESCRIBE;
+}
+
+int Revisar_varias(const Peticion &r, const Escena &base)
+{
+    Carga c;
+    bool no_abre = false, problemas = false;
+    for (const auto &[skin, ruta] : r.skins) {
+        Peticion una = r;
+        una.skin = skin;
+        una.ruta = ruta;
+        const int resultado = Una_vez(una, base, c);
+        if (resultado == NO_ESCRIBE)
+            return NO_ESCRIBE;
+        no_abre = no_abre || resultado == NO_ABRE;
+        problemas = problemas || resultado == PROBLEMAS;
+    }
+    return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
+}
+
+}  // namespace zarvel::render

@@ -1,0 +1,15 @@
+#pragma once
+// One run of a skin: load, compose, then write and report what was asked.
+#include "carga.h"
+#include "peticion.h"
+
+namespace zarvel::render {
+
+// The exit status of the run. With mostrada, a load that would lose what it
+// had is not reported at all (APLAZADA).
+int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada = nullptr);
+
+// --check of several skins: every one is checked, whatever the others gave.
+int Revisar_varias(const Peticion &r, const Escena &base);
+
+}  // namespace zarvel::render

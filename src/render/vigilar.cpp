@@ -1,0 +1,78 @@
+#include "vigilar.h"
+
+#include "escritura.h"
+#include "origen.h"
+#include "salida.h"
+#include "una_vez.h"
+#include "vigilancia.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <functional>
+#include <optional>
+
+namespace zarvel::render {
+
+namespace {
+
+// Runs otra_vez now and after each change of skin or of the paths it gives,
+// until a signal; otra_vez gives nothing for a run to be confirmed later.
+int Vigilar_y_repetir(const QString &skin, const std::function<std::optional<QStringList>(bool)> &otra_vez)
+{
+    QString motivo;
+    const int senales_fd = Leer_senales_de_fin(motivo);
+    if (senales_fd < 0) {
+        Avisar(QStringLiteral("cannot watch: %1").arg(motivo));
+        return NO_ABRE;
+    }
+    // A reader of the output that goes away is a failed write, said and
+    // tried again at the next change, not the end of the watch.
+    std::signal(SIGPIPE, SIG_IGN);
+    const QStringList rutas = otra_vez(true).value_or(QStringList());
+    QSocketNotifier senales(senales_fd, QSocketNotifier::Read);
+    QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+
+    Vigilante vigilante;
+    // A skin in a package changes with the archive file.
+    QString vigilado = Fichero_vigilado(skin);
+    QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &m) { Avisar(m); });
+    const auto de_nuevo = [&](bool confirmando) {
+        const std::optional<QStringList> nuevas = otra_vez(confirmando);
+        if (!nuevas) {
+            vigilante.Confirmar();
+            return;
+        }
+        vigilado = Fichero_vigilado(skin, vigilado);
+        vigilante.Vigilar(vigilado, *nuevas);
+    };
+    QObject::connect(&vigilante, &Vigilante::Recargar, [&] { de_nuevo(false); });
+    QObject::connect(&vigilante, &Vigilante::Confirmar_perdida, [&] { de_nuevo(true); });
+    vigilante.Vigilar(vigilado, rutas);
+    QCoreApplication::exec();
+    return OK;
+}
+
+}  // namespace
+
+int Vigilar(const Peticion &r, const Escena &base)
+{
+    // Each run says on stderr that it ran, and the watch goes on whatever
+    // the run found. What the last run wrote had: a save caught half-way
+    // that loses some of it is read again a moment later, and written only
+    // if the loss stays.
+    Carga c;
+    Huella_de_carga escrita;
+    return Vigilar_y_repetir(r.ruta, [&](bool confirmando) -> std::optional<QStringList> {
+        const int resultado = Una_vez(r, base, c, confirmando ? nullptr : &escrita);
+        if (resultado == APLAZADA)
+            return std::nullopt;
+        escrita = Huella_de(c);
+        if (resultado == OK || resultado == PROBLEMAS)
+            Avisar(r.salida.isEmpty() ? QStringLiteral("checked %1").arg(r.skin)
+                                      : QStringLiteral("rendered %1").arg(r.salida));
+        return c.abierto ? Rutas_de_imagenes(c) : QStringList();
+    });
+}
+
+}  // namespace zarvel::render
