@@ -110,6 +110,15 @@ Form1::~Form1() = default;
 void Form1::Crear_controles()
 {
     // Every control at its designed place, size, caption and state.
+    Crear_cabecera();
+    Crear_elementos();
+    Crear_fecha_y_hora();
+    Crear_orden();
+}
+
+// The logo, the credit line, the skin's row, the two buttons and the preview.
+void Form1::Crear_cabecera()
+{
     Picture1 = Crear<QLabel>(this, "Picture1", 21, 8, 230, 53);
     Picture1->setPixmap(QPixmap(QStringLiteral(":/zarvel/logo.png")));
     Label5 = Crear<QLabel>(this, "Label5", 88, 61, 103, 12, QStringLiteral("drawn for Zarvel skin authors"));
@@ -138,7 +147,11 @@ void Form1::Crear_controles()
     vista_ = new Vista_previa(this);
     vista_->setObjectName(QStringLiteral("pantallappc"));
     vista_->setGeometry(16, 200, 242, 322);
+}
 
+// "Mostrar Elementos": the eleven element boxes.
+void Form1::Crear_elementos()
+{
     frm_elementos = Crear<QGroupBox>(this, "frm_elementos", 272, 8, 177, 201, QStringLiteral("Mostrar Elementos"));
     struct Fila {
         QCheckBox **c;
@@ -165,7 +178,11 @@ void Form1::Crear_controles()
         (*filas[i].c)->setChecked(filas[i].marcada);
         control_op_[i] = *filas[i].c;
     }
+}
 
+// "Fecha y Hora": the clock styles, what the standard clock shows, the formats.
+void Form1::Crear_fecha_y_hora()
+{
     frm_fechahora = Crear<QGroupBox>(this, "frm_fechahora", 272, 216, 177, 145, QStringLiteral("Fecha y Hora"));
     opc_relojestandar = Crear<QRadioButton>(frm_fechahora, "opc_relojestandar", 8, 16, 161, 17,
                                             QStringLiteral("Mostrar Reloj Estandar"));
@@ -191,7 +208,11 @@ void Form1::Crear_controles()
     control_op_[static_cast<int>(Opcion::txt_formatohora)] = txt_formatohora;
     control_op_[static_cast<int>(Opcion::lbl_formatofecha)] = lbl_formatofecha;
     control_op_[static_cast<int>(Opcion::txt_formatofecha)] = txt_formatofecha;
+}
 
+// The order list, its arrows, and the clock's timer.
+void Form1::Crear_orden()
+{
     lbl_orden = Crear<QLabel>(this, "lbl_orden", 272, 368, 160, 17, QStringLiteral("Orden"));
     List1 = Crear<QListWidget>(this, "List1", 272, 384, 160, 134);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -143,6 +143,10 @@ protected:
 
 private:
     void Crear_controles();
+    void Crear_cabecera();
+    void Crear_elementos();
+    void Crear_fecha_y_hora();
+    void Crear_orden();
     void Conectar();
     void Orden_de_teclado();
     void Aplicar_opciones(const zarvel::Opciones &o);

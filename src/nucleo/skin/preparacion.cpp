@@ -252,15 +252,18 @@ void Colorear_bateria(Modelo_skin &m)
     }
 }
 
-void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
+namespace {
+
+// The line a key was read from, for the lint; 0 without one.
+int Linea(const Diagnostico_skin *d, Clave_texto t) { return d ? d->linea_de_texto[size_t(t)] : 0; }
+int Linea(const Diagnostico_skin *d, Clave_imagen c) { return d ? d->linea_de_imagen[size_t(c)] : 0; }
+
+// Close/OK images fill each other's gaps: a skin that draws only one
+// close or OK image still shows a button in every state; the hidden state
+// is a black picture of the close image's size.
+void Completar_cerrar(Modelo_skin &m)
 {
     using C = Clave_imagen;
-    using T = Clave_texto;
-    auto linea = [d](T t) { return d ? d->linea_de_texto[size_t(t)] : 0; };
-    auto linea_imagen = [d](C c) { return d ? d->linea_de_imagen[size_t(c)] : 0; };
-    // Close/OK images fill each other's gaps: a skin that draws only one
-    // close or OK image still shows a button in every state; the hidden state
-    // is a black picture of the close image's size.
     if (!m.slot(C::CLOSE).isEmpty() || !m.slot(C::TAPHOLDCLOSE).isEmpty() || !m.slot(C::OK).isEmpty()
         || !m.slot(C::TAPHOLDOK).isEmpty()) {
         Tomar_de(m, C::TAPHOLDCLOSE, C::CLOSE);
@@ -283,32 +286,32 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
             m.pic_close_invisible_n = QImage();
         }
     }
-    // Connection and volume come in on/off pairs: either image stands in for
-    // a missing partner, and a pair with neither disables its box.
-    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
-    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
-    // An element the skin cannot show loses its tick.
-    for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1,
-                     Opcion::opc_custom2, Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
-        if (!o.activa(c))
-            o.marcar(c, false);
-    // Every load starts the preview states over.
-    m.estado_cerrar = m.estado_volumen = m.estado_conexion = 0;
-    // The three fonts, from their raw texts.
-    m.fuente_titulo = Leer_fuente(m.texto(T::TITLEFONT), d, linea(T::TITLEFONT), "TITLEFONT");
-    m.fuente_reloj = Leer_fuente(m.texto(T::CLOCKFONT), d, linea(T::CLOCKFONT), "CLOCKFONT");
-    m.fuente_reloj_pequeno = Leer_fuente(m.texto(T::SMALLCLOCKFONT), d, linea(T::SMALLCLOCKFONT), "SMALLCLOCKFONT");
+}
+
+// The three fonts and the background colours, from their raw texts.
+void Leer_fuentes_y_colores(Modelo_skin &m, Diagnostico_skin *d)
+{
+    using T = Clave_texto;
+    m.fuente_titulo = Leer_fuente(m.texto(T::TITLEFONT), d, Linea(d, T::TITLEFONT), "TITLEFONT");
+    m.fuente_reloj = Leer_fuente(m.texto(T::CLOCKFONT), d, Linea(d, T::CLOCKFONT), "CLOCKFONT");
+    m.fuente_reloj_pequeno = Leer_fuente(m.texto(T::SMALLCLOCKFONT), d, Linea(d, T::SMALLCLOCKFONT), "SMALLCLOCKFONT");
     // The background colours; a colour the skin leaves out is black.
-    auto fondo = [&m, d, &linea](Clave_texto t) {
+    auto fondo = [&m, d](Clave_texto t) {
         if (m.texto(t).isEmpty())
             return Color_skin(0);
-        return Leer_color_avisando(m.texto(t), d, linea(t), QLatin1String(Nombre_clave_texto(t)));
+        return Leer_color_avisando(m.texto(t), d, Linea(d, t), QLatin1String(Nombre_clave_texto(t)));
     };
     m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
     m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
     m.color_degradado_derecho = fondo(Clave_texto::RIGHTGRAD);
-    // The 240 x 26 taskbar strip: a plain colour, a gradient, the TASKBAR
-    // bitmap (FILE), or white for a mode the format does not know.
+}
+
+// The 240 x 26 taskbar strip: a plain colour, a gradient, the TASKBAR
+// bitmap (FILE), or white for a mode the format does not know. Gives the mode.
+QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
+{
+    using C = Clave_imagen;
+    using T = Clave_texto;
     const QString modo = m.texto(Clave_texto::BGMODE).toUpper();
     if (modo == QLatin1String("SOLID")) {
         m.slot(C::TASKBAR) = QLatin1String(MARCA_SOLIDO);
@@ -319,22 +322,29 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
     } else if (modo != QLatin1String("FILE")) {
         m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
-        if (d && linea(T::BGMODE))
-            d->avisar(linea(T::BGMODE),
+        if (d && Linea(d, T::BGMODE))
+            d->avisar(Linea(d, T::BGMODE),
                       QStringLiteral("BGMODE '%1' is none of SOLID, GRADIENT, FILE: the taskbar is "
                                      "drawn white")
                           .arg(m.texto(T::BGMODE)));
     } else if (d && m.slot(C::TASKBAR).isEmpty()) {
-        d->avisar(linea(T::BGMODE),
+        d->avisar(Linea(d, T::BGMODE),
                   QStringLiteral("BGMODE=FILE but no TASKBAR bitmap loaded: the white screen "
                                  "shows where the taskbar is"));
     }
+    return modo;
+}
+
+// Bitmaps of a size that shows less than they hold.
+void Avisar_tamanos(const Modelo_skin &m, const QString &modo, Diagnostico_skin *d)
+{
+    using C = Clave_imagen;
     // A band smaller than 240 x 26 leaves the white screen showing beside or below it.
     for (C c : {C::TASKBAR, C::MENUBAR}) {
         const QImage &banda = m.imagen(c);
         const bool de_fichero = c == C::MENUBAR || modo == QLatin1String("FILE");
-        if (d && de_fichero && linea_imagen(c) && !m.slot(c).isEmpty() && (banda.width() < 240 || banda.height() < 26))
-            d->avisar(linea_imagen(c),
+        if (d && de_fichero && Linea(d, c) && !m.slot(c).isEmpty() && (banda.width() < 240 || banda.height() < 26))
+            d->avisar(Linea(d, c),
                       QStringLiteral("the %1 bitmap is %2 x %3, smaller than 240 x 26: the white "
                                      "screen shows beside and below it")
                           .arg(QLatin1String(Nombre_clave_imagen(c)))
@@ -345,28 +355,34 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
     if (d)
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {
             const auto c = static_cast<C>(i);
-            if (c == C::TASKBAR || c == C::MENUBAR || !linea_imagen(c) || m.imagen(c).height() <= 26)
+            if (c == C::TASKBAR || c == C::MENUBAR || !Linea(d, c) || m.imagen(c).height() <= 26)
                 continue;
-            d->avisar(linea_imagen(c),
+            d->avisar(Linea(d, c),
                       QStringLiteral("the %1 bitmap is %2 rows high: only its middle 26 rows show")
                           .arg(QLatin1String(Nombre_clave_imagen(c)))
                           .arg(m.imagen(c).height()));
         }
+}
+
+// Battery and memory colours: the bitmap's two rightmost columns may carry
+// the skin's own tables, then the marker pixels are painted with them.
+void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
+{
+    using C = Clave_imagen;
+    using T = Clave_texto;
     const QString bateria_propia = m.texto(T::CUSTOMBATTERYCOLOR).toUpper();
-    if (d && linea(T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
+    if (d && Linea(d, T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
         && bateria_propia != QLatin1String("NO"))
-        d->avisar(linea(T::CUSTOMBATTERYCOLOR),
+        d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR),
                   QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
                       .arg(m.texto(T::CUSTOMBATTERYCOLOR)));
-    // Battery and memory colours: the bitmap's two rightmost columns may carry
-    // the skin's own tables, then the marker pixels are painted with them.
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (bateria_propia == QLatin1String("YES")) {
             const int w = bat.width(), h = bat.height();
             if (d && (w < 2 || h < 11))
                 d->avisar(
-                    linea_imagen(C::BATTERY_MEMORY),
+                    Linea(d, C::BATTERY_MEMORY),
                     QStringLiteral("the BATTERY/MEMORY bitmap is %1 x %2, too small for its two colour columns of "
                                    "11 rows: the colours it lacks keep their built-in values")
                         .arg(w)
@@ -386,6 +402,29 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
         }
         Colorear_bateria(m);
     }
+}
+
+}  // namespace
+
+void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d)
+{
+    using C = Clave_imagen;
+    Completar_cerrar(m);
+    // Connection and volume come in on/off pairs: either image stands in for
+    // a missing partner, and a pair with neither disables its box.
+    Pareja(m, o, C::CONNECTED, C::DISCONNECTED, Opcion::opc_conexion);
+    Pareja(m, o, C::VOLUMEON, C::VOLUMEOFF, Opcion::opc_volumen);
+    // An element the skin cannot show loses its tick.
+    for (Opcion c : {Opcion::opc_start, Opcion::opc_notify, Opcion::opc_conexion, Opcion::opc_custom1,
+                     Opcion::opc_custom2, Opcion::opc_bateria, Opcion::opc_volumen, Opcion::opc_menu, Opcion::opc_home})
+        if (!o.activa(c))
+            o.marcar(c, false);
+    // Every load starts the preview states over.
+    m.estado_cerrar = m.estado_volumen = m.estado_conexion = 0;
+    Leer_fuentes_y_colores(m, d);
+    const QString modo = Preparar_tira(m, d);
+    Avisar_tamanos(m, modo, d);
+    Preparar_bateria(m, o, d);
 }
 
 }  // namespace zarvel
