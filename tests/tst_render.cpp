@@ -174,6 +174,64 @@ private slots:
         QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
     }
 
+    void codigos_de_problema_data()
+    {
+        // Skin lines and the code of each problem a check reports for them,
+        // as "LINE code", in the order a check lists them.
+        QTest::addColumn<QByteArray>("lineas");
+        QTest::addColumn<QStringList>("codigos");
+        QTest::newRow("lineas saltadas") << QByteArray("BGMODE=SOLID\nLOGOO=x\nno equals\nLOGO = x")
+                                         << QStringList{"2 unknown-key", "2 did-you-mean", "3 no-equals",
+                                                        "4 key-with-spaces"};
+        QTest::newRow("bitmaps") << QByteArray("BGMODE=SOLID\nMENU=falta.bmp\nLOGO=sub\nHOME=C:\\x.bmp")
+                                 << QStringList{"2 bitmap-not-found", "3 bitmap-unreadable", "4 bitmap-not-found",
+                                                "4 windows-path"};
+        QTest::newRow("colores y modo") << QByteArray(
+            "BGMODE=PLAID\nSOLIDCOLOR=#FFF\nBGMODE=FILE\nCUSTOMBATTERYCOLOR=si")
+                                        << QStringList{"2 colour-not-rrggbb", "3 key-repeated",
+                                                       "3 taskbar-bitmap-missing", "4 yes-no-expected"};
+        QTest::newRow("fuentes") << QByteArray("BGMODE=SOLID\nTITLEFONT=Tahoma,eight,FFFFFF,YES\nCLOCKFONT=,99999999\n"
+                                               "SMALLCLOCKFONT=No Such Font Here,7")
+                                 << QStringList{"2 font-size-not-number", "2 font-flag-not-tf",
+                                                "3 font-size-out-of-range", "3 font-not-named", "4 font-not-installed"};
+        QTest::newRow("tamanos") << QByteArray("BGMODE=FILE\nTASKBAR=corta.bmp\nMENUBAR=corta.bmp\nLOGO=alta.bmp")
+                                 << QStringList{"2 taskbar-too-small", "3 menubar-too-small", "4 icon-too-tall"};
+        QTest::newRow("bateria") << QByteArray("BGMODE=SOLID\nBATTERY/MEMORY=diminuta.bmp\nCUSTOMBATTERYCOLOR=YES")
+                                 << QStringList{"2 battery-too-small"};
+        QTest::newRow("utf-16") << QByteArray("\xFF\xFEL\0O\0") << QStringList{"1 utf16-file"};
+    }
+    void codigos_de_problema()
+    {
+        QFETCH(QByteArray, lineas);
+        QFETCH(QStringList, codigos);
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
+        Crear_bmp(d.filePath("alta.bmp"), 20, 40, Qt::red);
+        Crear_bmp(d.filePath("diminuta.bmp"), 6, 5, Qt::green);
+        QVERIFY(QDir(d.path()).mkdir("sub"));
+        const QString s = d.filePath("a.skin");
+        Escribir(s, lineas);
+        const Carga c = Cargar_presentacion(s, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QVERIFY(c.abierto);
+        QStringList vistos;
+        for (const Problema &p : Problemas_de(c.diagnostico))
+            vistos << QString::number(p.linea) + ' ' + Nombre_de_codigo(p.codigo);
+        QCOMPARE(vistos.join(QStringLiteral(", ")), codigos.join(QStringLiteral(", ")));
+    }
+    void cada_codigo_una_vez()
+    {
+        // Scripts and silencing know a problem by its code: each is its own,
+        // in lower-case kebab form.
+        QSet<QString> vistos;
+        static const QRegularExpression forma(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+        for (int i = 0; i <= int(Codigo::unused_bitmap); ++i) {
+            const QString n = Nombre_de_codigo(static_cast<Codigo>(i));
+            QVERIFY2(forma.match(n).hasMatch(), qPrintable(n));
+            QVERIFY2(!vistos.contains(n), qPrintable(n));
+            vistos.insert(n);
+        }
+    }
+
     void avisos_de_revision_data()
     {
         // Skin lines beside small bitmaps, and every warning --check must

@@ -5,6 +5,7 @@
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
 #include "skin/lector_skin.h"
+#include "skin/revision.h"
 #include "skin/Modelo_skin.h"
 #include "vigilancia.h"
 

@@ -28,7 +28,7 @@ void Form1::Anotar_problemas(const Carga &c)
     else if (skin.isEmpty())
         lista_problemas_.clear();
     else
-        lista_problemas_ = {Problema{0, c.diagnostico.motivo_apertura, skin, false}};
+        lista_problemas_ = {Problema_de_apertura(skin, c.diagnostico.motivo_apertura)};
     if (problemas_)
         problemas_->Mostrar(skin, lista_problemas_);
 }

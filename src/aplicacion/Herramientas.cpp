@@ -135,18 +135,20 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
     skin_ = skin;
     lista_->clear();
     for (const Problema &p : problemas) {
+        // Reason and what it concerns, or the severity's word and the message, as --check writes them.
+        const bool dicho = p.motivo.isEmpty();
         auto *item =
-            new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), p.motivo, p.texto});
+            new QTreeWidgetItem(lista_,
+                                {p.linea > 0 ? QString::number(p.linea) : QString(),
+                                 dicho ? Palabra_de_severidad(p.severidad) : p.motivo, dicho ? p.mensaje : p.sobre});
         item->setData(0, Qt::UserRole, p.linea);
-        // The severity as an icon, its word (as --check writes it) in the tooltip.
+        // The severity as an icon, its word in the tooltip.
         const bool aviso = p.severidad == Severidad::warning, nota = p.severidad == Severidad::note;
         item->setIcon(0,
                       style()->standardIcon(aviso      ? QStyle::SP_MessageBoxWarning
                                                 : nota ? QStyle::SP_MessageBoxInformation
                                                        : QStyle::SP_MessageBoxCritical));
-        const QString severidad = aviso ? QStringLiteral("warning")
-            : nota                      ? QStringLiteral("note")
-                                        : QStringLiteral("error");
+        const QString severidad = Palabra_de_severidad(p.severidad);
         item->setData(0, Qt::UserRole + 1, severidad);
         for (int columna = 0; columna < 3; ++columna)
             item->setToolTip(columna, severidad);

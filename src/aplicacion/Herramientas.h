@@ -2,7 +2,7 @@
 // The author tools' windows: the zoom with its pixel inspector and the
 // problems list. Both are separate, non-modal windows of Form1.
 #include "presentacion/Escena.h"
-#include "skin/lector_skin.h"
+#include "skin/revision.h"
 
 #include <QImage>
 #include <QWidget>

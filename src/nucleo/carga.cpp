@@ -31,7 +31,7 @@ void Avisar_fuentes(const Modelo_skin &m, Diagnostico_skin &d)
         if (!linea || Familia_de_fuente(fuente->nombre, familia))
             continue;
         const QString k = QLatin1String(Nombre_clave_texto(clave));
-        d.avisar(linea,
+        d.avisar(linea, fuente->nombre.isEmpty() ? Codigo::font_not_named : Codigo::font_not_installed,
                  fuente->nombre.isEmpty()
                      ? QStringLiteral("%1 names no font: drawn as Arial").arg(k)
                      : QStringLiteral("%1 font '%2' is not installed here: drawn as Arial").arg(k, fuente->nombre));

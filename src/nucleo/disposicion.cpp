@@ -1,6 +1,6 @@
 #include "disposicion.h"
 #include "carga.h"
-#include "skin/lector_skin.h"
+#include "skin/revision.h"
 
 #include <QJsonArray>
 
@@ -82,17 +82,21 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
 {
     QJsonArray problemas;
     for (const Problema &p : lista) {
-        const char *severidad = p.severidad == Severidad::warning ? "warning"
-            : p.severidad == Severidad::note                      ? "note"
-                                                                  : "error";
-        // An error line is its reason and its text; a warning or a note is its message.
-        const bool error = p.severidad == Severidad::error;
+        // The documented pair: an error is its reason ("error" for one told
+        // as a message) and what it concerns; a warning or a note is its message.
+        const bool error = p.severidad == Severidad::error, dicho = p.motivo.isEmpty();
         problemas.append(QJsonObject{
             {QStringLiteral("line"), p.linea},
-            {QStringLiteral("severity"), QLatin1String(severidad)},
+            {QStringLiteral("severity"), Palabra_de_severidad(p.severidad)},
             {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
-            {QStringLiteral("message"), error ? p.motivo : p.texto},
-            {QStringLiteral("text"), error ? p.texto : QString()},
+            {QStringLiteral("message"),
+             !dicho      ? p.motivo
+                 : error ? QStringLiteral("error")
+                         : p.mensaje},
+            {QStringLiteral("text"),
+             !dicho      ? p.sobre
+                 : error ? p.mensaje
+                         : QString()},
         });
     }
     return problemas;

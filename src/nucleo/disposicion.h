@@ -1,7 +1,7 @@
 #pragma once
 // The layout of a composed load as JSON, the format docs/layout-json.md
 // documents: what zarvel-render --layout prints, for scripts and tests.
-#include "skin/lector_skin.h"
+#include "skin/revision.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -5,6 +5,7 @@
 // and the thumbnails of the window's browser come from here.
 #include "carga.h"
 #include "skin/lector_skin.h"
+#include "skin/revision.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -53,14 +53,14 @@ int Galeria(const Peticion &r)
     const bool terminal = ::isatty(STDERR_FILENO);
     QVector<Ficha> fichas;
     QString motivo;
-    const bool escrita =
-        Escribir_galeria(QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, fichas, &motivo,
-                         [terminal](int hechos, int total, const QString &skin) {
-                             if (terminal)
-                                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos,
-                                              total, qPrintable(skin));
-                         },
-                         compartidos.get());
+    const bool escrita = Escribir_galeria(
+        QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, fichas, &motivo,
+        [terminal](int hechos, int total, const QString &skin) {
+            if (terminal)
+                std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,
+                             qPrintable(skin));
+        },
+        compartidos.get());
     if (terminal && !skins.isEmpty())
         std::fputs("\r\x1b[K", stderr);
     if (!escrita) {

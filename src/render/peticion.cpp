@@ -101,7 +101,8 @@ const QVector<Opcion_de_orden> &Tabla()
          [](Peticion &r, const QStringList &v) {
              r.escala = Entero(v.last(), 1, r.hoja ? ESCALA_MAXIMA_DE_HOJA : 16, "--scale");
          }},
-        {nullptr, "layout", "Print the layout as JSON.", nullptr, [](Peticion &r, const QStringList &) { r.disposicion = true; }},
+        {nullptr, "layout", "Print the layout as JSON.", nullptr,
+         [](Peticion &r, const QStringList &) { r.disposicion = true; }},
         {nullptr, "check", "Print the problems found in the skin.", nullptr,
          [](Peticion &r, const QStringList &) { r.revisar = true; }},
         {nullptr, "show", "Tick these element boxes.", "LIST",
@@ -110,13 +111,16 @@ const QVector<Opcion_de_orden> &Tabla()
          [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, false, "--hide"); }},
         {nullptr, "order", "Ten ids 1..10, top row first.", "IDS",
          [](Peticion &r, const QStringList &v) { r.opciones.orden = Leer_orden(v.last()); }},
-        {nullptr, "clock", "standard or small.", "STYLE", [](Peticion &r, const QStringList &v) { Leer_reloj(r.opciones, v.last()); }},
+        {nullptr, "clock", "standard or small.", "STYLE",
+         [](Peticion &r, const QStringList &v) { Leer_reloj(r.opciones, v.last()); }},
         {nullptr, "time", "Tick \"show time\".", nullptr,
          [](Peticion &r, const QStringList &) { r.opciones.marcar(Opcion::opc_mostrarhora, true); }},
         {nullptr, "date", "Tick \"show date\".", nullptr,
          [](Peticion &r, const QStringList &) { r.opciones.marcar(Opcion::opc_mostrarfecha, true); }},
-        {nullptr, "time-format", "Time pattern.", "P", [](Peticion &r, const QStringList &v) { r.opciones.formato_hora = v.last(); }},
-        {nullptr, "date-format", "Date pattern.", "P", [](Peticion &r, const QStringList &v) { r.opciones.formato_fecha = v.last(); }},
+        {nullptr, "time-format", "Time pattern.", "P",
+         [](Peticion &r, const QStringList &v) { r.opciones.formato_hora = v.last(); }},
+        {nullptr, "date-format", "Date pattern.", "P",
+         [](Peticion &r, const QStringList &v) { r.opciones.formato_fecha = v.last(); }},
         {nullptr, "at", "Local time the clock shows (default: now).", "YYYY-MM-DDTHH:MM[:SS]",
          [](Peticion &r, const QStringList &v) { r.ahora = Leer_momento(v.last()); }},
         {nullptr, "close-state", "Close/OK state after loading, 0..4.", "N",
@@ -236,7 +240,8 @@ void Comprobar(const Dadas &d)
             Uso(QStringLiteral("--sheet cannot be given with --layout"));
         for (const char *estado : {"close-state", "volume-state", "connection-state"})
             if (d(estado))
-                Uso(QStringLiteral("--sheet shows every state: --%1 cannot be given with it").arg(QLatin1String(estado)));
+                Uso(QStringLiteral("--sheet shows every state: --%1 cannot be given with it")
+                        .arg(QLatin1String(estado)));
     }
     if (d("watch") && !d("output") && !d("check"))
         Uso(QStringLiteral("--watch needs -o and/or --check"));

@@ -15,8 +15,44 @@ namespace zarvel {
 
 enum class Severidad { error, warning, note };
 
+// Every kind of problem a check reports. Each has a stable code (its name
+// in skin/revision.cpp) that never changes meaning once released; a new
+// kind gets a new one.
+enum class Codigo : quint8 {
+    // errors
+    utf16_file,
+    no_equals,
+    unknown_key,
+    key_with_spaces,
+    bitmap_not_found,
+    bitmap_unreadable,
+    entry_refused,
+    cannot_open,  // the window's list only: --check says it on stderr
+    // warnings
+    key_repeated,
+    colour_not_rrggbb,
+    font_size_not_number,
+    font_size_out_of_range,
+    font_flag_not_tf,
+    font_not_named,
+    font_not_installed,
+    bgmode_unknown,
+    taskbar_bitmap_missing,
+    taskbar_too_small,
+    menubar_too_small,
+    icon_too_tall,
+    yes_no_expected,
+    battery_too_small,
+    names_differ_in_case,
+    // notes
+    did_you_mean,
+    windows_path,
+    unused_bitmap,
+};
+
 struct Aviso {
     int linea = 0;  // the entry the value came from, from 1
+    Codigo codigo;
     QString mensaje;
 };
 
@@ -55,6 +91,7 @@ struct Diagnostico_skin {
     // names (notes).
     struct Del_paquete {
         Severidad severidad;
+        Codigo codigo;
         QString mensaje;
     };
     QVector<Del_paquete> del_paquete;
@@ -69,7 +106,7 @@ struct Diagnostico_skin {
                            [](const Del_paquete &p) { return p.severidad == Severidad::error; });
     }
     bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty() && del_paquete.isEmpty(); }
-    void avisar(int linea, const QString &mensaje) { avisos.append({linea, mensaje}); }
+    void avisar(int linea, Codigo codigo, const QString &mensaje) { avisos.append({linea, codigo, mensaje}); }
 };
 
 }  // namespace zarvel

@@ -2,6 +2,7 @@
 #include "Trabajo_con_paths.h"
 #include "origen.h"
 #include "skin/preparacion.h"
+#include "skin/revision.h"
 
 #include <algorithm>
 
@@ -51,8 +52,6 @@ const Claves_conocidas &Claves_de_skin()
     return claves;
 }
 
-QString Nombre_de_clave(int indice) { return QString::fromLatin1(Claves_de_skin().nombre(indice)); }
-
 // What a check needs of each entry of a known key; a load nobody checks keeps nothing.
 void Anotar_entrada(Lectura_skin &l, int indice, bool cargada)
 {
@@ -82,19 +81,6 @@ void Avisar_repetidas(const Lectura_skin &l, Diagnostico_skin &d)
     }
 }
 
-QString Texto_de_repetida(const Diagnostico_skin::Repetida &r)
-{
-    return r.en_efecto ? QStringLiteral("%1 is given again (first at line %2): line %3's value is in effect; give each "
-                                        "key once")
-                             .arg(Nombre_de_clave(r.clave))
-                             .arg(r.primera)
-                             .arg(r.en_efecto)
-                       : QStringLiteral("%1 is given again (first at line %2): none of its bitmaps loaded; give each "
-                                        "key once")
-                             .arg(Nombre_de_clave(r.clave))
-                             .arg(r.primera);
-}
-
 // Check box governed by an image key, if any.
 bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 {
@@ -110,113 +96,7 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
     }
 }
 
-// Edit distance between two short names (insert, delete, replace a letter).
-int Distancia(QStringView a, QStringView b)
-{
-    std::vector<int> fila(static_cast<size_t>(b.size()) + 1);
-    for (size_t j = 0; j < fila.size(); ++j)
-        fila[j] = static_cast<int>(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = fila[0];
-        fila[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int arriba = fila[size_t(j)];
-            fila[size_t(j)] = std::min({arriba + 1, fila[size_t(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = arriba;
-        }
-    }
-    return fila.back();
-}
-
-// The known key an unknown one is nearest to, when it is at most two edits away.
-QString Clave_parecida(const QString &clave)
-{
-    const QString k = clave.toUpper();
-    QString mejor;
-    int menor = 3;
-    for (int i = 0; i < Claves_de_skin().cuantos(); ++i) {
-        const QString nombre = Nombre_de_clave(i);
-        const int d = Distancia(k, nombre);
-        if (d > 0 && d < menor) {
-            menor = d;
-            mejor = nombre;
-        }
-    }
-    return mejor;
-}
-
-bool Ruta_absoluta_de_windows(const QString &valor)
-{
-    return (valor.size() >= 3 && valor[0].isLetter() && valor[1] == u':' && (valor[2] == u'\\' || valor[2] == u'/'))
-        || valor.startsWith(QLatin1String("\\\\"));
-}
-
-Problema Nota(int linea, const QString &texto)
-{
-    return {linea, QStringLiteral("note"), texto, false, Severidad::note};
-}
-
 }  // namespace
-
-QVector<Problema> Problemas_de(const Diagnostico_skin &d)
-{
-    QVector<Problema> r;
-    if (d.utf16)
-        r.append({1, QStringLiteral("error"), QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8"), false});
-    for (const Linea_saltada &l : d.lineas) {
-        r.append({l.numero, l.motivo_texto(), l.texto(), false});
-        if (l.motivo != Motivo_saltada::clave_desconocida)
-            continue;
-        const QString texto = l.linea().texto();
-        const QString parecida = Clave_parecida(texto.left(texto.indexOf(QLatin1Char('='))));
-        if (!parecida.isEmpty())
-            r.append(Nota(l.numero, QStringLiteral("did you mean '%1'?").arg(parecida)));
-    }
-    for (const Imagen_fallida &i : d.imagenes) {
-        r.append({i.linea, i.motivo, QStringLiteral("image %1: %2").arg(i.clave, i.ruta), true});
-        if (Ruta_absoluta_de_windows(i.valor))
-            r.append(Nota(i.linea,
-                          QStringLiteral("an absolute Windows path never loads: name the file relative to "
-                                         "the skin's folder")));
-    }
-    for (const Diagnostico_skin::Del_paquete &p : d.del_paquete) {
-        static const QString palabras[] = {QStringLiteral("error"), QStringLiteral("warning"), QStringLiteral("note")};
-        r.append({0, palabras[int(p.severidad)], p.mensaje, false, p.severidad});
-    }
-    // A line's errors and their notes first, then its warnings.
-    for (const Diagnostico_skin::Repetida &x : d.repetidas)
-        r.append({x.linea, QStringLiteral("warning"), Texto_de_repetida(x), false, Severidad::warning});
-    for (const Aviso &a : d.avisos)
-        r.append({a.linea, QStringLiteral("warning"), a.mensaje, false, Severidad::warning});
-    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    for (Problema &p : r) {
-        if (p.severidad == Severidad::note)
-            continue;
-        const auto it = std::lower_bound(d.claves_por_linea.begin(), d.claves_por_linea.end(), std::pair(p.linea, 0));
-        if (it != d.claves_por_linea.end() && it->first == p.linea)
-            p.clave = Nombre_de_clave(it->second);
-    }
-    return r;
-}
-
-QString Linea_de_revision(const QString &skin, const Problema &p)
-{
-    const QString donde = p.linea > 0 ? QStringLiteral("%1:%2").arg(skin).arg(p.linea) : skin;
-    const QString linea = p.imagen ? QStringLiteral("%1: %2: %3").arg(donde, p.texto, p.motivo)
-                                   : QStringLiteral("%1: %2: %3").arg(donde, p.motivo, p.texto);
-    // NUL, line breaks and other controls would hide or split the line; a
-    // backslash stays as it is (the line is for reading, not for parsing back).
-    QString visible;
-    visible.reserve(linea.size());
-    for (const QChar ch : linea) {
-        const char16_t u = ch.unicode();
-        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
-            visible += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else
-            visible += ch;
-    }
-    return visible;
-}
 
 void Limpiar_skin(Modelo_skin &m, Opciones &o)
 {
@@ -250,9 +130,7 @@ QString Texto_crudo(Clave_texto c, const QString &ruta_skin, const Campo &valor,
     return c == Clave_texto::TODAYTHEME ? Resolver_ruta(Carpeta_de_path(ruta_skin), valor.texto(), &origen)
                                         : valor.texto();
 }
-}  // namespace
 
-namespace {
 // Applies one entry; false for a key that is not part of the format.
 bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Campo &valor, Modelo_skin &m, Opciones &o,
                         Lectura_skin &l)
@@ -306,27 +184,6 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     return true;
 }
 
-}  // namespace
-
-namespace {
-// The source's own lines for a check: refused names, names equal but for
-// letter case, and bitmaps no key of this skin names.
-void Revisar_origen(const QString &ruta_skin, const Lectura_skin &l, const QString &tema, Diagnostico_skin &d)
-{
-    using S = Severidad;
-    QStringList nombradas = l.bitmaps.keys();
-    nombradas << tema;
-    const Revision_de_origen r = l.origen.Revisar(ruta_skin, nombradas);
-    for (const auto &[nombre, motivo] : r.rechazadas)
-        d.del_paquete.append(
-            {S::error, QStringLiteral("entry '%1' refused (%2): it never matches").arg(nombre, motivo)});
-    for (const auto &[a, b] : r.solo_mayusculas)
-        d.del_paquete.append(
-            {S::warning,
-             QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b)});
-    for (const QString &n : r.sin_usar)
-        d.del_paquete.append({S::note, QStringLiteral("unused: no key names the bitmap '%1'").arg(n)});
-}
 }  // namespace
 
 QStringList Valores_de_ficheros_de_skin(const QByteArray &bytes)
@@ -391,7 +248,7 @@ bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnost
         Avisar_repetidas(lectura, *diag);
     Preparar_skin(m, o, diag);
     if (diag)
-        Revisar_origen(ruta, lectura, m.texto(Clave_texto::TODAYTHEME), *diag);
+        Auditar_origen(lectura.origen, ruta, lectura.bitmaps.keys() << m.texto(Clave_texto::TODAYTHEME), *diag);
     return true;
 }
 

@@ -102,12 +102,12 @@ Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int li
         QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
     const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
     if (n == 0)
-        d->avisar(linea,
+        d->avisar(linea, Codigo::colour_not_rrggbb,
                   QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; write RRGGBB, "
                                  "e.g. FF8000")
                       .arg(que, texto, leido, dibujado));
     else
-        d->avisar(linea,
+        d->avisar(linea, Codigo::colour_not_rrggbb,
                   QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; "
                                  "write RRGGBB")
                       .arg(que, texto)
@@ -176,11 +176,12 @@ Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, co
     f.tamano = Leer_tamano(partes[1], &como);
     const QString k = QLatin1String(clave);
     if (d && como == Lectura_de_tamano::sin_numero && !Sin_blancos(partes[1]).isEmpty())
-        d->avisar(linea,
+        d->avisar(linea, Codigo::font_size_not_number,
                   QStringLiteral("%1 size '%2' is no number: drawn at 8 points; write the size in points, e.g. 9")
                       .arg(k, partes[1]));
     else if (d && como == Lectura_de_tamano::fuera_de_rango)
-        d->avisar(linea, QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
+        d->avisar(linea, Codigo::font_size_out_of_range,
+                  QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
     f.color = partes[2].isEmpty() ? 0xF0 : Leer_color_avisando(partes[2], d, linea, k + QStringLiteral(" colour"));
     f.negrita = bandera(partes[3]);
     f.cursiva = bandera(partes[4]);
@@ -191,7 +192,7 @@ Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, co
         if (!p.isEmpty() && p != QLatin1String("T") && p != QLatin1String("t") && p != QLatin1String("F")
             && p != QLatin1String("f"))
             d->avisar(
-                linea,
+                linea, Codigo::font_flag_not_tf,
                 QStringLiteral("%1 %2 flag '%3' is read as false; write T or F").arg(k, QLatin1String(nombres[i]), p));
     }
     return f;
@@ -323,12 +324,12 @@ QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
         m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
         if (d && Linea(d, T::BGMODE))
-            d->avisar(Linea(d, T::BGMODE),
+            d->avisar(Linea(d, T::BGMODE), Codigo::bgmode_unknown,
                       QStringLiteral("BGMODE '%1' is none of SOLID, GRADIENT, FILE: the taskbar is "
                                      "drawn white")
                           .arg(m.texto(T::BGMODE)));
     } else if (d && m.slot(C::TASKBAR).isEmpty()) {
-        d->avisar(Linea(d, T::BGMODE),
+        d->avisar(Linea(d, T::BGMODE), Codigo::taskbar_bitmap_missing,
                   QStringLiteral("BGMODE=FILE but no TASKBAR bitmap loaded: the white screen "
                                  "shows where the taskbar is"));
     }
@@ -344,7 +345,7 @@ void Avisar_tamanos(const Modelo_skin &m, const QString &modo, Diagnostico_skin 
         const QImage &banda = m.imagen(c);
         const bool de_fichero = c == C::MENUBAR || modo == QLatin1String("FILE");
         if (d && de_fichero && Linea(d, c) && !m.slot(c).isEmpty() && (banda.width() < 240 || banda.height() < 26))
-            d->avisar(Linea(d, c),
+            d->avisar(Linea(d, c), c == C::TASKBAR ? Codigo::taskbar_too_small : Codigo::menubar_too_small,
                       QStringLiteral("the %1 bitmap is %2 x %3, smaller than 240 x 26: the white "
                                      "screen shows beside and below it")
                           .arg(QLatin1String(Nombre_clave_imagen(c)))
@@ -357,7 +358,7 @@ void Avisar_tamanos(const Modelo_skin &m, const QString &modo, Diagnostico_skin 
             const auto c = static_cast<C>(i);
             if (c == C::TASKBAR || c == C::MENUBAR || !Linea(d, c) || m.imagen(c).height() <= 26)
                 continue;
-            d->avisar(Linea(d, c),
+            d->avisar(Linea(d, c), Codigo::icon_too_tall,
                       QStringLiteral("the %1 bitmap is %2 rows high: only its middle 26 rows show")
                           .arg(QLatin1String(Nombre_clave_imagen(c)))
                           .arg(m.imagen(c).height()));
@@ -373,7 +374,7 @@ void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
     const QString bateria_propia = m.texto(T::CUSTOMBATTERYCOLOR).toUpper();
     if (d && Linea(d, T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
         && bateria_propia != QLatin1String("NO"))
-        d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR),
+        d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR), Codigo::yes_no_expected,
                   QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
                       .arg(m.texto(T::CUSTOMBATTERYCOLOR)));
     if (o.activa(Opcion::opc_bateria)) {
@@ -382,7 +383,7 @@ void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
             const int w = bat.width(), h = bat.height();
             if (d && (w < 2 || h < 11))
                 d->avisar(
-                    Linea(d, C::BATTERY_MEMORY),
+                    Linea(d, C::BATTERY_MEMORY), Codigo::battery_too_small,
                     QStringLiteral("the BATTERY/MEMORY bitmap is %1 x %2, too small for its two colour columns of "
                                    "11 rows: the colours it lacks keep their built-in values")
                         .arg(w)

@@ -1,0 +1,50 @@
+#pragma once
+// The lint: what a check reports of a load, one record per problem (its
+// severity, its code, its words), told by one formatter per output: the
+// editor line, the JSON, the window's list. The package audit is here too.
+#include "origen_de_ficheros.h"
+#include "skin/diagnostico.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zarvel {
+
+struct Problema {
+    int linea = 0;  // 0: at no line (a package as a whole, a skin that did not open)
+    Severidad severidad = Severidad::error;
+    Codigo codigo = Codigo::unknown_key;
+    // A line the reader skipped and a bitmap that did not load have a reason
+    // ("unknown key", "file not found") and what it concerns (the line's
+    // text, "image KEY: path"). Every other problem has neither: only its message.
+    QString motivo, sobre;
+    // The whole message as the editor line writes it: "unknown key: LOGOO=x",
+    // "image MENU: m.bmp: file not found", a warning's or a note's words.
+    QString mensaje;
+    QString clave;  // the known key of the line, if it has one
+};
+
+// In line order, as an editor lists them; a line's own problem first, a
+// note right after the problem it is a hint on.
+QVector<Problema> Problemas_de(const Diagnostico_skin &d);
+// What the window lists when the skin did not open.
+Problema Problema_de_apertura(const QString &skin, const QString &motivo);
+
+// "error", "warning", "note".
+QString Palabra_de_severidad(Severidad s);
+// The stable code: "unknown-key", "bitmap-not-found", ...
+QString Nombre_de_codigo(Codigo c);
+
+// The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason",
+// "SKIN:N: error|warning|note: message"; "SKIN: ...: message" for what is at
+// no line. Characters an editor cannot show are written \xNN.
+QString Linea_de_revision(const QString &skin, const Problema &p);
+
+// The source's own problems for a check of the skin at ruta_skin: refused
+// names, names equal but for letter case, and bitmaps that nothing in
+// nombradas (the paths the read resolved) names.
+void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,
+                    Diagnostico_skin &d);
+
+}  // namespace zarvel
