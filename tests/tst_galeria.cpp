@@ -166,6 +166,27 @@ private slots:
         QCOMPARE(resumen, (QJsonObject{{"skins", 3}, {"with_errors", 1}, {"with_warnings", 0}, {"not_opened", 1}}));
     }
 
+    void un_nombre_con_marcas_de_plantilla()
+    {
+        // The page is filled in one pass: a skin named with placeholders of
+        // the page and the card is shown as named, and fills nothing.
+        QTemporaryDir d;
+        const QString carpeta = "{{summary}}{{cards}}", skin = "{{sheet}}{{path}}{{class}}{{name}}.skin";
+        Skin_generada(d.filePath(carpeta), skin, 7);
+        const QString g = d.filePath("g");
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath(carpeta)}).codigo, 0);
+        const QString html = QString::fromUtf8(Leer(g + "/index.html"));
+        QCOMPARE(html.count("<li class=\"ficha\">"), 1);
+        QCOMPARE(html.count("<h2>" + skin + "</h2>"), 1);
+        QCOMPARE(html.count(carpeta + "/" + skin + "</p>"), 1);
+        QCOMPARE(html.count("1 skins, 0 with errors"), 1);
+        // Where the name is shown (heading, alt text, path, caption) and
+        // nowhere else: no placeholder is left unfilled.
+        QString resto = html;
+        resto.remove(carpeta).remove(QString(skin).chopped(5));
+        QVERIFY2(!resto.contains("{{"), qPrintable(resto));
+    }
+
     void codigos_de_salida_data()
     {
         QTest::addColumn<QStringList>("args");

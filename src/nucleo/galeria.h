@@ -3,6 +3,7 @@
 // composed on its own, on as many threads as asked; the gallery that
 // zarvel-render --gallery writes (index.html, gallery.json, one PNG a skin)
 // and the thumbnails of the window's browser come from here.
+#include "busqueda.h"
 #include "carga.h"
 #include "skin/lector_skin.h"
 #include "skin/revision.h"
@@ -16,18 +17,6 @@
 #include <memory>
 
 namespace zarvel {
-
-// The sources of one collection: each package found is indexed once, and its
-// entries read once for all its cards.
-std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
-
-// The skins under a source, in byte order of their paths: a .skin itself, a
-// package's every skin, or a folder searched through (loose skins and
-// packages, links to folders followed once), on hilos threads. False when
-// the source cannot be read; motivo says why. The packages found are
-// indexed into compartidos, when given, for the cards to share.
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
-                  Origenes_compartidos *compartidos = nullptr);
 
 // What every skin of a gallery is drawn with: one "now" for all.
 struct Ajustes_de_galeria {
@@ -67,13 +56,19 @@ struct Resumen_de_galeria {
 };
 Resumen_de_galeria Resumir(const QVector<Ficha> &fichas);
 
+// What a gallery run made: its cards, in the order of its skins, and what they add up to.
+struct Galeria_hecha {
+    QVector<Ficha> fichas;
+    Resumen_de_galeria resumen;
+};
+
 // Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
 // -sheet.png) for the skins, each (skin, source), on hilos threads; the
 // files are the same bytes whatever hilos is. progreso is called, from any
 // thread but one call at a time, as each skin is done. False when something
-// could not be written (motivo says what); the cards are in fichas.
+// could not be written (motivo says what); the cards are in hecha.
 bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
-                      const Ajustes_de_galeria &a, int hilos, QVector<Ficha> &fichas, QString *motivo = nullptr,
+                      const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo = nullptr,
                       const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
                       Origenes_compartidos *compartidos = nullptr);
 

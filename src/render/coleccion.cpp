@@ -51,10 +51,10 @@ int Galeria(const Peticion &r)
     const bool todas = Buscar_todas(r, skins, compartidos.get());
     // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
     const bool terminal = ::isatty(STDERR_FILENO);
-    QVector<Ficha> fichas;
+    Galeria_hecha hecha;
     QString motivo;
     const bool escrita = Escribir_galeria(
-        QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, fichas, &motivo,
+        QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, hecha, &motivo,
         [terminal](int hechos, int total, const QString &skin) {
             if (terminal)
                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,
@@ -67,7 +67,7 @@ int Galeria(const Peticion &r)
         Avisar(motivo);
         return NO_ESCRIBE;
     }
-    const Resumen_de_galeria resumen = Resumir(fichas);
+    const Resumen_de_galeria &resumen = hecha.resumen;
     Avisar(resumen.texto());
     if (!todas)
         return NO_ABRE;

@@ -1,0 +1,133 @@
+#include "busqueda.h"
+
+#include "acceso.h"
+#include "ficheros.h"
+#include "nombres_de_bytes.h"
+#include "skin/lector_skin.h"
+
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+#include <algorithm>
+#include <cerrno>
+
+namespace zarvel {
+
+namespace {
+
+bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+
+// Every skin of a package, when the file is one; a package with none, or
+// one that cannot be read, is a card of its own that says why.
+bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos)
+{
+    QStringList dentro;
+    if (!compartidos.Es_paquete(archivo, dentro))
+        return false;
+    for (const QString &d : std::as_const(dentro))
+        skins << archivo + QLatin1Char('/') + d;
+    if (dentro.isEmpty())
+        skins << archivo;
+    return true;
+}
+
+// What one folder holds: its skins and packages' skins, and its folders.
+struct Contenido {
+    int error = 0;  // why it could not be listed (errno), else 0
+    QStringList skins;
+    QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
+};
+Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
+{
+    Contenido c;
+    QList<QByteArray> crudos;
+    if (!Listar_nombres(carpeta, crudos)) {
+        c.error = errno;
+        return c;
+    }
+    const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
+    for (const QByteArray &crudo : std::as_const(crudos)) {
+        const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
+        const Estado_de_ruta de = Estado_de(ruta);
+        if (de.carpeta)
+            c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
+        else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos))  // whatever its name: pack.skin may be a zip
+            continue;
+        else if (de.regular && Es_skin(ruta))
+            c.skins << ruta;
+    }
+    return c;
+}
+
+// A folder and the folders under it, one level at a time, each level's
+// folders looked into on hilos threads (every file is looked at, for
+// packages). A folder reached again (a link to one above) is not searched
+// twice. The root's errno when it cannot be listed, else 0.
+int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos)
+{
+    const Contenido primero = Mirar(raiz, compartidos);
+    if (primero.error)
+        return primero.error;
+    QThreadPool hilera;
+    hilera.setMaxThreadCount(std::max(1, hilos));
+    const Estado_de_ruta e = Estado_de(raiz);
+    QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
+    QList<Contenido> contenidos{primero};
+    for (;;) {
+        QStringList nivel;
+        for (const Contenido &c : contenidos) {
+            skins += c.skins;
+            for (const auto &[ruta, identidad] : c.carpetas)
+                if (!vistas.contains(identidad)) {
+                    vistas.insert(identidad);
+                    nivel << ruta;
+                }
+        }
+        if (nivel.isEmpty())
+            return 0;
+        contenidos = QtConcurrent::blockingMapped(
+            &hilera, nivel, [&compartidos](const QString &carpeta) { return Mirar(carpeta, compartidos); });
+    }
+}
+
+// Byte order of the paths as the disk has them.
+void Ordenar(QStringList &rutas)
+{
+    std::sort(rutas.begin(), rutas.end(),
+              [](const QString &a, const QString &b) { return Bytes_de_ruta(a) < Bytes_de_ruta(b); });
+}
+
+}  // namespace
+
+std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
+{
+    return std::make_shared<Origenes_compartidos>(Valores_de_ficheros_de_skin);
+}
+
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos,
+                  Origenes_compartidos *compartidos)
+{
+    skins.clear();
+    const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
+    Origenes_compartidos &o = compartidos ? *compartidos : *propios;
+    const Estado_de_ruta e = Estado_de(fuente);
+    if (e.carpeta) {
+        if (const int error = Buscar_en(fuente, skins, hilos, o))
+            return Fallo(motivo, Motivo_del_sistema(error));
+    } else if (e.regular) {
+        // A package gives its skins; any other file is a skin, whatever its name.
+        if (!Anadir_paquete(fuente, skins, o))
+            skins << fuente;
+    } else {
+        // Not on disk as it is: a path into a package, or nothing.
+        Skin_abierta s;
+        QString por_que;
+        if (!o.Abrir(fuente, s, &por_que) && s.varias.isEmpty())
+            return Fallo(motivo, e.existe ? Motivo_del_sistema(EINVAL) : por_que);
+        skins << fuente;
+    }
+    Ordenar(skins);
+    return true;
+}
+
+}  // namespace zarvel

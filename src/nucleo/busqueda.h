@@ -1,0 +1,24 @@
+#pragma once
+// The search of a collection: the skins under folders and packages, each
+// package indexed once for every card that needs it.
+#include "origen.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace zarvel {
+
+// The sources of one collection: each package found is indexed once, and its
+// entries read once for all its cards.
+std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
+
+// The skins under a source, in byte order of their paths: a .skin itself, a
+// package's every skin, or a folder searched through (loose skins and
+// packages, links to folders followed once), on hilos threads. False when
+// the source cannot be read; motivo says why. The packages found are
+// indexed into compartidos, when given, for the cards to share.
+bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
+                  Origenes_compartidos *compartidos = nullptr);
+
+}  // namespace zarvel

@@ -1,0 +1,25 @@
+#pragma once
+// What a gallery says of its cards: index.html, filled from the page and
+// card templates (resources galeria/pagina.html and galeria/ficha.html), and
+// gallery.json (docs/gallery-json.md). Both read the run's one summary.
+#include "galeria.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace zarvel {
+
+// Each {{name}} of plantilla replaced by its value, in one pass: a value is
+// never read for placeholders, whatever it holds. An unknown name stays as written.
+QString Rellenar_plantilla(const QString &plantilla, const QHash<QString, QString> &valores);
+
+// nombres: each card's file name (Nombre_de_ficha).
+QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
+                           const Resumen_de_galeria &resumen);
+QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
+                           const Resumen_de_galeria &resumen);
+
+}  // namespace zarvel
