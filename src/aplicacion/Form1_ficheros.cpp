@@ -1,5 +1,6 @@
 // Form1: the commands that pick a skin: the "..." dialog, refresh, drops.
 #include "Form1.h"
+#include "Trabajo_con_paths.h"
 #include "origen.h"
 
 #include <QDir>
@@ -22,7 +23,7 @@ QString Skin_arrastrada(const QMimeData *datos)
     if (!url.isLocalFile())
         return QString();
     const QString ruta = url.toLocalFile();
-    return ruta.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive) || Es_paquete(ruta) ? ruta : QString();
+    return Es_nombre_de_skin(ruta) || Es_paquete(ruta) ? ruta : QString();
 }
 }  // namespace
 

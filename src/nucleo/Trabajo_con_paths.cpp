@@ -22,4 +22,6 @@ QString Fichero_de_path(const QString &path, bool keep_extension)
     return nombre.left(punto);
 }
 
+bool Es_nombre_de_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
+
 }  // namespace zarvel

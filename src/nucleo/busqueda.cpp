@@ -1,4 +1,5 @@
 #include "busqueda.h"
+#include "Trabajo_con_paths.h"
 
 #include "acceso.h"
 #include "ficheros.h"
@@ -15,7 +16,6 @@ namespace zarvel {
 
 namespace {
 
-bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
 
 // Every skin of a package, when the file is one; a package with none, or
 // one that cannot be read, is a card of its own that says why.
@@ -53,7 +53,7 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
         else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos))  // whatever its name: pack.skin may be a zip
             continue;
-        else if (de.regular && Es_skin(ruta))
+        else if (de.regular && Es_nombre_de_skin(ruta))
             c.skins << ruta;
     }
     return c;

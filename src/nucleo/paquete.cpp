@@ -1,4 +1,5 @@
 #include "paquete.h"
+#include "Trabajo_con_paths.h"
 #include "lineas.h"
 
 #include <QBuffer>
@@ -16,6 +17,16 @@ bool Paquete::contiene(const QString &ruta) const
     return ruta.startsWith(archivo) && (ruta.size() == archivo.size() || ruta[archivo.size()] == QLatin1Char('/'));
 }
 
+namespace {
+// A name inside a package, "\\" read as "/", cleaned as Qt cleans paths:
+// every name of a package goes through here.
+QString Nombre_limpio(QString nombre)
+{
+    nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(nombre);
+}
+}  // namespace
+
 bool Paquete::interior(const QString &ruta, QString &nombre) const
 {
     if (!contiene(ruta))
@@ -24,24 +35,18 @@ bool Paquete::interior(const QString &ruta, QString &nombre) const
         nombre.clear();
         return true;
     }
-    QString resto = ruta.mid(archivo.size() + 1);
-    resto.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString limpia = QDir::cleanPath(resto);
+    const QString limpia = Nombre_limpio(ruta.mid(archivo.size() + 1));
     if (limpia == QLatin1String("..") || limpia.startsWith(QLatin1String("../")) || limpia.startsWith(QLatin1Char('/')))
         return false;
     nombre = limpia == QLatin1String(".") ? QString() : limpia;
     return true;
 }
 
-namespace {
-bool Es_skin(const QString &nombre) { return nombre.endsWith(QLatin1String(".skin"), Qt::CaseInsensitive); }
-}  // namespace
-
 QStringList Paquete::skins() const
 {
     QStringList r;
     for (auto it = entradas.cbegin(); it != entradas.cend(); ++it)
-        if (Es_skin(it.key()))
+        if (Es_nombre_de_skin(it.key()))
             r << it.key();
     r.sort();
     return r;
@@ -107,28 +112,28 @@ QString Nombre_de_entrada(archive_entry *e)
     return Es_utf8_valido(b) ? QString::fromUtf8(b) : Campo(b, false).texto();
 }
 
-// The name an entry is found by: "\" as "/", "." parts and a trailing "/"
-// dropped. Empty, with why, for a name that would leave the package.
+// The name an entry is found by: "\\" as "/", "." parts and a trailing "/"
+// dropped. Empty, with why, for a name that would leave the package: a
+// ".." part is refused even where it would stay inside, as unpackers do.
 QString Normalizar(const QString &crudo, QString &motivo)
 {
-    QString n = crudo;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString n = Nombre_limpio(crudo);
     if (n.startsWith(QLatin1Char('/')) || (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())) {
         motivo = QStringLiteral("an absolute name");
         return QString();
     }
-    QStringList partes;
-    for (const QStringView parte : QStringTokenizer(n, u'/', Qt::SkipEmptyParts)) {
+    QString sin_barra = crudo;
+    sin_barra.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    for (const QStringView parte : QStringTokenizer(sin_barra, u'/'))
         if (parte == u"..") {
             motivo = QStringLiteral("a name with a '..' part");
             return QString();
         }
-        if (parte != u".")
-            partes << parte.toString();
-    }
-    if (partes.isEmpty())
+    if (n == QLatin1String(".") || n.isEmpty()) {
         motivo = QStringLiteral("an empty name");
-    return partes.join(QLatin1Char('/'));
+        return QString();
+    }
+    return n;
 }
 
 // Each folder's names as a load matches them, and the names equal but for
@@ -266,7 +271,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
         anotar(nombre);
         p.entradas.insert(nombre, entradas);
         p.crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
-        if (con_skins && Es_skin(nombre) && !Guardar_entrada(lector, e, nombre, crudo, p, motivo))
+        if (con_skins && Es_nombre_de_skin(nombre) && !Guardar_entrada(lector, e, nombre, crudo, p, motivo))
             return Lectura_de_paquete::fallo;
     }
     Listar_carpetas(nombres_de, p);
@@ -327,7 +332,7 @@ QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const Q
     QSet<QString> r;
     for (auto it = p.entradas.cbegin(); it != p.entradas.cend(); ++it) {
         const QString &n = it.key();
-        if (Es_skin(n) || nombradas.contains(n))
+        if (Es_nombre_de_skin(n) || nombradas.contains(n))
             continue;
         // Up from the entry to the first folder that holds a skin.
         QString c = carpeta_de(n);

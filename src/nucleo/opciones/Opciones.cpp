@@ -5,10 +5,9 @@ namespace zarvel {
 
 namespace {
 const char *const nombres_opcion[NUM_OPCIONES] = {
-    "opc_start",       "opc_titulo",        "opc_notify",       "opc_conexion",     "opc_custom1",
-    "opc_custom2",     "opc_bateria",       "opc_volumen",      "opc_menu",         "opc_home",
-    "opc_reloj",       "opc_relojestandar", "opc_relojpequeno", "opc_mostrarhora",  "opc_mostrarfecha",
-    "lbl_formatohora", "txt_formatohora",   "lbl_formatofecha", "txt_formatofecha",
+#define ZARVEL_NOMBRE(n) #n,
+    ZARVEL_OPCIONES(ZARVEL_NOMBRE)
+#undef ZARVEL_NOMBRE
 };
 const char *const nombres_cortos[NUM_ELEMENTOS] = {
     "start", "title", "notifications", "connection", "custom1", "custom2", "battery", "volume", "menu", "home", "clock",

@@ -5,29 +5,37 @@
 
 namespace zarvel {
 
-// The option controls whose value or enabled flag the core reads or decides.
+// The option controls whose value or enabled flag the core reads or decides,
+// one row each by its control's name; the element boxes come first.
+#define ZARVEL_OPCIONES(X) \
+    X(opc_start) \
+    X(opc_titulo) \
+    X(opc_notify) \
+    X(opc_conexion) \
+    X(opc_custom1) \
+    X(opc_custom2) \
+    X(opc_bateria) \
+    X(opc_volumen) \
+    X(opc_menu) \
+    X(opc_home) \
+    X(opc_reloj) \
+    X(opc_relojestandar) \
+    X(opc_relojpequeno) \
+    X(opc_mostrarhora) \
+    X(opc_mostrarfecha) \
+    X(lbl_formatohora) \
+    X(txt_formatohora) \
+    X(lbl_formatofecha) \
+    X(txt_formatofecha)
+
 enum class Opcion : int {
-    opc_start,
-    opc_titulo,
-    opc_notify,
-    opc_conexion,
-    opc_custom1,
-    opc_custom2,
-    opc_bateria,
-    opc_volumen,
-    opc_menu,
-    opc_home,
-    opc_reloj,
-    opc_relojestandar,
-    opc_relojpequeno,
-    opc_mostrarhora,
-    opc_mostrarfecha,
-    lbl_formatohora,
-    txt_formatohora,
-    lbl_formatofecha,
-    txt_formatofecha,
+#define ZARVEL_OPCION(n) n,
+    ZARVEL_OPCIONES(ZARVEL_OPCION)
+#undef ZARVEL_OPCION
 };
-constexpr int NUM_OPCIONES = 19;
+#define ZARVEL_UNA(n) +1
+constexpr int NUM_OPCIONES = 0 ZARVEL_OPCIONES(ZARVEL_UNA);
+#undef ZARVEL_UNA
 constexpr int NUM_ELEMENTOS = 11;  // the element check boxes, opc_start..opc_reloj
 const char *Nombre_opcion(Opcion o);
 bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o);  // "start", "title", ... as zarvel-render names them

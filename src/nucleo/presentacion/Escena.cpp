@@ -10,10 +10,9 @@ namespace zarvel {
 
 namespace {
 const char *const nombres[NUM_PIEZAS] = {
-    "pantallappc",   "pic_fondo",      "pic_menubar",   "pic_background", "lbl_hora_s",
-    "lbl_hora_n",    "lbl_titulo_s",   "lbl_titulo_n",  "lbl_new",        "pic_start_t",
-    "pic_notify_t",  "pic_conexion_t", "pic_custom1_t", "pic_custom2_t",  "pic_bateria_t",
-    "pic_volumen_t", "pic_menu_t",     "pic_home_t",    "pic_close_t",
+#define ZARVEL_NOMBRE(n) #n,
+    ZARVEL_PIEZAS(ZARVEL_NOMBRE)
+#undef ZARVEL_NOMBRE
 };
 
 QStringList Lineas_de(const QString &caption)

@@ -7,29 +7,37 @@
 
 namespace zarvel {
 
-// The named pieces of the preview, in stacking order from back to front.
+// The named pieces of the preview, in stacking order from back to front: one
+// row each, its name as the window's object and the layout JSON call it.
+#define ZARVEL_PIEZAS(X) \
+    X(pantallappc) \
+    X(pic_fondo) \
+    X(pic_menubar) \
+    X(pic_background) \
+    X(lbl_hora_s) \
+    X(lbl_hora_n) \
+    X(lbl_titulo_s) \
+    X(lbl_titulo_n) \
+    X(lbl_new) \
+    X(pic_start_t) \
+    X(pic_notify_t) \
+    X(pic_conexion_t) \
+    X(pic_custom1_t) \
+    X(pic_custom2_t) \
+    X(pic_bateria_t) \
+    X(pic_volumen_t) \
+    X(pic_menu_t) \
+    X(pic_home_t) \
+    X(pic_close_t)
+
 enum class Id_pieza : int {
-    pantallappc,
-    pic_fondo,
-    pic_menubar,
-    pic_background,
-    lbl_hora_s,
-    lbl_hora_n,
-    lbl_titulo_s,
-    lbl_titulo_n,
-    lbl_new,
-    pic_start_t,
-    pic_notify_t,
-    pic_conexion_t,
-    pic_custom1_t,
-    pic_custom2_t,
-    pic_bateria_t,
-    pic_volumen_t,
-    pic_menu_t,
-    pic_home_t,
-    pic_close_t,
+#define ZARVEL_PIEZA(n) n,
+    ZARVEL_PIEZAS(ZARVEL_PIEZA)
+#undef ZARVEL_PIEZA
 };
-constexpr int NUM_PIEZAS = 19;
+#define ZARVEL_UNA(n) +1
+constexpr int NUM_PIEZAS = 0 ZARVEL_PIEZAS(ZARVEL_UNA);
+#undef ZARVEL_UNA
 
 enum class Tipo_pieza {
     Marco,  // the opaque screen frame

@@ -4,13 +4,14 @@ namespace zarvel {
 
 namespace {
 const char *const nombres_imagen[NUM_CLAVES_IMAGEN] = {
-    "TASKBAR",        "LOGO",     "CLOSE",     "TAPHOLDCLOSE", "OK",        "TAPHOLDOK",
-    "HOME",           "VOLUMEON", "VOLUMEOFF", "NOTIFICATION", "CONNECTED", "DISCONNECTED",
-    "BATTERY/MEMORY", "MENU",     "CUSTOM1",   "CUSTOM2",      "MENUBAR",
+#define ZARVEL_NOMBRE(n, nombre) nombre,
+    ZARVEL_CLAVES_IMAGEN(ZARVEL_NOMBRE)
+#undef ZARVEL_NOMBRE
 };
 const char *const nombres_texto[NUM_CLAVES_TEXTO] = {
-    "BGMODE",    "LEFTGRAD",  "RIGHTGRAD",      "SOLIDCOLOR",         "TODAYTHEME",
-    "TITLEFONT", "CLOCKFONT", "SMALLCLOCKFONT", "CUSTOMBATTERYCOLOR",
+#define ZARVEL_NOMBRE(n) #n,
+    ZARVEL_CLAVES_TEXTO(ZARVEL_NOMBRE)
+#undef ZARVEL_NOMBRE
 };
 }  // namespace
 

@@ -6,42 +6,58 @@
 
 namespace zarvel {
 
-// Image keys of a skin file, in the order of the model's slots.
+// Image keys of a skin file, in the order of the model's slots: one row
+// each, with its name as written in a skin file.
+#define ZARVEL_CLAVES_IMAGEN(X) \
+    X(TASKBAR, "TASKBAR") \
+    X(LOGO, "LOGO") \
+    X(CLOSE, "CLOSE") \
+    X(TAPHOLDCLOSE, "TAPHOLDCLOSE") \
+    X(OK, "OK") \
+    X(TAPHOLDOK, "TAPHOLDOK") \
+    X(HOME, "HOME") \
+    X(VOLUMEON, "VOLUMEON") \
+    X(VOLUMEOFF, "VOLUMEOFF") \
+    X(NOTIFICATION, "NOTIFICATION") \
+    X(CONNECTED, "CONNECTED") \
+    X(DISCONNECTED, "DISCONNECTED") \
+    X(BATTERY_MEMORY, "BATTERY/MEMORY") \
+    X(MENU, "MENU") \
+    X(CUSTOM1, "CUSTOM1") \
+    X(CUSTOM2, "CUSTOM2") \
+    X(MENUBAR, "MENUBAR")
+
 enum class Clave_imagen : int {
-    TASKBAR,
-    LOGO,
-    CLOSE,
-    TAPHOLDCLOSE,
-    OK,
-    TAPHOLDOK,
-    HOME,
-    VOLUMEON,
-    VOLUMEOFF,
-    NOTIFICATION,
-    CONNECTED,
-    DISCONNECTED,
-    BATTERY_MEMORY,
-    MENU,
-    CUSTOM1,
-    CUSTOM2,
-    MENUBAR,
+#define ZARVEL_CLAVE(n, nombre) n,
+    ZARVEL_CLAVES_IMAGEN(ZARVEL_CLAVE)
+#undef ZARVEL_CLAVE
 };
-constexpr int NUM_CLAVES_IMAGEN = 17;
+#define ZARVEL_UNA(n, nombre) +1
+constexpr int NUM_CLAVES_IMAGEN = 0 ZARVEL_CLAVES_IMAGEN(ZARVEL_UNA);
+#undef ZARVEL_UNA
 const char *Nombre_clave_imagen(Clave_imagen c);  // as written in a skin file ("BATTERY/MEMORY")
 
-// Raw value texts, kept as the file gave them until the preparation reads them.
+// Raw value texts, kept as the file gave them until the preparation reads
+// them: one row each, named as written in a skin file.
+#define ZARVEL_CLAVES_TEXTO(X) \
+    X(BGMODE) \
+    X(LEFTGRAD) \
+    X(RIGHTGRAD) \
+    X(SOLIDCOLOR) \
+    X(TODAYTHEME) \
+    X(TITLEFONT) \
+    X(CLOCKFONT) \
+    X(SMALLCLOCKFONT) \
+    X(CUSTOMBATTERYCOLOR)
+
 enum class Clave_texto : int {
-    BGMODE,
-    LEFTGRAD,
-    RIGHTGRAD,
-    SOLIDCOLOR,
-    TODAYTHEME,
-    TITLEFONT,
-    CLOCKFONT,
-    SMALLCLOCKFONT,
-    CUSTOMBATTERYCOLOR,
+#define ZARVEL_CLAVE(n) n,
+    ZARVEL_CLAVES_TEXTO(ZARVEL_CLAVE)
+#undef ZARVEL_CLAVE
 };
-constexpr int NUM_CLAVES_TEXTO = 9;
+#define ZARVEL_UNA(n) +1
+constexpr int NUM_CLAVES_TEXTO = 0 ZARVEL_CLAVES_TEXTO(ZARVEL_UNA);
+#undef ZARVEL_UNA
 const char *Nombre_clave_texto(Clave_texto c);
 
 // Platform colour: 0x00BBGGRR. Skin colour value: bit pattern F0RRGGBB.
