@@ -1,4 +1,5 @@
 #include "nombres_de_bytes.h"
+#include "tabla_compartida.h"
 #include "lineas.h"
 
 #include <QDir>
@@ -7,26 +8,15 @@
 #include <QHash>
 #include <QStringList>
 #include <climits>
-#include <mutex>
-#include <shared_mutex>
 
 namespace zarvel {
 
 namespace {
 // Every load may add names and every open reads them, on any thread.
-QHash<QString, QByteArray> &Bytes_recordados()
-{
-    static QHash<QString, QByteArray> recordados;
-    return recordados;
-}
-std::shared_mutex cerrojo_de_bytes;
+Tabla_compartida<QString, QByteArray> recordados;
 }  // namespace
 
-void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes)
-{
-    const std::unique_lock cerrado(cerrojo_de_bytes);
-    Bytes_recordados().insert(ruta, bytes);
-}
+void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes) { recordados.Guardar(ruta, bytes); }
 
 QString Ruta_de_bytes(const QByteArray &bytes)
 {
@@ -55,20 +45,20 @@ QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &cru
 
 QByteArray Bytes_de_ruta(const QString &ruta)
 {
-    const std::shared_lock cerrado(cerrojo_de_bytes);
-    const QHash<QString, QByteArray> &recordados = Bytes_recordados();
-    // Nothing to look up for a path the system would refuse anyway.
-    if (recordados.isEmpty() || ruta.size() > PATH_MAX)
+    return recordados.Leer([&ruta](const QHash<QString, QByteArray> &r) {
+        // Nothing to look up for a path the system would refuse anyway.
+        if (r.isEmpty() || ruta.size() > PATH_MAX)
+            return QFile::encodeName(ruta);
+        // The longest remembered folder or file the path starts with.
+        for (qsizetype fin = ruta.size(); fin > 0; fin = ruta.lastIndexOf(QLatin1Char('/'), fin - 1)) {
+            const auto it = r.constFind(ruta.left(fin));
+            if (it != r.constEnd())
+                return it.value() + QFile::encodeName(ruta.mid(fin));
+            if (fin == 0)
+                break;
+        }
         return QFile::encodeName(ruta);
-    // The longest remembered folder or file the path starts with.
-    for (qsizetype fin = ruta.size(); fin > 0; fin = ruta.lastIndexOf(QLatin1Char('/'), fin - 1)) {
-        const auto it = recordados.constFind(ruta.left(fin));
-        if (it != recordados.constEnd())
-            return it.value() + QFile::encodeName(ruta.mid(fin));
-        if (fin == 0)
-            break;
-    }
-    return QFile::encodeName(ruta);
+    });
 }
 
 }  // namespace zarvel

@@ -1,4 +1,5 @@
 #include "origen_de_ficheros.h"
+#include "tabla_compartida.h"
 #include "bitmaps.h"
 #include "lineas.h"
 #include "nombres_de_bytes.h"
@@ -8,7 +9,6 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 
 namespace zarvel {
 
@@ -47,31 +47,19 @@ struct Listado_guardado {
     Instantanea_de_carpeta cuando;
     Listado listado;
 };
-// Loads on several threads at once share it: one lock, never held while
+// Loads on several threads at once share it; its lock is never held while
 // the disk is listed.
-QHash<QString, Listado_guardado> &Listados_guardados()
-{
-    static QHash<QString, Listado_guardado> guardados;
-    return guardados;
-}
-std::mutex cerrojo_de_listados;
+Tabla_compartida<QString, Listado_guardado> guardados;
 
 Listado Listar_disco(const QString &carpeta)
 {
     const Instantanea_de_carpeta ahora = Instantanea_de(carpeta);
-    if (ahora.fiable) {
-        const std::lock_guard cerrado(cerrojo_de_listados);
-        const auto guardado = Listados_guardados().constFind(carpeta);
-        if (guardado != Listados_guardados().constEnd() && guardado->cuando == ahora)
-            return guardado->listado;
-    }
+    if (ahora.fiable)
+        if (const std::optional<Listado_guardado> g = guardados.Buscar(carpeta); g && g->cuando == ahora)
+            return g->listado;
     Listado l = Leer_listado(carpeta);
-    if (ahora.fiable) {
-        const std::lock_guard cerrado(cerrojo_de_listados);
-        if (Listados_guardados().size() > 256)
-            Listados_guardados().clear();
-        Listados_guardados().insert(carpeta, {ahora, l});
-    }
+    if (ahora.fiable)
+        guardados.Guardar(carpeta, {ahora, l}, 256);
     return l;
 }
 
@@ -110,11 +98,7 @@ Listado Leer_listado(const QString &carpeta)
 
 }  // namespace
 
-void Olvidar_listados_guardados()
-{
-    const std::lock_guard cerrado(cerrojo_de_listados);
-    Listados_guardados().clear();
-}
+void Olvidar_listados_guardados() { guardados.Vaciar(); }
 
 Origen_de_ficheros::Origen_de_ficheros(std::shared_ptr<const Paquete> paquete) : paquete_(std::move(paquete)) {}
 Origen_de_ficheros::~Origen_de_ficheros() = default;

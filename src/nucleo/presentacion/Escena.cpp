@@ -1,8 +1,8 @@
 #include "Escena.h"
+#include "tabla_compartida.h"
 
 #include <QFontMetrics>
 #include <QHash>
-#include <mutex>
 #include <QPainter>
 #include <cmath>
 
@@ -46,42 +46,35 @@ QSize Medir_sin_cache(const QFont &fuente, const QString &texto)
 
 namespace {
 // By font, then by text. QFont hashes and compares what changes a measure.
-// Compositions run on several threads at once (a gallery): one lock guards it.
-QHash<QFont, QHash<QString, QSize>> &Medidas()
-{
-    static QHash<QFont, QHash<QString, QSize>> medidas;
-    return medidas;
-}
-std::mutex cerrojo_de_medidas;
+// Compositions run on several threads at once (a gallery).
+Tabla_compartida<QFont, QHash<QString, QSize>> medidas;
 }  // namespace
 
-void Olvidar_medidas_de_texto()
-{
-    const std::lock_guard cerrado(cerrojo_de_medidas);
-    Medidas().clear();
-}
+void Olvidar_medidas_de_texto() { medidas.Vaciar(); }
 
 QSize Medir_texto(const QFont &fuente, const QString &texto)
 {
     // Every composition measures the same few texts again (the title letter
     // by letter, the clock); shaping them is most of a composition's time.
-    {
-        const std::lock_guard cerrado(cerrojo_de_medidas);
-        const auto f = Medidas().constFind(fuente);
-        if (f != Medidas().constEnd())
+    const std::optional<QSize> guardada = medidas.Leer([&](const auto &m) -> std::optional<QSize> {
+        const auto f = m.constFind(fuente);
+        if (f != m.constEnd())
             if (const auto it = f->constFind(texto); it != f->constEnd())
                 return it.value();
-    }
+        return std::nullopt;
+    });
+    if (guardada)
+        return *guardada;
     // Measured outside the lock: two threads may measure one text, never wait on it.
     const QSize s = Medir_sin_cache(fuente, texto);
-    const std::lock_guard cerrado(cerrojo_de_medidas);
-    auto &medidas = Medidas();
-    if (medidas.size() > 64)
-        medidas.clear();  // a bound for a long session with many fonts
-    QHash<QString, QSize> &de_la_fuente = medidas[fuente];
-    if (de_la_fuente.size() > 1024)
-        de_la_fuente.clear();
-    de_la_fuente.insert(texto, s);
+    medidas.Cambiar([&](auto &m) {
+        if (m.size() > 64)
+            m.clear();  // a bound for a long session with many fonts
+        QHash<QString, QSize> &de_la_fuente = m[fuente];
+        if (de_la_fuente.size() > 1024)
+            de_la_fuente.clear();
+        de_la_fuente.insert(texto, s);
+    });
     return s;
 }
 

@@ -1,11 +1,11 @@
 #include "fuentes.h"
+#include "tabla_compartida.h"
 #include "Escena.h"
 
 #include "acceso.h"
 #include <QFontDatabase>
 #include <QHash>
 #include <cmath>
-#include <mutex>
 
 // Qt's resource initialiser cannot be called from inside a namespace.
 static void Iniciar_recursos() { Q_INIT_RESOURCE(recursos_nucleo); }
@@ -14,17 +14,11 @@ namespace zarvel {
 
 namespace {
 // Built once from the font database and read by every composition, on
-// whatever thread: one lock guards building and reading.
-QHash<QString, QString> &Familias()
-{
-    static QHash<QString, QString> familias;
-    return familias;
-}
-std::mutex cerrojo_de_familias;
+// whatever thread.
+Tabla_compartida<QString, QString> familias;
 
-void Cargar_familias()
+void Cargar_familias(QHash<QString, QString> &f)
 {
-    QHash<QString, QString> &f = Familias();
     if (!f.isEmpty())
         return;
     const QStringList familias = QFontDatabase::families();
@@ -62,10 +56,7 @@ void Registrar_fuentes()
     for (const char *ruta : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
         if (Es_fichero(QLatin1String(ruta)))
             QFontDatabase::addApplicationFont(QLatin1String(ruta));
-    {
-        const std::lock_guard cerrado(cerrojo_de_familias);
-        Familias().clear();
-    }
+    familias.Vaciar();
     Olvidar_medidas_de_texto();
 }
 
@@ -73,12 +64,14 @@ bool Familia_de_fuente(const QString &nombre, QString &familia)
 {
     if (nombre.isEmpty())
         return false;
-    const std::lock_guard cerrado(cerrojo_de_familias);
-    Cargar_familias();
-    const auto it = Familias().constFind(nombre.toLower());
-    if (it == Familias().constEnd())
+    const std::optional<QString> hallada = familias.Cambiar([&](QHash<QString, QString> &f) -> std::optional<QString> {
+        Cargar_familias(f);
+        const auto it = f.constFind(nombre.toLower());
+        return it == f.constEnd() ? std::nullopt : std::optional<QString>(it.value());
+    });
+    if (!hallada)
         return false;
-    familia = it.value();
+    familia = *hallada;
     return true;
 }
 
