@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include "Control_por_nombre.h"
+#include "como_usuario.h"
 #include "Form1.h"
 #include "vigilancia.h"
 
@@ -343,8 +344,7 @@ struct Ventana_de_prueba {
     explicit Ventana_de_prueba(const QString &skin = skin_completa())
     {
         f = std::make_unique<Form1>(programa.path(), &dialogos, [] { return momento; });
-        Control<QLineEdit>(*f, "txt_ficheroskin")->setText(skin);
-        f->Actualizar_presentacion();
+        Refrescar(*f, skin);
     }
 };
 
@@ -582,12 +582,14 @@ void Registrar_todo()
     Registrar_par("recarga_vs_refresco", 1.2, Cronometrado([] {
                       if (!ventanas[0])
                           ventanas[0] = std::make_unique<Ventana_de_prueba>();
-                      ventanas[0]->f->Recarga_automatica();
+                      // What the watcher's settled change calls.
+                      QMetaObject::invokeMethod(ventanas[0]->f.get(), "Recarga_automatica");
                   }),
                   Cronometrado([] {
                       if (!ventanas[1])
                           ventanas[1] = std::make_unique<Ventana_de_prueba>();
-                      ventanas[1]->f->Actualizar_presentacion();
+                      // The refresh itself, as the button's click calls it.
+                      QMetaObject::invokeMethod(ventanas[1]->f.get(), "Actualizar_presentacion");
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15,
@@ -752,11 +754,11 @@ std::vector<double> Guardado_a_pixeles()
     Form1 &f = *ventana.f;
     std::vector<double> ms;
     for (int vez = 1; vez <= GUARDADOS; ++vez) {
-        const QImage antes = f.vista()->imagen();
+        const QImage antes = Vista(f)->imagen();
         Guardar_skin(skin, original, vez);
         QElapsedTimer t;
         t.start();
-        while (f.vista()->imagen() == antes && t.elapsed() < 3000)
+        while (Vista(f)->imagen() == antes && t.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         ms.push_back(t.nsecsElapsed() / 1e6);
         Esperar_eventos(60);
@@ -814,11 +816,11 @@ int Guardado_partido()
         QBuffer b(&bytes);
         b.open(QIODevice::WriteOnly);
         icono.save(&b, "BMP");
-        QList<QImage> vistas{f.vista()->imagen()};
+        QList<QImage> vistas{Vista(f)->imagen()};
         QTimer mirar;
         QObject::connect(&mirar, &QTimer::timeout, [&] {
-            if (f.vista()->imagen() != vistas.last())
-                vistas << f.vista()->imagen();
+            if (Vista(f)->imagen() != vistas.last())
+                vistas << Vista(f)->imagen();
         });
         mirar.start(1);
         QFile fichero(menu);

@@ -4,6 +4,7 @@
 #include "Vista_previa.h"
 #include "ayuda.h"
 #include "dialogos_grabados.h"
+#include "como_usuario.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <csignal>
@@ -79,19 +81,20 @@ private slots:
                                  Control<QCheckBox>(f, "opc_custom2"), Control<QCheckBox>(f, "opc_bateria"),
                                  Control<QCheckBox>(f, "opc_home")})
                 c->setChecked(true);
-        f.Form_Activate();
+        f.show();  // activation loads LastSkin
+        QTRY_COMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (%1)").arg(skin));
         if (args.contains("--order")) {
             for (int i = 0; i < 9; ++i)
                 for (int s = 9; s > i; --s) {  // bubble row s up to i: reverse order
                     Control<QListWidget>(f, "List1")->setCurrentRow(s);
-                    f.UpDown1_UpClick();
+                    Control<Flechas_orden>(f, "UpDown1")->arriba->click();
                 }
-            f.pic_close_t_Click();
-            f.pic_close_t_Click();
-            f.pic_volumen_t_Click();
+            Clic_en(f, Id_pieza::pic_close_t);
+            Clic_en(f, Id_pieza::pic_close_t);
+            Clic_en(f, Id_pieza::pic_volumen_t);
         }
         QVERIFY(d.errores.isEmpty());
-        const QImage ventana = f.vista()->imagen().copy(1, 1, 240, 320);
+        const QImage ventana = Vista(f)->imagen().copy(1, 1, 240, 320);
         QCOMPARE(img, ventana);
     }
 

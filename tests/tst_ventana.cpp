@@ -9,6 +9,8 @@
 #include "ficheros.h"
 #include "proceso.h"
 #include "dialogos_grabados.h"
+#include "como_usuario.h"
+#include "reloj_de_prueba.h"
 #include "presentacion/composicion.h"
 
 #include <QAbstractButton>
@@ -56,7 +58,9 @@ struct Programa {
     Dialogos_grabados dialogos;
     std::unique_ptr<Form1> ventana;
 
-    explicit Programa(const QByteArray &ini = QByteArray(), bool con_idiomas = true)
+    // reloj: the clock live reload settles by; the real one without it.
+    explicit Programa(const QByteArray &ini = QByteArray(), bool con_idiomas = true,
+                      Reloj_de_prueba *reloj = nullptr)
     {
         if (con_idiomas) {
             QDir().mkpath(dir.filePath("ZRV_Languages"));
@@ -66,7 +70,8 @@ struct Programa {
         }
         if (!ini.isNull())
             Escribir(dir.filePath("ZRV.ini"), ini);
-        ventana = std::make_unique<Form1>(dir.path(), &dialogos, [] { return las_nueve; });
+        ventana = std::make_unique<Form1>(dir.path(), &dialogos, [] { return las_nueve; },
+                                          std::unique_ptr<Reloj_de_vigilancia>(reloj));
     }
     Form1 &f() { return *ventana; }
     QByteArray ini() const
@@ -96,7 +101,7 @@ QString Cargar_copia(Programa &p, const char *nombre)
 {
     const QString skin = Copia_de_ejemplo(nombre, p.dir.filePath(QLatin1String(nombre)));
     Control<QLineEdit>(p.f(), "txt_ficheroskin")->setText(skin);
-    p.f().Actualizar_presentacion();
+    Refrescar(p.f());
     return skin;
 }
 
@@ -120,6 +125,19 @@ QByteArray Bmp_de(QImage img)
 QString Ejemplo(const char *nombre)
 {
     return Fuente_del_proyecto() + QStringLiteral("/examples/skins/%1/%1.skin").arg(QLatin1String(nombre));
+}
+
+// The option controls as the user sees them: ticked, enabled.
+Opciones Opciones_vistas(Form1 &f)
+{
+    Opciones o;
+    for (int i = 0; i < NUM_OPCIONES; ++i) {
+        QWidget *w = Control<QWidget>(f, Nombre_opcion(static_cast<Opcion>(i)));
+        o.habilitado[i] = w->isEnabled();
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            o.valor[i] = b->isChecked();
+    }
+    return o;
 }
 
 // Whether a control's caption fits its designed size in the style in use.
@@ -181,8 +199,8 @@ private slots:
         QCOMPARE(f.size(), QSize(465, 537));
         QCOMPARE(f.minimumSize(), f.maximumSize());
         QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(f.vista()->geometry(), QRect(16, 200, 242, 322));
-        const QImage marco = f.vista()->imagen();
+        QCOMPARE(Vista(f)->geometry(), QRect(16, 200, 242, 322));
+        const QImage marco = Vista(f)->imagen();
         QCOMPARE(marco.size(), QSize(242, 322));
         QCOMPARE(marco.pixel(0, 0), qRgb(0, 0, 0));  // the one-pixel frame line
         QCOMPARE(marco.pixel(1, 1), qRgb(255, 255, 255));  // the blank inside from 17, 201
@@ -240,7 +258,7 @@ private slots:
         const QStringList final_ = {"Picture1", "btn_idioma"};
         QCOMPARE(paradas(), antes + final_);
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         QStringList mostradas;
         for (Id_pieza id : PIEZAS_CON_PARADA)
             if (f.escena()[id].visible)
@@ -250,7 +268,7 @@ private slots:
         // Unticking an element takes its stop away.
         Control<QCheckBox>(f, "opc_start")->click();
         QVERIFY(!paradas().contains("pic_start_t"));
-        QCOMPARE(f.vista()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(Vista(f)->focusPolicy(), Qt::NoFocus);
     }
 
     void menu_y_zoom_con_el_teclado()
@@ -260,7 +278,7 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         f.show();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -269,19 +287,19 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("pic_start_t"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_VERIFY(f.menu_de_vista() && f.menu_de_vista()->isVisible());
-        QMenu *menu = f.menu_de_vista();
+        QTRY_VERIFY(Menu_abierto(f) && Menu_abierto(f)->isVisible());
+        QMenu *menu = Menu_abierto(f);
         for (int i = 0;
              i < 12 && (!menu->activeAction() || menu->activeAction()->text() != QString::fromUtf8("Ampliar…")); ++i)
             QTest::keyClick(menu, Qt::Key_Down);
         QCOMPARE(menu->activeAction()->text(), QString::fromUtf8("Ampliar…"));
         QTest::keyClick(menu, Qt::Key_Return);
-        QTRY_VERIFY(f.zoom() && f.zoom()->isVisible());
+        QTRY_VERIFY(Zoom(f) && Zoom(f)->isVisible());
         // The Menu key does the same.
-        f.zoom()->close();
+        Zoom(f)->close();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.vista()->paradas().first()->setFocus(Qt::TabFocusReason);
+        Vista(f)->paradas().first()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
         QTRY_VERIFY(menu->isVisible());
         menu->close();
@@ -313,10 +331,10 @@ private slots:
         QCOMPARE(Control<QListWidget>(f, "List1")->item(8)->text(), QStringLiteral("Hora/Fecha"));
         QCOMPARE(Control<QListWidget>(f, "List1")->item(9)->data(Qt::UserRole).toInt(), 10);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta"));
-        QCOMPARE(f.timer()->interval(), 1000);
-        QVERIFY(f.timer()->isActive());
+        QCOMPARE(Temporizador(f)->interval(), 1000);
+        QVERIFY(Temporizador(f)->isActive());
         const QString antes = Control<QPushButton>(f, "btn_idioma")->text();
-        f.Aplicar_textos();
+        QMetaObject::invokeMethod(&f, "Aplicar_textos");
         QCOMPARE(Control<QPushButton>(f, "btn_idioma")->text(), antes);
         Todas_caben(f);
     }
@@ -392,8 +410,8 @@ private slots:
         QCOMPARE(p.dialogos.errores.size(), 1);  // the language name is empty
         QCOMPARE(p.f().fichero_idioma(), QString());
         QCOMPARE(Control<QCheckBox>(p.f(), "opc_start")->text(), QString::fromUtf8("Menú Inicio"));
-        p.f().Form_Activate();
-        QCOMPARE(p.f().windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        p.f().show();
+        QTRY_COMPARE(p.f().windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
     }
 
     void sin_ficheros_de_idioma()
@@ -525,7 +543,7 @@ private slots:
         Programa p;
         const QString ruta = p.f().ruta_ini();
         QDir().mkpath(ruta);  // a folder stands where the file should be
-        p.f().Guardar_ini();  // must neither crash nor show anything
+        p.f().close();  // saving must neither crash nor show anything
         QVERIFY(QFileInfo(ruta).isDir());
         QVERIFY(p.dialogos.errores.isEmpty());
         QDir(ruta).removeRecursively();
@@ -536,7 +554,7 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         const QImage cerrar = f.modelo().imagen(Clave_imagen::CLOSE);
         const QImage mantener = f.modelo().imagen(Clave_imagen::TAPHOLDCLOSE);
         QVERIFY(cerrar != mantener);
@@ -545,17 +563,17 @@ private slots:
         const QRgb en_0 = muestra();
         // Clicks on the preview reach the topmost piece under the pointer.
         const QPoint centro(int(boton.left) - 16 + boton.width / 2, int(boton.top) - 200 + boton.height / 2);
-        QTest::mouseClick(f.vista(), Qt::LeftButton, {}, centro);
+        QTest::mouseClick(Vista(f), Qt::LeftButton, {}, centro);
         QCOMPARE(f.modelo().estado_cerrar, 1);
         QCOMPARE(muestra(), mantener.pixel(mantener.width() / 2, mantener.height() / 2));
         for (int i = 0; i < 4; ++i)
-            f.pic_close_t_Click();
+            Clic_en(f, Id_pieza::pic_close_t);
         QCOMPARE(f.modelo().estado_cerrar, 0);
         QCOMPARE(muestra(), en_0);
-        f.pic_close_t_Click();
+        Clic_en(f, Id_pieza::pic_close_t);
         QCOMPARE(f.modelo().estado_cerrar, 1);
-        f.pic_volumen_t_Click();
-        f.pic_conexion_t_Click();
+        Clic_en(f, Id_pieza::pic_volumen_t);
+        Clic_en(f, Id_pieza::pic_conexion_t);
         QCOMPARE(f.modelo().estado_volumen, 1);
         Control<QPushButton>(f, "btn_actualizar")->click();  // a reload puts every state back to 0
         QCOMPARE(f.modelo().estado_cerrar, 0);
@@ -590,12 +608,12 @@ private slots:
         // Editing a pattern shows at the next tick, with no layout.
         Control<QLineEdit>(f, "txt_formatohora")->setText(QStringLiteral("HH:mm"));
         const double izquierda = f.escena()[Id_pieza::lbl_hora_n].left;
-        f.Timer1_Timer();
+        Tic(f);
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].caption, QStringLiteral("09:05"));
         QCOMPARE(f.escena()[Id_pieza::lbl_hora_n].left, izquierda);
 
         // Unticking and ticking an element brings it back in its place.
-        f.Dibujar_pantalla();
+        QMetaObject::invokeMethod(&f, "Dibujar_pantalla");  // composed again, nothing changed
         const double home = f.escena()[Id_pieza::pic_menu_t].left;
         Control<QCheckBox>(f, "opc_menu")->click();
         QVERIFY(!f.escena()[Id_pieza::pic_menu_t].visible);
@@ -608,16 +626,16 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         QVERIFY(f.escena()[Id_pieza::pic_conexion_t].visible);
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("/no/such.skin"));
-        f.Actualizar_presentacion();
-        const QImage vacia = f.vista()->imagen();
+        Refrescar(f);
+        const QImage vacia = Vista(f)->imagen();
         // The arrows still move rows, but nothing of the old skin comes back.
         Control<QListWidget>(f, "List1")->setCurrentRow(0);
         Control<Flechas_orden>(f, "UpDown1")->abajo->click();
         QCOMPARE(Control<QListWidget>(f, "List1")->item(1)->data(Qt::UserRole).toInt(), 1);
-        QCOMPARE(f.vista()->imagen(), vacia);
+        QCOMPARE(Vista(f)->imagen(), vacia);
         for (int i = 0; i < NUM_PIEZAS; ++i)
             if (i != int(Id_pieza::pantallappc) && i != int(Id_pieza::pic_fondo))
                 QVERIFY(!f.escena()[static_cast<Id_pieza>(i)].visible);
@@ -628,19 +646,19 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
-        const QImage con_skin = f.vista()->imagen();
+        Refrescar(f);
+        const QImage con_skin = Vista(f)->imagen();
         QImage tras_la_caja;
         QString titulo;
         p.dialogos.al_mostrar_error = [&] {
-            tras_la_caja = f.vista()->imagen();
+            tras_la_caja = Vista(f)->imagen();
             titulo = f.windowTitle();
         };
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(QStringLiteral("/no/such.skin"));
         Control<QPushButton>(f, "btn_actualizar")->click();
         QCOMPARE(p.dialogos.errores.size(), 1);
         QVERIFY(tras_la_caja != con_skin);
-        QCOMPARE(tras_la_caja, f.vista()->imagen());
+        QCOMPARE(tras_la_caja, Vista(f)->imagen());
         QCOMPARE(titulo, QStringLiteral("Zarvel Preview - v0.3beta"));
     }
 
@@ -699,25 +717,25 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         const QString skin = Cargar_copia(p, "full");
-        const QImage antes = f.vista()->imagen();
+        const QImage antes = Vista(f)->imagen();
         Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
-        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(Vista(f)->imagen() != antes, 500);
         QCOMPARE(f.recargas(), 1);
         // The reload fed the watch with the bitmaps the saved skin names now:
         // one in a folder no earlier load used follows its own saves.
         Crear_bmp(p.dir.filePath("full/otros/home.bmp"), 20, 20, Qt::darkBlue, QColor(255, 0, 255));
         Escribir(skin, Leer(skin) + "\r\nHOME=otros\\home.bmp\r\n");
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 2, 500);
-        QVERIFY(f.vigilante()->carpetas_vigiladas().contains(p.dir.filePath("full/otros")));
+        QVERIFY(f.vigilante().carpetas_vigiladas().contains(p.dir.filePath("full/otros")));
         Renombrar_encima(p.dir.filePath("full/otros/home.bmp"), Bmp_de(Bmp(20, 20, Qt::yellow)));
         QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 3, 500);
         QVERIFY(Control<QCheckBox>(f, "opc_home")->isEnabled());
         QVERIFY(p.dialogos.errores.isEmpty());
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         // Again: the watch followed the renamed file.
-        const QImage segunda = f.vista()->imagen();
+        const QImage segunda = Vista(f)->imagen();
         Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::cyan)));
-        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != segunda, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(Vista(f)->imagen() != segunda, 500);
         QCOMPARE(f.recargas(), 4);
     }
 
@@ -728,12 +746,12 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Cargar_copia(p, "full");
-        const QImage antes = f.vista()->imagen();
+        const QImage antes = Vista(f)->imagen();
         QList<QImage> vistas{antes};
         QTimer mirar;
         connect(&mirar, &QTimer::timeout, [&] {
-            if (f.vista()->imagen() != vistas.last())
-                vistas << f.vista()->imagen();
+            if (Vista(f)->imagen() != vistas.last())
+                vistas << Vista(f)->imagen();
         });
         mirar.start(2);
         const QByteArray nuevo = Bmp_de(Bmp(20, 20, Qt::darkRed));
@@ -755,9 +773,9 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         const QString skin = Cargar_copia(p, "full");
-        f.pic_close_t_Click();
-        f.pic_volumen_t_Click();
-        f.pic_conexion_t_Click();
+        Clic_en(f, Id_pieza::pic_close_t);
+        Clic_en(f, Id_pieza::pic_volumen_t);
+        Clic_en(f, Id_pieza::pic_conexion_t);
         Control<QCheckBox>(f, "opc_home")->click();
         QVERIFY(Control<QCheckBox>(f, "opc_home")->isChecked());
         // A half-written bitmap: the box loses its tick...
@@ -799,16 +817,25 @@ private slots:
 
     void skin_que_desaparece_no_cambia_nada()
     {
-        Programa p;
+        // The watcher waits for a skin that goes away mid-save on a clock
+        // the test moves: heard at once, given up on without real waiting.
+        auto *reloj = new Reloj_de_prueba;
+        Programa p(QByteArray(), true, reloj);
         Form1 &f = p.f();
         const QString skin = Cargar_copia(p, "full");
-        const QImage antes = f.vista()->imagen();
-        const Opciones opciones = f.Leer_opciones();
+        const QImage antes = Vista(f)->imagen();
+        const Opciones opciones = Opciones_vistas(f);
         QFile::remove(skin);
-        QTRY_COMPARE_WITH_TIMEOUT(f.recargas(), 1, Vigilante::ESPERA_MS + Vigilante::SONDEO_MAX_MS + 500);
-        QCOMPARE(f.vista()->imagen(), antes);
-        QCOMPARE(f.Leer_opciones().valor, opciones.valor);
-        QCOMPARE(f.Leer_opciones().habilitado, opciones.habilitado);
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::ESPERA));
+        // Polled for until the wait runs out; the loss is then read again
+        // once more before it is shown.
+        reloj->avanzar(Vigilante::ESPERA_MS + Vigilante::SONDEO_MAX_MS);
+        QCOMPARE(f.recargas(), 0);
+        reloj->avanzar(Vigilante::CONFIRMACION_MS);
+        QCOMPARE(f.recargas(), 1);
+        QCOMPARE(Vista(f)->imagen(), antes);
+        QCOMPARE(Opciones_vistas(f).valor, opciones.valor);
+        QCOMPARE(Opciones_vistas(f).habilitado, opciones.habilitado);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QVERIFY(p.dialogos.errores.isEmpty());  // no box from an automatic reload
     }
@@ -921,12 +948,12 @@ private slots:
             Control<QLineEdit>(f, "txt_ficheroskin")->setText(i ? grande : pequeno);
             if (Pico_desde_la_ultima_vez() == 0)
                 QSKIP("this system cannot start a process's peak memory over");
-            f.Actualizar_presentacion();
+            Refrescar(f);
             pico[i] = Pico_desde_la_ultima_vez();
             QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (s)"));
             QVERIFY(p.dialogos.errores.isEmpty());
             QVERIFY(f.escena()[Id_pieza::pic_start_t].visible);
-            vista[i] = f.vista()->imagen();
+            vista[i] = Vista(f)->imagen();
         }
         QCOMPARE(vista[1], vista[0]);
         QVERIFY2(pico[1] - pico[0] < 20 * 1024,
@@ -967,13 +994,13 @@ private slots:
         QCOMPARE(p.dialogos.listas.size(), 2);
 
         // Live reload follows the archive: a new one renamed over it.
-        const QImage antes = f.vista()->imagen();
+        const QImage antes = Vista(f)->imagen();
         QFile::remove(p.dir.filePath("col/strip/START.BMP"));
         Escribir(p.dir.filePath("col/strip/START.BMP"), Bmp_de(Bmp(30, 20, Qt::darkRed)));
         QCOMPARE(Herramienta(p.dir.filePath("col"), "zip", {"-qr", p.dir.filePath("nuevo.zip"), "full", "strip"}), 0);
         QVERIFY(QFile::rename(zip, zip + QStringLiteral(".viejo")));
         QVERIFY(QFile::rename(p.dir.filePath("nuevo.zip"), zip));
-        QTRY_VERIFY_WITH_TIMEOUT(f.vista()->imagen() != antes, 1000);
+        QTRY_VERIFY_WITH_TIMEOUT(Vista(f)->imagen() != antes, 1000);
         QCOMPARE(f.recargas(), 1);
         QCOMPARE(p.dialogos.listas.size(), 2);
 
@@ -996,9 +1023,9 @@ private slots:
         const QString mala = p.dir.filePath("mala.zip");
         QCOMPARE(Herramienta(p.dir.path(), "zip", {"-qr", mala, "mala"}), 0);
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(mala);
-        f.Actualizar_presentacion();
-        f.Abrir_problemas();
-        QTreeWidget *lista = f.problemas()->lista();
+        Refrescar(f);
+        Elegir_del_menu(f, "accion_problemas");
+        QTreeWidget *lista = Problemas(f)->lista();
         QCOMPARE(lista->topLevelItemCount(), 1);
         emit lista->itemDoubleClicked(lista->topLevelItem(0), 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), mala + QStringLiteral("/mala/m.skin:1"));
@@ -1051,16 +1078,16 @@ private slots:
         if (Herramienta(p.dir.filePath("empaquetar"), "zip", {"-qr", p.dir.filePath("col/p.zip"), "solid"}) != 0)
             QSKIP("zip is not installed");
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(full);
-        f.Actualizar_presentacion();
-        f.Mostrar_menu_de_vista(QPoint(0, 0));
+        Refrescar(f);
+        Menu_de_vista(f, QPoint(0, 0));
         QAction *explorar = nullptr;
-        for (QAction *a : f.menu_de_vista()->actions())
+        for (QAction *a : Menu_abierto(f)->actions())
             if (a->text() == QStringLiteral("Explorar las 'skins'…"))
                 explorar = a;
         QVERIFY(explorar);
-        f.menu_de_vista()->hide();
+        Menu_abierto(f)->hide();
         explorar->trigger();
-        Explorador *e = f.explorador();
+        Explorador *e = Explorador_de(f);
         QVERIFY(e && e->isVisible());
         QCOMPARE(e->windowTitle(), QStringLiteral("'Skins'"));
         QCOMPARE(e->carpeta(), p.dir.filePath("col/full"));
@@ -1095,20 +1122,20 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         const Pieza &boton = f.escena()[Id_pieza::pic_close_t];
         const QPoint centro(int(boton.left) - 16 + boton.width / 2, int(boton.top) - 200 + boton.height / 2);
-        QTest::mouseClick(f.vista(), Qt::RightButton, {}, centro);
+        QTest::mouseClick(Vista(f), Qt::RightButton, {}, centro);
         QCOMPARE(f.modelo().estado_cerrar, 0);  // a right click steps nothing
         // The context menu event the right button brings.
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, centro, f.vista()->mapToGlobal(centro));
-        QApplication::sendEvent(f.vista(), &menu);
-        QTRY_VERIFY(f.menu_de_vista() && f.menu_de_vista()->isVisible());
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, centro, Vista(f)->mapToGlobal(centro));
+        QApplication::sendEvent(Vista(f), &menu);
+        QTRY_VERIFY(Menu_abierto(f) && Menu_abierto(f)->isVisible());
         QCOMPARE(f.modelo().estado_cerrar, 0);
         QStringList textos;
-        for (QAction *a : f.menu_de_vista()->actions())
+        for (QAction *a : Menu_abierto(f)->actions())
             if (!a->isSeparator())
                 textos << a->text();
         QCOMPARE(textos,
@@ -1116,18 +1143,18 @@ private slots:
                               QStringLiteral("Copiar la presentación"),
                               QString::fromUtf8("Guardar la hoja de contactos…"), QString::fromUtf8("Ampliar…"),
                               QString::fromUtf8("Problemas (0)…"), QString::fromUtf8("Explorar las 'skins'…")}));
-        f.menu_de_vista()->close();
+        Menu_abierto(f)->close();
         // The texts switch with the language; the designed captions keep fitting.
         p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
         Control<QPushButton>(f, "btn_idioma")->click();
-        f.Mostrar_menu_de_vista(f.mapToGlobal(QPoint(100, 300)));
-        QCOMPARE(f.menu_de_vista()->actions().first()->text(), QString::fromUtf8("Save preview as PNG…"));
-        f.Abrir_zoom();
-        f.Abrir_problemas();
-        QCOMPARE(f.zoom()->windowTitle(), QStringLiteral("Zoom"));
-        QCOMPARE(f.problemas()->windowTitle(), QStringLiteral("Problems"));
-        QCOMPARE(f.problemas()->lista()->headerItem()->text(1), QStringLiteral("Reason"));
-        f.menu_de_vista()->close();
+        Menu_de_vista(f, f.mapToGlobal(QPoint(100, 300)));
+        QCOMPARE(Menu_abierto(f)->actions().first()->text(), QString::fromUtf8("Save preview as PNG…"));
+        Elegir_del_menu(f, "accion_zoom");
+        Elegir_del_menu(f, "accion_problemas");
+        QCOMPARE(Zoom(f)->windowTitle(), QStringLiteral("Zoom"));
+        QCOMPARE(Problemas(f)->windowTitle(), QStringLiteral("Problems"));
+        QCOMPARE(Problemas(f)->lista()->headerItem()->text(1), QStringLiteral("Reason"));
+        Menu_abierto(f)->close();
     }
 
     void guardar_y_copiar_la_vista()
@@ -1136,7 +1163,7 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         const QString esperado = p.dir.filePath("render.png");
         QProcess render;
         render.start(QStringLiteral(ZARVEL_RENDER), {Ejemplo("full"), "-o", esperado, "--at", "2004-03-07T09:05"});
@@ -1145,14 +1172,14 @@ private slots:
         QCOMPARE(referencia.size(), QSize(240, 320));
 
         p.dialogos.respuesta_guardar = p.dir.filePath("menu.png");
-        f.Guardar_vista_como_png();
+        Elegir_del_menu(f, "accion_guardar");
         QCOMPARE(p.dialogos.guardados, QStringList{QStringLiteral("Guardar la presentación")});
         QCOMPARE(QImage(p.dir.filePath("menu.png")).convertToFormat(QImage::Format_RGB32), referencia);
-        f.Copiar_vista();
+        Elegir_del_menu(f, "accion_copiar");
         QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), referencia);
 
         p.dialogos.respuesta_guardar = p.dir.filePath("hoja.png");
-        f.Guardar_hoja_de_contactos();
+        Elegir_del_menu(f, "accion_hoja");
         QCOMPARE(QImage(p.dir.filePath("hoja.png")).size(), Tamano_de_hoja(1));
         QCOMPARE(QImage(p.dir.filePath("hoja.png")).convertToFormat(QImage::Format_RGB32).copy(16, 16, 240, 320),
                  referencia);
@@ -1165,7 +1192,7 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         const QString destino = p.dir.filePath("viejo.png");
         const QByteArray viejo("a picture the author keeps");
         Escribir(destino, viejo);
@@ -1174,7 +1201,7 @@ private slots:
             Preparar_proceso();  // as the program's main starts
             const rlimit r{4096, 4096};
             setrlimit(RLIMIT_FSIZE, &r);
-            f.Guardar_vista_como_png();
+            Elegir_del_menu(f, "accion_guardar");
             const bool dicho = p.dialogos.errores.size() == 1
                 && p.dialogos.errores[0].startsWith(QStringLiteral("No se puede guardar el archivo.\n"))
                 && p.dialogos.errores[0].endsWith(QStringLiteral(": File too large"));
@@ -1184,7 +1211,7 @@ private slots:
         QCOMPARE(Leer(destino), viejo);
         // A folder that does not exist: the system's reason.
         p.dialogos.respuesta_guardar = p.dir.filePath("no/hay/x.png");
-        f.Guardar_vista_como_png();
+        Elegir_del_menu(f, "accion_guardar");
         QCOMPARE(p.dialogos.errores.size(), 1);
         QVERIFY(p.dialogos.errores[0].endsWith(QStringLiteral("No such file or directory")));
     }
@@ -1201,9 +1228,9 @@ private slots:
         logo.save(p.dir.filePath("logo.bmp"), "BMP");
         Escribir(p.dir.filePath("m.skin"), "BGMODE=SOLID\r\nSOLIDCOLOR=000000\r\nLOGO=logo.bmp\r\n");
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("m.skin"));
-        f.Actualizar_presentacion();
-        f.Abrir_zoom();
-        Ventana_zoom &z = *f.zoom();
+        Refrescar(f);
+        Elegir_del_menu(f, "accion_zoom");
+        Ventana_zoom &z = *Zoom(f);
         // The logo sits at the left edge, centred on the 26-pixel band: its row 7 is screen row 3 + 7.
         const Pieza &inicio = f.escena()[Id_pieza::pic_start_t];
         const QPoint marca(int(inicio.left) - 17 + 5, int(inicio.top) - 201 + 7);
@@ -1235,9 +1262,9 @@ private slots:
         const QString skin = p.dir.filePath("mal/mal.skin");
         Escribir(skin, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
-        f.Actualizar_presentacion();
-        f.Abrir_problemas();
-        QTreeWidget *lista = f.problemas()->lista();
+        Refrescar(f);
+        Elegir_del_menu(f, "accion_problemas");
+        QTreeWidget *lista = Problemas(f)->lista();
         QCOMPARE(lista->topLevelItemCount(), 2);
         QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("1"));
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("unknown key"));
@@ -1259,12 +1286,12 @@ private slots:
         }
         QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("did you mean 'LOGO'?"));
         QCOMPARE(lista->topLevelItem(2)->text(1), QStringLiteral("warning"));
-        f.Mostrar_menu_de_vista(QPoint());
-        QCOMPARE(f.menu_de_vista()->actions().at(5)->text(), QString::fromUtf8("Problemas (3)…"));
-        f.menu_de_vista()->close();
+        Menu_de_vista(f, QPoint());
+        QCOMPARE(Menu_abierto(f)->actions().at(5)->text(), QString::fromUtf8("Problemas (3)…"));
+        Menu_abierto(f)->close();
         // A skin that cannot be opened is the one entry, without a line.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         QCOMPARE(lista->topLevelItemCount(), 1);
         QCOMPARE(lista->topLevelItem(0)->text(0), QString());
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
@@ -1275,12 +1302,12 @@ private slots:
         Programa p;
         Form1 &f = p.f();
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
-        f.Actualizar_presentacion();
+        Refrescar(f);
         Control<QCheckBox>(f, "opc_notify")->click();
-        const QImage antes = f.vista()->imagen();
+        const QImage antes = Vista(f)->imagen();
         // No selection: no move and no redraw.
         Control<Flechas_orden>(f, "UpDown1")->abajo->click();
-        QCOMPARE(f.vista()->imagen(), antes);
+        QCOMPARE(Vista(f)->imagen(), antes);
         Control<QListWidget>(f, "List1")->setCurrentRow(0);
         Control<Flechas_orden>(f, "UpDown1")->abajo->click();
         QCOMPARE(Control<QListWidget>(f, "List1")->item(0)->data(Qt::UserRole).toInt(), 2);
@@ -1292,10 +1319,10 @@ private slots:
         for (int i = 0; i < 8; ++i)
             Control<Flechas_orden>(f, "UpDown1")->abajo->click();
         QCOMPARE(Control<QListWidget>(f, "List1")->item(9)->data(Qt::UserRole).toInt(), 1);
-        const QImage abajo_del_todo = f.vista()->imagen();
+        const QImage abajo_del_todo = Vista(f)->imagen();
         Control<Flechas_orden>(f, "UpDown1")->abajo->click();
         QCOMPARE(Control<QListWidget>(f, "List1")->currentRow(), 9);
-        QCOMPARE(f.vista()->imagen(), abajo_del_todo);
+        QCOMPARE(Vista(f)->imagen(), abajo_del_todo);
         QCOMPARE(Derecha_de(f, Id_pieza::pic_notify_t), 257);
         Control<Flechas_orden>(f, "UpDown1")->arriba->click();
         QCOMPARE(Control<QListWidget>(f, "List1")->currentRow(), 8);

@@ -79,7 +79,8 @@ void Flechas_orden::keyPressEvent(QKeyEvent *ev)
         QWidget::keyPressEvent(ev);
 }
 
-Form1::Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj, QWidget *padre)
+Form1::Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj,
+             std::unique_ptr<Reloj_de_vigilancia> reloj_de_vigilancia, QWidget *padre)
     : QWidget(padre), carpeta_programa_(carpeta_programa.isEmpty() ? Carpeta_del_programa() : carpeta_programa),
       dialogos_(dialogos), reloj_(reloj ? std::move(reloj) : Reloj([] { return QDateTime::currentDateTime(); }))
 {
@@ -97,7 +98,7 @@ Form1::Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj, Q
     setWindowIcon(icono);
     setFont(Fuente_de_controles());
     escena_[Id_pieza::pic_fondo].imagen = Imagen_de_hoy();
-    vigilante_ = std::make_unique<Vigilante>();
+    vigilante_ = std::make_unique<Vigilante>(nullptr, nullptr, std::move(reloj_de_vigilancia));
     setAcceptDrops(true);
     Crear_controles();
     Conectar();

@@ -66,36 +66,52 @@ class Form1 : public QWidget {
     Q_OBJECT
 public:
     using Reloj = std::function<QDateTime()>;
-    // Seams: the program folder (settings, languages), the dialogs and "now".
+    // Seams: the program folder (settings, languages), the dialogs, "now",
+    // and the clock live reload settles by (real Qt timers by default).
     explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr, Reloj reloj = {},
+                   std::unique_ptr<zarvel::Reloj_de_vigilancia> reloj_de_vigilancia = nullptr,
                    QWidget *padre = nullptr);
     ~Form1() override;
 
+    // The skin named on the command line: replaces LastSkin for this start.
+    void Usar_skin_de_arranque(const QString &ruta);
+
+    // What the window holds, for the tests and the benchmarks to look at;
+    // they act on it only through its controls.
+    const zarvel::Modelo_skin &modelo() const { return modelo_; }
+    const zarvel::Escena &escena() const { return escena_; }
+    // What the last load found wrong, and the problems list it gave.
+    const zarvel::Diagnostico_skin &diagnostico() const { return diagnostico_; }
+    const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
+    int recargas() const { return recargas_; }
+    const zarvel::Vigilante &vigilante() const { return *vigilante_; }
+    const QString &fichero_idioma() const { return fichero_idioma_; }
+    QString ruta_ini() const { return ruta_ini_; }
+
+protected:
+    void showEvent(QShowEvent *ev) override;
+    void closeEvent(QCloseEvent *ev) override;
+    void dragEnterEvent(QDragEnterEvent *ev) override;
+    void dropEvent(QDropEvent *ev) override;
+
+private slots:
     // Start-up, refresh and shut-down (Form1_ciclo.cpp).
     void form_load();
     void Form_Activate();
     void Form_Unload();
     void Actualizar_presentacion();
-    // The skin named on the command line: replaces LastSkin for this start.
-    void Usar_skin_de_arranque(const QString &ruta);
 
     // Picking a skin: the "..." dialog, refresh, drops (Form1_ficheros.cpp).
     void Command1_Click();
     void btn_actualizar_Click();
-    // A skin chosen from outside the "..." dialog (a drop): as if chosen there.
-    void Abrir_skin(const QString &ruta);
 
     // The settings file and the languages (Form1_ajustes.cpp).
-    void Cargar_ini();
-    void Guardar_ini();
-    void Cargar_idioma();
     void btn_idioma_Click();
     void Aplicar_textos();
 
     // Options, order and the preview (Form1_vista.cpp).
     void Dibujar_pantalla();
     void Timer1_Timer();
-    void Llenar_orden();
     void UpDown1_UpClick();
     void UpDown1_DownClick();
     void pic_close_t_Click();
@@ -107,8 +123,6 @@ public:
     // A live reload; confirmando: the read again after one that would have
     // lost something, shown whatever it gives.
     void Recarga_automatica(bool confirmando = false);
-    int recargas() const { return recargas_; }
-    zarvel::Vigilante *vigilante() const { return vigilante_.get(); }
 
     // Author tools: the preview's context menu and what it opens (Form1_herramientas.cpp).
     void Mostrar_menu_de_vista(QPoint global);
@@ -118,31 +132,16 @@ public:
     void Abrir_zoom();
     void Abrir_problemas();
     void Abrir_explorador();
-    Explorador *explorador() const { return explorador_; }
-    QMenu *menu_de_vista() const { return menu_vista_; }
-    Ventana_zoom *zoom() const { return zoom_; }
-    Ventana_problemas *problemas() const { return problemas_; }
-    const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
-
-    // State the tests and zarvel-render look at.
-    const zarvel::Modelo_skin &modelo() const { return modelo_; }
-    const zarvel::Escena &escena() const { return escena_; }
-    // What the last load found wrong: kept, not shown.
-    const zarvel::Diagnostico_skin &diagnostico() const { return diagnostico_; }
-    const QString &fichero_idioma() const { return fichero_idioma_; }
-    zarvel::Opciones Leer_opciones() const;
-    Vista_previa *vista() const { return vista_; }
-    QString ruta_ini() const { return ruta_ini_; }
-    QStringList carpetas_idiomas() const;
-    QTimer *timer() const { return Timer1; }
-
-protected:
-    void showEvent(QShowEvent *ev) override;
-    void closeEvent(QCloseEvent *ev) override;
-    void dragEnterEvent(QDragEnterEvent *ev) override;
-    void dropEvent(QDropEvent *ev) override;
 
 private:
+    // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.
+    void Abrir_skin(const QString &ruta);
+    void Cargar_ini();
+    void Guardar_ini();
+    void Cargar_idioma();
+    QStringList carpetas_idiomas() const;
+    void Llenar_orden();
+    zarvel::Opciones Leer_opciones() const;
     void Crear_controles();
     void Crear_cabecera();
     void Crear_elementos();
