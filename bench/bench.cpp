@@ -524,7 +524,7 @@ void Registrar_todo()
     Registrar_par("recomposicion_vs_refresco", 0.1, Cronometrado([] {
                       compuesta.opciones.marcar(Opcion::opc_home, !compuesta.opciones.marcada(Opcion::opc_home));
                       benchmark::DoNotOptimize(
-                          Dibujar_pantalla(compuesta.escena, compuesta.modelo, compuesta.opciones, momento));
+                          Componer_pantalla(compuesta.escena, compuesta.modelo, compuesta.opciones, momento));
                   }),
                   Cronometrado([] { refresco.Completo(skin_completa()); }), 401);
     // Not a goal: what keeping folder listings between loads saves a refresh.

@@ -42,7 +42,7 @@ Vista Componer(const QString &ruta, const Ajuste &antes = {}, const Ajuste &desp
     Cargar_skin(ruta, v.m, v.o);
     if (despues)
         despues(v);
-    v.borde = Dibujar_pantalla(v.e, v.m, v.o, ahora);
+    v.borde = Componer_pantalla(v.e, v.m, v.o, ahora);
     return v;
 }
 
@@ -465,7 +465,7 @@ private slots:
             },
             QDateTime(QDate(2004, 3, 7), QTime(9, 59)));
         const Pieza antes = v.e[Id_pieza::lbl_hora_n];
-        Timer1_Timer(v.e, v.o, QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
+        Actualizar_reloj(v.e, v.o, QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
         const Pieza &despues = v.e[Id_pieza::lbl_hora_n];
         QCOMPARE(despues.caption, QStringLiteral("10:00"));
         QCOMPARE(despues.left, antes.left);

@@ -292,7 +292,7 @@ private slots:
         QFETCH(QString, idioma);
         QTemporaryDir d;
         Escribir(d.filePath("ZRV.ini"), contenido);
-        const Ajustes a = Cargar_ini(d.filePath("ZRV.ini"));
+        const Ajustes a = Leer_ajustes(d.filePath("ZRV.ini"));
         QCOMPARE(a.last_skin, skin);
         QCOMPARE(a.fichero_idioma, idioma);
     }
@@ -300,7 +300,7 @@ private slots:
     void ajustes_sin_fichero()
     {
         QTemporaryDir d;
-        const Ajustes a = Cargar_ini(d.filePath("ZRV.ini"));
+        const Ajustes a = Leer_ajustes(d.filePath("ZRV.ini"));
         QCOMPARE(a.last_skin, QString());
         QVERIFY(!a.hay_last_skin);
         QCOMPARE(a.fichero_idioma, QStringLiteral("ZRV_Lng_ES.txt"));
@@ -311,11 +311,11 @@ private slots:
         QTemporaryDir d;
         const QString ruta = d.filePath("ZRV.ini");
         Escribir(ruta, "# comment\r\nOther=1\r\nLanguage=old\r\nLastSkin=old\r\n");
-        QVERIFY(Guardar_ini(ruta, QString::fromUtf8("/a=b/ñ.skin"), QStringLiteral("ZRV_Lng_EN.txt")));
+        QVERIFY(Guardar_ajustes(ruta, QString::fromUtf8("/a=b/ñ.skin"), QStringLiteral("ZRV_Lng_EN.txt")));
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("LastSkin=/a=b/\xC3\xB1.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
-        const Ajustes a = Cargar_ini(ruta);
+        const Ajustes a = Leer_ajustes(ruta);
         QCOMPARE(a.last_skin, QString::fromUtf8("/a=b/ñ.skin"));
     }
 
@@ -325,9 +325,9 @@ private slots:
         // be makes the write fail without chmod.
         QTemporaryDir d;
         Escribir(d.filePath("no_carpeta"), "x");
-        QVERIFY(!Guardar_ini(d.filePath("no_carpeta/ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!Guardar_ajustes(d.filePath("no_carpeta/ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
         QDir().mkpath(d.filePath("ZRV.ini"));  // a folder where the file should be
-        QVERIFY(!Guardar_ini(d.filePath("ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
+        QVERIFY(!Guardar_ajustes(d.filePath("ZRV.ini"), QStringLiteral("a"), QStringLiteral("b")));
         QVERIFY(QFileInfo(d.filePath("ZRV.ini")).isDir());
     }
 
@@ -362,7 +362,7 @@ private slots:
         struct stat antes {};
         ::stat(QFile::encodeName(d.filePath(destino)).constData(), &antes);
 
-        QCOMPARE(Guardar_ini(ini, QStringLiteral("/new.skin"), QStringLiteral("ZRV_Lng_ES.txt")), guardado);
+        QCOMPARE(Guardar_ajustes(ini, QStringLiteral("/new.skin"), QStringLiteral("ZRV_Lng_ES.txt")), guardado);
         QVERIFY(QFileInfo(ini).isSymLink());
         QCOMPARE(QFileInfo(ini).symLinkTarget(), d.filePath(destino));
         struct stat despues {};
@@ -392,12 +392,12 @@ private slots:
         QFETCH(QString, skin);
         QTemporaryDir d;
         const QString ini = d.filePath("ZRV.ini");
-        QVERIFY(Guardar_ini(ini, QStringLiteral("/skins/old.skin"), QStringLiteral("ZRV_Lng_ES.txt")));
-        QVERIFY(Guardar_ini(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
+        QVERIFY(Guardar_ajustes(ini, QStringLiteral("/skins/old.skin"), QStringLiteral("ZRV_Lng_ES.txt")));
+        QVERIFY(Guardar_ajustes(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
         QCOMPARE(Leer(ini), QByteArray("LastSkin=/skins/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
         // With no file before it, the skin path is left empty.
         QFile::remove(ini);
-        QVERIFY(Guardar_ini(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
+        QVERIFY(Guardar_ajustes(ini, skin, QStringLiteral("ZRV_Lng_EN.txt")));
         QCOMPARE(Leer(ini), QByteArray("LastSkin=\r\nLanguage=ZRV_Lng_EN.txt\r\n"));
     }
 
@@ -451,7 +451,7 @@ private slots:
             Preparar_proceso();  // as the program starts: SIGXFSZ must not kill the save
             const rlimit r{rlim_t(limite), rlim_t(limite)};
             setrlimit(RLIMIT_FSIZE, &r);
-            Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
+            Guardar_ajustes(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
         });
         QCOMPARE(estado, 0);
         QCOMPARE(Leer(ruta), viejo);
@@ -468,7 +468,7 @@ private slots:
         const QByteArray viejo("LastSkin=/skins/old/old.skin\r\nLanguage=ZRV_Lng_EN.txt\r\n");
         Escribir(ruta, viejo);
         Llenar_hasta_el_final(punto);
-        const bool guardado = Guardar_ini(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
+        const bool guardado = Guardar_ajustes(ruta, Skin_larga(), QStringLiteral("ZRV_Lng_ES.txt"));
         const QByteArray despues = Leer(ruta);
         QProcess::execute("umount", {punto});
         QVERIFY(!guardado);

@@ -126,26 +126,26 @@ private slots:
         Textos_idioma t;
         t.Textos_por_defecto();
         Lista_orden l, aux;
-        Llenar_orden(l, t);
+        Llenar_lista_de_orden(l, t);
         QCOMPARE(Ids(l), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
         QCOMPARE(l.seleccionado, -1);
         QCOMPARE(l.filas[9].texto, QString::fromUtf8("Botón OK/Cerrar"));
         // No selection: nothing moves, nothing is drawn.
-        QVERIFY(!UpDown1_UpClick(l, aux));
-        QVERIFY(!UpDown1_DownClick(l, aux));
+        QVERIFY(!Subir_fila(l, aux));
+        QVERIFY(!Bajar_fila(l, aux));
         l.seleccionado = 0;
-        QVERIFY(!UpDown1_UpClick(l, aux));
+        QVERIFY(!Subir_fila(l, aux));
         QCOMPARE(l.seleccionado, 0);
-        QVERIFY(UpDown1_DownClick(l, aux));
+        QVERIFY(Bajar_fila(l, aux));
         QCOMPARE(Ids(l), QStringLiteral("2,1,3,4,5,6,7,8,9,10"));
         QCOMPARE(l.seleccionado, 1);
         QCOMPARE(l.filas[1].texto, QStringLiteral("Notificaciones"));
         for (int i = 0; i < 8; ++i)
-            QVERIFY(UpDown1_DownClick(l, aux));
+            QVERIFY(Bajar_fila(l, aux));
         QCOMPARE(Ids(l), QStringLiteral("2,3,4,5,6,7,8,9,10,1"));
-        QVERIFY(!UpDown1_DownClick(l, aux));
+        QVERIFY(!Bajar_fila(l, aux));
         QCOMPARE(l.seleccionado, 9);
-        QVERIFY(UpDown1_UpClick(l, aux));
+        QVERIFY(Subir_fila(l, aux));
         QCOMPARE(Ids(l), QStringLiteral("2,3,4,5,6,7,8,9,1,10"));
         QCOMPARE(l.filas.size(), 10);
         // A language change re-captions the rows where they stand.
@@ -231,7 +231,7 @@ private slots:
         Escribir(d.filePath("ZRV_Languages/L.txt"), contenido);
         Textos_idioma t;
         t.Textos_por_defecto();
-        QVERIFY(Cargar_idioma(t, {d.filePath("ZRV_Languages")}, QStringLiteral("L.txt")));
+        QVERIFY(Leer_idioma(t, {d.filePath("ZRV_Languages")}, QStringLiteral("L.txt")));
         QCOMPARE(t.texto(QLatin1String(clave.toLatin1())), valor);
     }
 
@@ -243,15 +243,15 @@ private slots:
         t.Textos_por_defecto();
         antes.Textos_por_defecto();
         const QStringList carpetas{d.filePath("ZRV_Languages")};
-        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("ZRV_Lng_X.txt")));
-        QVERIFY(!Cargar_idioma(t, carpetas, QString()));
+        QVERIFY(!Leer_idioma(t, carpetas, QStringLiteral("ZRV_Lng_X.txt")));
+        QVERIFY(!Leer_idioma(t, carpetas, QString()));
         // A name with folders in it reads only its last component in the languages folders.
-        QVERIFY(!Cargar_idioma(t, carpetas, d.filePath("otra/ZRV_Lng_X.txt")));
-        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
-        QVERIFY(!Cargar_idioma(t, carpetas, QStringLiteral("..")));
+        QVERIFY(!Leer_idioma(t, carpetas, d.filePath("otra/ZRV_Lng_X.txt")));
+        QVERIFY(!Leer_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
+        QVERIFY(!Leer_idioma(t, carpetas, QStringLiteral("..")));
         QVERIFY(t == antes);
         Escribir(d.filePath("ZRV_Languages/ZRV_Lng_X.txt"), "SKIN=dentro");
-        QVERIFY(Cargar_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
+        QVERIFY(Leer_idioma(t, carpetas, QStringLiteral("../otra/ZRV_Lng_X.txt")));
         QCOMPARE(t.texto(QLatin1String("SKIN")), QStringLiteral("dentro"));
     }
 
@@ -272,10 +272,10 @@ private slots:
         // Start ES from something else so every key must come from the file.
         for (int i = 0; i < NUM_TEXTOS; ++i)
             es.poner(i, QStringLiteral("?"));
-        QVERIFY(Cargar_idioma(es, carpetas, QStringLiteral("ZRV_Lng_ES.txt")));
+        QVERIFY(Leer_idioma(es, carpetas, QStringLiteral("ZRV_Lng_ES.txt")));
         for (int i = 0; i < NUM_TEXTOS; ++i)
             QCOMPARE(es.texto(i), incorporado.texto(i));
-        QVERIFY(Cargar_idioma(en, carpetas, QStringLiteral("ZRV_Lng_EN.txt")));
+        QVERIFY(Leer_idioma(en, carpetas, QStringLiteral("ZRV_Lng_EN.txt")));
         for (int i = 0; i < NUM_TEXTOS; ++i) {
             QVERIFY2(!en.texto(i).isEmpty(), Textos_idioma::claves()[i]);
             QVERIFY2(en.texto(i) != incorporado.texto(i), Textos_idioma::claves()[i]);
@@ -284,7 +284,7 @@ private slots:
         QTemporaryDir d;
         Escribir(d.filePath("solo.txt"), "LANGUAGE=Solo");
         solo_nombre = en;
-        QVERIFY(Cargar_idioma(solo_nombre, {d.path()}, QStringLiteral("solo.txt")));
+        QVERIFY(Leer_idioma(solo_nombre, {d.path()}, QStringLiteral("solo.txt")));
         for (int i = 1; i < NUM_TEXTOS; ++i)
             QCOMPARE(solo_nombre.texto(i), en.texto(i));
         QCOMPARE(solo_nombre.texto(0), QStringLiteral("Solo"));

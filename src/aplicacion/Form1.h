@@ -135,7 +135,7 @@ private slots:
 
 private:
     // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.
-    void Abrir_skin(const QString &ruta);
+    void Tomar_skin_elegida(const QString &ruta);
     void Cargar_ini();
     void Guardar_ini();
     void Cargar_idioma();

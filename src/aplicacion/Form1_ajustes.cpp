@@ -18,7 +18,7 @@ using namespace zarvel;
 void Form1::Cargar_ini()
 {
     ruta_ini_ = Ruta_ini(carpeta_programa_);
-    const Ajustes a = zarvel::Cargar_ini(ruta_ini_);
+    const Ajustes a = Leer_ajustes(ruta_ini_);
     if (a.hay_last_skin)
         txt_ficheroskin->setText(a.last_skin);
     fichero_idioma_ = a.fichero_idioma;
@@ -29,14 +29,14 @@ void Form1::Guardar_ini()
     if (ruta_ini_.isEmpty())
         ruta_ini_ = Ruta_ini(carpeta_programa_);
     // A settings file that cannot be written is left as it was; no message exists for it.
-    zarvel::Guardar_ini(ruta_ini_, txt_ficheroskin->text(), fichero_idioma_);
+    Guardar_ajustes(ruta_ini_, txt_ficheroskin->text(), fichero_idioma_);
 }
 
 QStringList Form1::carpetas_idiomas() const { return Carpetas_de_idiomas(carpeta_programa_); }
 
 void Form1::Cargar_idioma()
 {
-    if (!zarvel::Cargar_idioma(textos_, carpetas_idiomas(), fichero_idioma_))
+    if (!Leer_idioma(textos_, carpetas_idiomas(), fichero_idioma_))
         Mostrar_error_de_fichero();
 }
 

@@ -54,7 +54,7 @@ void Form1::Command1_Click()
         Modal abierto(*this);
         eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), filtros, anterior);
     }
-    Abrir_skin(eleccion ? eleccion->ruta : anterior);
+    Tomar_skin_elegida(eleccion ? eleccion->ruta : anterior);
 }
 
 void Form1::btn_actualizar_Click()
@@ -67,12 +67,12 @@ void Form1::btn_actualizar_Click()
     if (!ruta)
         return;
     if (*ruta != texto)
-        Abrir_skin(*ruta);
+        Tomar_skin_elegida(*ruta);
     else
         Actualizar_presentacion();
 }
 
-void Form1::Abrir_skin(const QString &elegida)
+void Form1::Tomar_skin_elegida(const QString &elegida)
 {
     const QString anterior = txt_ficheroskin->text();
     // A cancelled choice inside a package changes nothing, as a cancelled dialog.
@@ -104,5 +104,5 @@ void Form1::dropEvent(QDropEvent *ev)
         return;
     }
     ev->acceptProposedAction();
-    Abrir_skin(ruta);
+    Tomar_skin_elegida(ruta);
 }

@@ -149,7 +149,7 @@ void Form1::Abrir_explorador()
         explorador_ = new Explorador(this);
         Aplicar_textos_de_herramientas();
         // A thumbnail chosen loads as a skin chosen with "..." does.
-        connect(explorador_, &Explorador::Elegida, this, &Form1::Abrir_skin);
+        connect(explorador_, &Explorador::Elegida, this, &Form1::Tomar_skin_elegida);
         connect(explorador_, &Explorador::Pedir_carpeta, this, [this] {
             std::optional<QString> carpeta;
             {

@@ -68,7 +68,7 @@ void Form1::Escribir_lista(const Lista_orden &l)
 void Form1::Llenar_orden()
 {
     Lista_orden l;
-    zarvel::Llenar_orden(l, textos_);
+    Llenar_lista_de_orden(l, textos_);
     Escribir_lista(l);
 }
 
@@ -81,8 +81,8 @@ void Form1::Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &))
     Dibujar_pantalla();
 }
 
-void Form1::UpDown1_UpClick() { Mover_fila(zarvel::UpDown1_UpClick); }
-void Form1::UpDown1_DownClick() { Mover_fila(zarvel::UpDown1_DownClick); }
+void Form1::UpDown1_UpClick() { Mover_fila(Subir_fila); }
+void Form1::UpDown1_DownClick() { Mover_fila(Bajar_fila); }
 
 void Form1::Dibujar_pantalla()
 {
@@ -91,13 +91,13 @@ void Form1::Dibujar_pantalla()
     // load, icons of the previous skin that the hidden pictures still hold.
     if (modelo_.sin_skin)
         return;
-    borde_derecho_ = zarvel::Dibujar_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
+    borde_derecho_ = Componer_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
     Pintar_vista();
 }
 
 void Form1::Timer1_Timer()
 {
-    if (zarvel::Timer1_Timer(escena_, Leer_opciones(), reloj_()))
+    if (Actualizar_reloj(escena_, Leer_opciones(), reloj_()))
         Pintar_vista();
 }
 

@@ -6,7 +6,7 @@
 
 namespace zarvel {
 
-Ajustes Cargar_ini(const QString &ruta)
+Ajustes Leer_ajustes(const QString &ruta)
 {
     Ajustes a;
     QByteArray bytes;
@@ -42,7 +42,7 @@ bool Cabe_en_una_linea(const QString &valor)
 }
 }  // namespace
 
-bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
+bool Guardar_ajustes(const QString &ruta, const QString &last_skin, const QString &fichero_idioma)
 {
     // The save renames a new file over whatever the name leads to: a link to
     // a device or a FIFO would leave a regular file in the node's place.
@@ -53,7 +53,7 @@ bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &f
     // of its own: the file keeps the last path it could hold.
     QString skin = last_skin, idioma = fichero_idioma;
     if (!Cabe_en_una_linea(skin) || !Cabe_en_una_linea(idioma)) {
-        const Ajustes antes = Cargar_ini(ruta);
+        const Ajustes antes = Leer_ajustes(ruta);
         if (!Cabe_en_una_linea(skin))
             skin = antes.hay_last_skin && Cabe_en_una_linea(antes.last_skin) ? antes.last_skin : QString();
         if (!Cabe_en_una_linea(idioma))

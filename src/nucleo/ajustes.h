@@ -10,13 +10,13 @@ struct Ajustes {
     bool hay_last_skin = false;  // whether the file set the skin path at all
 };
 
-// Cargar_ini: a missing or unopenable file gives the language default and no
+// Leer_ajustes: a missing or unopenable file gives the language default and no
 // skin path; a file that opens sets only what it names.
-Ajustes Cargar_ini(const QString &ruta);
+Ajustes Leer_ajustes(const QString &ruta);
 // Applies one key of the file; false for keys it does not know.
 bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor);
-// Guardar_ini: exactly two CR LF lines, UTF-8, replaced atomically. False when
+// Guardar_ajustes: exactly two CR LF lines, UTF-8, replaced atomically. False when
 // the file could not be written; the old file is then left as it was.
-bool Guardar_ini(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);
+bool Guardar_ajustes(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);
 
 }  // namespace zarvel

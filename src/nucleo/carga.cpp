@@ -117,7 +117,7 @@ bool Pierde(const Huella_de_carga &mostrada, const Carga &nueva)
 void Componer_carga(Carga &c, const QDateTime &ahora)
 {
     if (c.abierto)
-        c.borde_derecho = Dibujar_pantalla(c.escena, c.modelo, c.opciones, ahora);
+        c.borde_derecho = Componer_pantalla(c.escena, c.modelo, c.opciones, ahora);
 }
 
 Carga Cargar_y_componer(const QString &ruta, const Opciones &opciones, const Escena &base,

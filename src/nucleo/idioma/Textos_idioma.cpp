@@ -122,7 +122,7 @@ QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &ficher
     return QString();
 }
 
-bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma)
+bool Leer_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma)
 {
     QByteArray bytes;
     if (!Leer_fichero(Buscar_fichero_idioma(carpetas, fichero_idioma), bytes))

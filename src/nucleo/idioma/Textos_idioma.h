@@ -33,8 +33,8 @@ private:
 QString Nombre_seguro_de_idioma(const QString &fichero_idioma);
 // The file of that name in the first folder that holds it; empty when none does.
 QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &fichero_idioma);
-// Cargar_idioma: false when the file cannot be found or opened (no entry changes).
-bool Cargar_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma);
+// Leer_idioma: false when the file cannot be found or opened (no entry changes).
+bool Leer_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma);
 
 QString Espaciar_texto(const QString &texto, int16_t cantidad);
 

@@ -67,7 +67,7 @@ void Habilitar_opciones_reloj(Opciones &o)
     }
 }
 
-void Llenar_orden(Lista_orden &List1, const Textos_idioma &t)
+void Llenar_lista_de_orden(Lista_orden &List1, const Textos_idioma &t)
 {
     List1.filas.clear();
     List1.seleccionado = -1;
@@ -87,7 +87,7 @@ void Retitular_orden(Lista_orden &List1, const Textos_idioma &t)
     }
 }
 
-bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2)
+bool Bajar_fila(Lista_orden &List1, Lista_orden &List2)
 {
     const int s = List1.seleccionado;
     const int n = static_cast<int>(List1.filas.size());
@@ -105,7 +105,7 @@ bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2)
     return true;
 }
 
-bool UpDown1_UpClick(Lista_orden &List1, Lista_orden &List2)
+bool Subir_fila(Lista_orden &List1, Lista_orden &List2)
 {
     const int s = List1.seleccionado;
     const int n = static_cast<int>(List1.filas.size());

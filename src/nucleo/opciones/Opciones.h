@@ -81,11 +81,11 @@ struct Lista_orden {
     int seleccionado = -1;
 };
 class Textos_idioma;
-void Llenar_orden(Lista_orden &List1, const Textos_idioma &t);
+void Llenar_lista_de_orden(Lista_orden &List1, const Textos_idioma &t);
 void Retitular_orden(Lista_orden &List1, const Textos_idioma &t);
 // Return whether a row moved (and so whether the preview is drawn again).
-bool UpDown1_UpClick(Lista_orden &List1, Lista_orden &List2);
-bool UpDown1_DownClick(Lista_orden &List1, Lista_orden &List2);
+bool Subir_fila(Lista_orden &List1, Lista_orden &List2);
+bool Bajar_fila(Lista_orden &List1, Lista_orden &List2);
 std::array<int, 10> Orden_de_lista(const Lista_orden &List1);
 
 }  // namespace zarvel

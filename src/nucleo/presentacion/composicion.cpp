@@ -224,7 +224,7 @@ void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora)
     e.Poner_caption(Id_pieza::lbl_hora_s, texto);
 }
 
-bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora)
+bool Actualizar_reloj(Escena &e, const Opciones &o, const QDateTime &ahora)
 {
     // Only a clock on show is kept current.
     if (!e[Id_pieza::lbl_hora_n].visible)
@@ -418,7 +418,7 @@ void Ocultar_piezas_de_skin(Escena &e)
         e[p].visible = false;
 }
 
-int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora)
+int16_t Componer_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora)
 {
     // Every composition starts from nothing of the taskbar shown.
     for (Id_pieza p : {Id_pieza::pic_start_t, Id_pieza::pic_notify_t, Id_pieza::pic_conexion_t, Id_pieza::pic_custom1_t,

@@ -20,7 +20,7 @@ void Ocultar_piezas_de_skin(Escena &e);
 
 // Composes the whole preview from the model, the options and the states;
 // returns what is left of borde_derecho.
-int16_t Dibujar_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora);
+int16_t Componer_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora);
 
 // Copies part of source into the display picture with the source's
 // bottom-left colour transparent over what the preview shows there so far.
@@ -30,7 +30,7 @@ void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int 
 void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora, int16_t &borde_derecho);
 void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora);
 // Sets the clock's text again; false when no clock is on show (nothing changed).
-bool Timer1_Timer(Escena &e, const Opciones &o, const QDateTime &ahora);
+bool Actualizar_reloj(Escena &e, const Opciones &o, const QDateTime &ahora);
 
 // A time or date in a user's pattern; "error" for a pattern the formatter
 // refuses (no field letter of its kind, or longer than 64 characters).
