@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
                 __builtin_trap();
         });
     // Splitting the bytes agrees with splitting the decoded text.
-    const QString entero = Decodificar_texto(bytes);
+    const Fichero_de_texto fichero(bytes);
+    const QString entero = Campo(fichero.datos(), fichero).texto();
     if (entero.size() < total)
         __builtin_trap();
     return total < 0;

@@ -8,8 +8,9 @@ using namespace zarvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
-    const QString texto =
-        Decodificar_texto(QByteArray(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n)));
+    const QByteArray bytes(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n));
+    const Fichero_de_texto fichero(bytes);
+    const QString texto = Campo(fichero.datos(), fichero).texto();
     const Color_skin c = Leer_color(texto);
     const Fuente_skin f = Leer_fuente(texto);
     const int16_t t = Leer_tamano(texto);

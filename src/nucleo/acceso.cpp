@@ -66,6 +66,10 @@ int Abrir_regular(const QString &ruta, int &error, qint64 *tamano)
     return fd;
 }
 
+namespace {
+// Opens a regular file for reading into f: 0, or why not (an errno, or -1
+// for something that is neither a regular file nor a folder: a pipe would
+// block a read for ever and /dev/zero never ends).
 int Abrir_para_leer(const QString &ruta, QFile &f)
 {
     int error = 0;
@@ -78,6 +82,7 @@ int Abrir_para_leer(const QString &ruta, QFile &f)
     }
     return 0;
 }
+}  // namespace
 
 Estado_de_ruta Estado_de(const QString &ruta)
 {

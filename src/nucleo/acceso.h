@@ -29,10 +29,6 @@ bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres);
 // Makes the folder and every missing one above it.
 bool Crear_carpetas(const QString &carpeta);
 
-// Opens a regular file for reading into f: 0, or why not (an errno, or -1
-// for something that is neither a regular file nor a folder: a pipe would
-// block a read for ever and /dev/zero never ends).
-int Abrir_para_leer(const QString &ruta, QFile &f);
 // The same as a descriptor, for reads that must cost no more than the
 // system calls themselves: the descriptor and its size, or -1 and error.
 int Abrir_regular(const QString &ruta, int &error, qint64 *tamano = nullptr);

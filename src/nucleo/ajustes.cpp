@@ -6,20 +6,8 @@
 
 namespace zarvel {
 
-Ajustes Leer_ajustes(const QString &ruta)
-{
-    Ajustes a;
-    QByteArray bytes;
-    if (!Leer_fichero(ruta, bytes)) {
-        a.fichero_idioma = QStringLiteral("ZRV_Lng_ES.txt");
-        return a;
-    }
-    Leer_lineas(bytes, [&a](const Campo &clave, const Campo &valor, int) {
-        return Aplicar_clave_ini(a, clave.texto(), valor.texto());
-    });
-    return a;
-}
-
+namespace {
+// Applies one key of the file; false for keys it does not know.
 bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
 {
     const QString k = clave.toUpper();
@@ -33,6 +21,21 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
         return true;
     }
     return false;
+}
+}  // namespace
+
+Ajustes Leer_ajustes(const QString &ruta)
+{
+    Ajustes a;
+    QByteArray bytes;
+    if (!Leer_fichero(ruta, bytes)) {
+        a.fichero_idioma = QStringLiteral("ZRV_Lng_ES.txt");
+        return a;
+    }
+    Leer_lineas(bytes, [&a](const Campo &clave, const Campo &valor, int) {
+        return Aplicar_clave_ini(a, clave.texto(), valor.texto());
+    });
+    return a;
 }
 
 namespace {

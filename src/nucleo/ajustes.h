@@ -13,8 +13,6 @@ struct Ajustes {
 // Leer_ajustes: a missing or unopenable file gives the language default and no
 // skin path; a file that opens sets only what it names.
 Ajustes Leer_ajustes(const QString &ruta);
-// Applies one key of the file; false for keys it does not know.
-bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor);
 // Guardar_ajustes: exactly two CR LF lines, UTF-8, replaced atomically. False when
 // the file could not be written; the old file is then left as it was.
 bool Guardar_ajustes(const QString &ruta, const QString &last_skin, const QString &fichero_idioma);

@@ -30,6 +30,7 @@ QString Resumen_de_galeria::texto() const
         .arg(sin_abrir);
 }
 
+namespace {
 Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
 {
     Resumen_de_galeria r;
@@ -42,6 +43,7 @@ Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
     }
     return r;
 }
+}  // namespace
 
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
                   Origenes_compartidos *compartidos)

@@ -54,7 +54,6 @@ struct Resumen_de_galeria {
     // "N skins, E with errors, W with warnings, U not opened"
     QString texto() const;
 };
-Resumen_de_galeria Resumir(const QVector<Ficha> &fichas);
 
 // What a gallery run made: its cards, in the order of its skins, and what they add up to.
 struct Galeria_hecha {

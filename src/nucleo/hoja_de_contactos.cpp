@@ -6,6 +6,9 @@
 
 namespace zarvel {
 
+namespace {
+// What cell k (0..7) shows, and its caption: the five close/OK states, volume
+// off, disconnected, and the other clock style.
 QString Caption_de_celda(int k, const Opciones &o)
 {
     switch (k) {
@@ -20,7 +23,11 @@ QString Caption_de_celda(int k, const Opciones &o)
         return o.marcada(Opcion::opc_relojpequeno) ? QStringLiteral("clock: standard") : QStringLiteral("clock: small");
     }
 }
+}  // namespace
 
+namespace {
+// Cell k's composition of a load: the load's own options and all three states
+// at 0, but for what the cell names.
 Carga Celda_de_hoja(const Carga &c, int k, const QDateTime &ahora)
 {
     Carga celda = c;
@@ -49,6 +56,7 @@ Carga Celda_de_hoja(const Carga &c, int k, const QDateTime &ahora)
     Componer_carga(celda, ahora);
     return celda;
 }
+}  // namespace
 
 QPoint Esquina_de_celda(int k, int escala)
 {

@@ -27,12 +27,6 @@ const Fichero_de_texto &Fichero_de_texto::De_codificacion(bool utf8)
     return utf8 ? de_utf8 : de_1252;
 }
 
-QString Decodificar_texto(const QByteArray &bytes)
-{
-    const Fichero_de_texto fichero(bytes);
-    return Campo(fichero.datos(), fichero).texto();
-}
-
 QString Campo::texto() const
 {
     if (Es_ascii(bytes_))

@@ -16,7 +16,6 @@ namespace zarvel {
 // are the same byte in UTF-8 and in Windows-1252, so nothing is decoded until
 // a caller asks for a key's or a value's text.
 
-QString Decodificar_texto(const QByteArray &bytes);  // BOM dropped; UTF-8 if valid, else Windows-1252
 bool Es_utf8_valido(QByteArrayView bytes);
 
 // No byte above 0x7F: such bytes read the same in UTF-8 and in Windows-1252.

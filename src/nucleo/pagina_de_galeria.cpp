@@ -12,6 +12,28 @@ namespace zarvel {
 
 namespace {
 
+// Each {{name}} of plantilla replaced by its value, in one pass: a value is
+// never read for placeholders, whatever it holds. An unknown name stays as written.
+QString Rellenar_plantilla(const QString &plantilla, const QHash<QString, QString> &valores)
+{
+    QString r;
+    r.reserve(plantilla.size());
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype abre = plantilla.indexOf(QLatin1String("{{"), desde);
+        const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1String("}}"), abre + 2);
+        if (cierra < 0)
+            break;
+        const QString nombre = plantilla.mid(abre + 2, cierra - abre - 2);
+        const auto valor = valores.constFind(nombre);
+        r += QStringView(plantilla).mid(desde, abre - desde);
+        r += valor != valores.constEnd() ? *valor : QStringView(plantilla).mid(abre, cierra + 2 - abre).toString();
+        desde = cierra + 2;
+    }
+    r += QStringView(plantilla).mid(desde);
+    return r;
+}
+
 QString Html(const QString &texto) { return texto.toHtmlEscaped(); }
 
 QLatin1String Plural(qsizetype n) { return QLatin1String(n == 1 ? "" : "s"); }
@@ -82,26 +104,6 @@ QString Html_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_g
 }
 
 }  // namespace
-
-QString Rellenar_plantilla(const QString &plantilla, const QHash<QString, QString> &valores)
-{
-    QString r;
-    r.reserve(plantilla.size());
-    qsizetype desde = 0;
-    for (;;) {
-        const qsizetype abre = plantilla.indexOf(QLatin1String("{{"), desde);
-        const qsizetype cierra = abre < 0 ? -1 : plantilla.indexOf(QLatin1String("}}"), abre + 2);
-        if (cierra < 0)
-            break;
-        const QString nombre = plantilla.mid(abre + 2, cierra - abre - 2);
-        const auto valor = valores.constFind(nombre);
-        r += QStringView(plantilla).mid(desde, abre - desde);
-        r += valor != valores.constEnd() ? *valor : QStringView(plantilla).mid(abre, cierra + 2 - abre).toString();
-        desde = cierra + 2;
-    }
-    r += QStringView(plantilla).mid(desde);
-    return r;
-}
 
 // The page: a grid of cards that reflows with the window; no script.
 QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,

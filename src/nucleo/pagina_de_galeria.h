@@ -12,10 +12,6 @@
 
 namespace zarvel {
 
-// Each {{name}} of plantilla replaced by its value, in one pass: a value is
-// never read for placeholders, whatever it holds. An unknown name stays as written.
-QString Rellenar_plantilla(const QString &plantilla, const QHash<QString, QString> &valores);
-
 // nombres: each card's file name (Nombre_de_ficha).
 QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
                            const Resumen_de_galeria &resumen);

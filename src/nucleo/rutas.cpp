@@ -51,7 +51,8 @@ QString Resolver_desde(const QString &base, const QString &relativa, Origen_de_f
 
 }  // namespace
 
-QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen)
+namespace {
+QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen = nullptr)
 {
     if (ruta.isEmpty() || Existe(ruta))
         return ruta;
@@ -61,6 +62,7 @@ QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen)
                                      origen ? *origen : disco);
     return r.isEmpty() ? ruta : r;
 }
+}  // namespace
 
 QString Resolver_ruta(const QString &carpeta, const QString &valor, Origen_de_ficheros *origen)
 {

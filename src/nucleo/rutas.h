@@ -12,6 +12,5 @@ namespace zarvel {
 // for the load; without one, on the disk.
 // The value is always appended to the skin's folder, even an absolute one.
 QString Resolver_ruta(const QString &carpeta, const QString &valor, Origen_de_ficheros *origen = nullptr);
-QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen = nullptr);
 
 }  // namespace zarvel

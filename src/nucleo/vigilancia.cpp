@@ -112,7 +112,8 @@ QString Carpeta_existente(const QString &ruta)
 }
 }  // namespace
 
-Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen)
+namespace {
+Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen = nullptr)
 {
     // The file the path names as a skin's value would: the exact name, else
     // the first of any case. A file of the exact written name coming, or one
@@ -125,14 +126,14 @@ Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen)
     QString resuelta = ruta;
     if (!o.Estado(ruta).existe) {
         const QString carpeta = Carpeta_existente(ruta);
-        resuelta =
-            Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), &o);
+        resuelta = Resolver_ruta(carpeta, ruta.mid(carpeta.size() + (carpeta.endsWith(QLatin1Char('/')) ? 0 : 1)), &o);
     }
     const Estado_de_ruta e = o.Estado(resuelta);
     if (!e.existe)
         return {};
     return {true, e.inodo, e.tamano, e.mtime_ns};
 }
+}  // namespace
 
 Reloj_real::Reloj_real()
 {

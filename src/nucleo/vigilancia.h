@@ -62,7 +62,6 @@ struct Instantanea {
     bool operator==(const Instantanea &) const = default;
 };
 class Origen_de_ficheros;
-Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen = nullptr);
 
 // Time as the watcher sees it, behind a seam: tests stand in one that moves
 // only when told, so the settling rules are tested without waiting.

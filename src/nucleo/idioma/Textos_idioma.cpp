@@ -99,6 +99,9 @@ bool Textos_idioma::Aplicar_clave_idioma(const QString &clave, const QString &va
     return false;
 }
 
+namespace {
+// Only the last path component of the name is used, so a hand-edited settings
+// file cannot make the program read outside the languages folders.
 QString Nombre_seguro_de_idioma(const QString &fichero_idioma)
 {
     QString nombre = fichero_idioma;
@@ -108,6 +111,7 @@ QString Nombre_seguro_de_idioma(const QString &fichero_idioma)
         return QString();
     return nombre;
 }
+}  // namespace
 
 QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &fichero_idioma)
 {

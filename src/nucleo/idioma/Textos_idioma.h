@@ -28,9 +28,6 @@ private:
     std::array<QString, NUM_TEXTOS> textos_;
 };
 
-// Only the last path component of the name is used, so a hand-edited settings
-// file cannot make the program read outside the languages folders.
-QString Nombre_seguro_de_idioma(const QString &fichero_idioma);
 // The file of that name in the first folder that holds it; empty when none does.
 QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &fichero_idioma);
 // Leer_idioma: false when the file cannot be found or opened (no entry changes).

@@ -149,6 +149,9 @@ void Colocar_pic_fondo(Escena &e)
     e[Id_pieza::pic_fondo].top = MARCO_ARRIBA + 27;
 }
 
+namespace {
+// A time or date in a user's pattern; "error" for a pattern the formatter
+// refuses (no field letter of its kind, or longer than 64 characters).
 QString Formatear_hora(const QTime &t, const QString &patron)
 {
     if (patron.isEmpty())
@@ -157,7 +160,9 @@ QString Formatear_hora(const QTime &t, const QString &patron)
         return QStringLiteral("error");
     return t.toString(patron);
 }
+}  // namespace
 
+namespace {
 QString Formatear_fecha(const QDate &d, const QString &patron)
 {
     if (patron.isEmpty())
@@ -166,6 +171,7 @@ QString Formatear_fecha(const QDate &d, const QString &patron)
         return QStringLiteral("error");
     return d.toString(patron);
 }
+}  // namespace
 
 void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int x_offset, int y_offset, int ancho,
                          int alto)
@@ -203,6 +209,7 @@ void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int 
     d.imagen = img;
 }
 
+namespace {
 void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora)
 {
     const QString hora = Formatear_hora(ahora.time(), o.formato_hora);
@@ -223,6 +230,7 @@ void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora)
     e.Poner_caption(Id_pieza::lbl_hora_n, texto);
     e.Poner_caption(Id_pieza::lbl_hora_s, texto);
 }
+}  // namespace
 
 bool Actualizar_reloj(Escena &e, const Opciones &o, const QDateTime &ahora)
 {
@@ -233,6 +241,7 @@ bool Actualizar_reloj(Escena &e, const Opciones &o, const QDateTime &ahora)
     return true;
 }
 
+namespace {
 void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora, int16_t &borde_derecho)
 {
     const Fuente_skin &f = o.marcada(Opcion::opc_relojestandar) ? m.fuente_reloj : m.fuente_reloj_pequeno;
@@ -264,6 +273,7 @@ void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDa
     }
     borde_derecho = Restar_del_borde(borde_derecho, n.width + 1);
 }
+}  // namespace
 
 namespace {
 

@@ -27,14 +27,8 @@ int16_t Componer_pantalla(Escena &e, const Modelo_skin &m, const Opciones &o, co
 void Copiar_transparente(Escena &e, const QImage &origen, Id_pieza destino, int x_offset, int y_offset, int ancho,
                          int alto);
 
-void Dibujar_reloj(Escena &e, const Modelo_skin &m, const Opciones &o, const QDateTime &ahora, int16_t &borde_derecho);
-void Poner_hora(Escena &e, const Opciones &o, const QDateTime &ahora);
 // Sets the clock's text again; false when no clock is on show (nothing changed).
 bool Actualizar_reloj(Escena &e, const Opciones &o, const QDateTime &ahora);
 
-// A time or date in a user's pattern; "error" for a pattern the formatter
-// refuses (no field letter of its kind, or longer than 64 characters).
-QString Formatear_hora(const QTime &t, const QString &patron);
-QString Formatear_fecha(const QDate &d, const QString &patron);
 
 }  // namespace zarvel
