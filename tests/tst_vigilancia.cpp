@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <sys/inotify.h>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -86,7 +88,7 @@ struct Vigilante_de_prueba {
                                                                nullptr, std::unique_ptr<Reloj_de_vigilancia>(reloj))
     {
     }
-    void evento(const QString &ruta) { a_mano->al_cambiar(ruta); }
+    void evento(const QString &ruta) { a_mano->al_cambiar({{ruta, IN_MODIFY, QString()}}); }
 };
 
 // A skin with one bitmap in a folder of its own, and a watcher with its
@@ -395,6 +397,38 @@ private slots:
         Renombrar_encima(d.filePath("otro.txt"), "unrelated");
         QTest::qWait(CALMA_MS);
         QCOMPARE(recargas.size(), 0);
+    }
+
+    void cada_suceso_con_su_mascara_y_su_nombre()
+    {
+        // The system's observer hands on every event of a read: the watched
+        // path, inotify's mask, and the name a folder's event is about, a
+        // Windows-1252 name read as a listing reads it.
+        QTemporaryDir d;
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, "x");
+        Escribir(d.filePath("a.bmp"), "a");
+        Observador_inotify o;
+        QList<Suceso> vistos;
+        o.al_cambiar = [&](const QList<Suceso> &s) { vistos += s; };
+        QVERIFY(o.anadir(d.path()));
+        QVERIFY(o.anadir(skin));
+        const auto hay = [&](const QString &ruta, quint32 bit, const QString &nombre) {
+            return std::any_of(vistos.begin(), vistos.end(), [&](const Suceso &s) {
+                return s.ruta == ruta && (s.mascara & bit) && s.nombre == nombre;
+            });
+        };
+        Escribir(skin, "y");  // opened, written, closed: on the file's own watch
+        QTRY_VERIFY(hay(skin, IN_CLOSE_WRITE, QString()));
+        QVERIFY(hay(skin, IN_MODIFY, QString()));
+        QVERIFY(QFile::rename(d.filePath("a.bmp"), d.filePath("b.bmp")));
+        QTRY_VERIFY(hay(d.path(), IN_MOVED_TO, "b.bmp"));
+        QVERIFY(hay(d.path(), IN_MOVED_FROM, "a.bmp"));
+        const QByteArray windows = QFile::encodeName(d.path()) + "/caf\xe9.bmp";
+        const int fd = ::open(windows.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QTRY_VERIFY(hay(d.path(), IN_CREATE, QString::fromUtf8("caf\u00e9.bmp")));
     }
 
     void una_carpeta_para_todas_las_claves()

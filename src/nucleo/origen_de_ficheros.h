@@ -60,7 +60,8 @@ private:
 };
 
 // Listings of the disk are kept between loads while a folder's own stat shows
-// no change (benchmark refresco_con_listados_vs_sin); this forgets them all.
+// no change. A seam for the benchmark that measures what keeping them gains
+// (refresco_con_listados_vs_sin): this forgets them all.
 void Olvidar_listados_guardados();
 
 }  // namespace zarvel

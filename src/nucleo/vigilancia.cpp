@@ -1,5 +1,6 @@
 #include "vigilancia.h"
 #include "acceso.h"
+#include "lineas.h"
 #include "rutas.h"
 
 #include <QFileInfo>
@@ -70,7 +71,7 @@ bool Observador_inotify::vigila(const QString &ruta) const { return watch_de_.co
 void Observador_inotify::Leer_eventos()
 {
     alignas(inotify_event) char buffer[16 * 1024];
-    QString alguna;
+    QList<Suceso> sucesos;
     for (;;) {
         const ssize_t n = ::read(fd_, buffer, sizeof buffer);
         if (n <= 0)
@@ -81,8 +82,11 @@ void Observador_inotify::Leer_eventos()
             const auto rutas = rutas_de_.constFind(e->wd);
             if (rutas == rutas_de_.constEnd())
                 continue;
-            if (alguna.isEmpty() && !rutas->isEmpty())
-                alguna = *rutas->constBegin();
+            // A name made on Windows is 8-bit Windows text, as a listing reads it.
+            const QByteArray nombre(e->len ? e->name : "");
+            const QString texto = Es_utf8_valido(nombre) ? QString::fromUtf8(nombre) : Campo(nombre, false).texto();
+            for (const QString &r : *rutas)
+                sucesos.append({r, e->mask, texto});
             if (e->mask & IN_IGNORED) {
                 // The file went (deleted, or a new one renamed over it): so did its watch.
                 for (const QString &r : *rutas)
@@ -92,8 +96,8 @@ void Observador_inotify::Leer_eventos()
         }
     }
     // One call for everything read: the watcher looks at all it watches anyway.
-    if (!alguna.isEmpty() && al_cambiar)
-        al_cambiar(alguna);
+    if (!sucesos.isEmpty() && al_cambiar)
+        al_cambiar(sucesos);
 }
 
 namespace {
@@ -162,7 +166,7 @@ Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre, std
     : QObject(padre), observador_(observador ? std::move(observador) : std::make_unique<Observador_inotify>()),
       reloj_(reloj ? std::move(reloj) : std::make_unique<Reloj_real>())
 {
-    observador_->al_cambiar = [this](const QString &ruta) { Evento(ruta); };
+    observador_->al_cambiar = [this](const QList<Suceso> &sucesos) { Evento(sucesos); };
 }
 
 Vigilante::~Vigilante() = default;
@@ -221,8 +225,9 @@ void Vigilante::Anadir_todo()
     }
 }
 
-void Vigilante::Evento(const QString &)
+void Vigilante::Evento(const QList<Suceso> &)
 {
+    // Every watched path is looked at again, whatever the events name.
     if (apagado_)
         return;
     // Folders that were missing may exist now; they enter the set anew.

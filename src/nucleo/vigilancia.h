@@ -16,6 +16,15 @@ class QSocketNotifier;
 
 namespace zarvel {
 
+// One event of a watch: the watched path it came on (a file, or a folder),
+// its inotify mask (IN_MODIFY, IN_CLOSE_WRITE, IN_MOVED_TO, ...), and for a
+// folder's event the name inside it it concerns (empty for the path's own).
+struct Suceso {
+    QString ruta;
+    quint32 mascara = 0;
+    QString nombre;
+};
+
 // The system's watch, behind a seam: tests stand in one that cannot watch.
 class Observador {
 public:
@@ -25,8 +34,8 @@ public:
     virtual void quitar(const QString &ruta) = 0;
     virtual void quitar_todo() = 0;
     virtual bool vigila(const QString &ruta) const = 0;
-    // Called with the path of each event, file or folder.
-    std::function<void(const QString &)> al_cambiar;
+    // Called once for each read of the queue, with every event it held.
+    std::function<void(const QList<Suceso> &)> al_cambiar;
 };
 
 // The real one, on inotify. Not QFileSystemWatcher: it takes a path as a
@@ -102,6 +111,8 @@ public:
     // to, found or not. Replaces what was watched before.
     void Vigilar(const QString &skin, const QStringList &rutas);
     void Detener();
+    // A seam for the tests: the folders watched now, which bound what a
+    // watch costs whatever the skin names.
     QStringList carpetas_vigiladas() const;
 
     // A reload that would lose what the one shown has (a bitmap that
@@ -131,7 +142,7 @@ signals:
 
 private:
     void Anadir_todo();
-    void Evento(const QString &ruta);
+    void Evento(const QList<Suceso> &sucesos);
     void Vencido();
     void Sondear();
     void Fallo_de_vigilancia(const QString &ruta);
