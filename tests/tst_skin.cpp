@@ -192,6 +192,28 @@ private slots:
         QCOMPARE(c.d.imagenes[0].motivo, QStringLiteral("file not found"));
     }
 
+    void lectura_que_falla()
+    {
+        // A bitmap whose read fails (a sysfs attribute that answers EIO) is
+        // reported with the system's reason, not decoded as a short file.
+        QString falla;
+        QDirIterator it("/sys/devices", {"autosuspend_delay_ms"}, QDir::Files, QDirIterator::Subdirectories);
+        while (falla.isEmpty() && it.hasNext()) {
+            const QString f = it.next();
+            const int fd = ::open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+            char b;
+            if (fd >= 0 && ::read(fd, &b, 1) < 0 && errno == EIO)
+                falla = f;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (falla.isEmpty())
+            QSKIP("no file here fails its read with EIO");
+        const Carga c = Cargar(skin("BGMODE=SOLID\nLOGO=" + QDir(dir.path()).relativeFilePath(falla).toUtf8()));
+        QCOMPARE(c.d.imagenes.size(), 1);
+        QCOMPARE(c.d.imagenes[0].motivo, QStringLiteral("input/output error"));
+    }
+
     void cierre_ok_data()
     {
         QTest::addColumn<QByteArray>("texto");

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// The two modal dialogs the window uses, behind a seam so tests can record
-// what would be shown.
+// The five modal dialogs the window uses (the error box, open, save, a
+// choice from a list, a folder), behind a seam so tests can record what
+// would be shown and answer for the user.
 class Dialogos {
 public:
     struct Filtro {

@@ -89,7 +89,7 @@ void Form1::Tomar_skin_elegida(const QString &elegida)
 
 void Form1::dragEnterEvent(QDragEnterEvent *ev)
 {
-    // Anything but one .skin file is refused, and the cursor says so.
+    // Anything but one .skin file or one package is refused, and the cursor says so.
     if (Skin_arrastrada(ev->mimeData()).isEmpty())
         ev->ignore();
     else

@@ -1,7 +1,8 @@
 #pragma once
 // The one way the core reaches the disk: every open, stat, listing, write and
-// watch goes through here, by path, and each through the bytes of its path
-// (nombres_de_bytes.h), so a name made on Windows is reached like any other.
+// watch is made here, each through the bytes of its path (nombres_de_bytes.h),
+// so a name made on Windows is reached like any other. What reads on from a
+// descriptor opened here (libarchive streaming a package) names no path.
 // tests/una_capa_de_acceso.sh keeps every other file of the core off the disk.
 #include <QByteArray>
 #include <QImage>

@@ -65,7 +65,12 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
             const ssize_t n = ::read(fd, bytes.data() + leidos, static_cast<size_t>(bytes.size() - leidos));
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
+            if (n < 0) {  // the disk's own failure, not a short file
+                const int fallo = errno;
+                ::close(fd);
+                return Fallo(motivo, Motivo_de_bitmap(fallo));
+            }
+            if (n == 0)
                 break;  // shorter than it was a moment ago: decode what is there
             leidos += n;
         }

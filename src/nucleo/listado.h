@@ -9,8 +9,9 @@
 
 namespace zarvel {
 
-// Folder listings made while matching names without regard to case; one load
-// keeps one, so every refresh still sees the disk as it is now.
+// One folder's names, as a load's file source lists them: a package's from
+// its index, the disk's kept between loads only while the folder's own stat
+// is unchanged (origen_de_ficheros.cpp), so a refresh sees the disk as it is now.
 struct Listado {
     bool abierta = false;  // the folder could be read
     QSet<QString> nombres;  // as they are on disk

@@ -76,8 +76,10 @@ struct Fuente_skin {
 
 struct Modelo_skin {
     std::array<QString, NUM_CLAVES_IMAGEN> ranuras;
-    // The hidden pictures: TASKBAR is pic_background's picture and MENUBAR
-    // pic_menubar's; the others are the pic_..._n source pictures.
+    // Each key's bitmap as RGB32, null when none loaded: TASKBAR and MENUBAR
+    // are the two bands as drawn, the others the icons the composition cuts
+    // its pieces from; pic_close_invisible_n is the hidden close state's
+    // black picture.
     std::array<QImage, NUM_CLAVES_IMAGEN> imagenes;
     QImage pic_close_invisible_n;
     std::array<QString, NUM_CLAVES_TEXTO> textos;
