@@ -4,12 +4,8 @@
 // zarvel-render --gallery writes (index.html, gallery.json, one PNG a skin)
 // and the thumbnails of the window's browser come from here.
 #include "busqueda.h"
-#include "carga.h"
-#include "skin/lector_skin.h"
-#include "skin/revision.h"
+#include "fichas_de_galeria.h"
 
-#include <QDateTime>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,42 +14,11 @@
 
 namespace zarvel {
 
-// What every skin of a gallery is drawn with: one "now" for all.
-struct Ajustes_de_galeria {
-    Opciones opciones = Opciones_de_diseno();
-    QDateTime ahora;
-    int escala = 1;
-    bool hojas = false;
-    Estados_de_inicio estados;
-};
-
-// One skin's card.
-struct Ficha {
-    QString skin;  // as the load names it
-    QString fuente;  // the source it was found under
-    bool abierta = false;
-    QString motivo;  // why it did not open
-    QString caption;
-    QVector<Problema> problemas;
-    int errores = 0, avisos = 0, notas = 0;
-    QImage pantalla, hoja;  // the hoja only when asked for
-};
 // Loads and composes one skin over base (Escena_inicial); safe to run on
 // several threads at once. Through compartidos, the card is done with its
 // package when it returns.
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
                   Origenes_compartidos *compartidos = nullptr);
-
-// What a run's cards add up to, counted once: the page, gallery.json,
-// stderr and --strict all read this.
-struct Resumen_de_galeria {
-    int skins = 0;
-    int con_errores = 0;  // opened, with at least one error
-    int con_avisos = 0;  // opened, with at least one warning
-    int sin_abrir = 0;  // could not be opened
-    // "N skins, E with errors, W with warnings, U not opened"
-    QString texto() const;
-};
 
 // What a gallery run made: its cards, in the order of its skins, and what they add up to.
 struct Galeria_hecha {

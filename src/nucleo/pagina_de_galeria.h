@@ -2,7 +2,7 @@
 // What a gallery says of its cards: index.html, filled from the page and
 // card templates (resources galeria/pagina.html and galeria/ficha.html), and
 // gallery.json (docs/gallery-json.md). Both read the run's one summary.
-#include "galeria.h"
+#include "fichas_de_galeria.h"
 
 #include <QByteArray>
 #include <QHash>
