@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QtTest>
 #include <QBuffer>
 #include <fcntl.h>
@@ -561,37 +562,40 @@ private slots:
     void un_bitmap_muchas_veces_se_decodifica_una()
     {
         // 4 000 entries naming one 1000 x 1000 bitmap (and the skin itself as
-        // a bitmap, which fails) cost about what 40 do: each file is decoded
-        // once a load. CPU time of two children, not a time limit.
+        // a bitmap, which fails): each file is opened and decoded once a load,
+        // as a trace of a check's opens shows.
+        if (QProcess::execute("strace", {"-V"}) != 0)
+            QSKIP("strace is not installed");
         QTemporaryDir d;
         QImage grande(1000, 1000, QImage::Format_RGB32);
         for (int y = 0; y < grande.height(); ++y)
             for (int x = 0; x < grande.width(); ++x)
                 grande.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
         QVERIFY(grande.save(d.filePath("big.bmp"), "BMP"));
-        auto skin_de = [&](int entradas) {
-            QByteArray texto;
-            for (int i = 0; i < entradas; ++i)
-                texto += i % 2 ? "CUSTOM1=big.bmp\r\n" : "MENU=s" + QByteArray::number(entradas) + ".skin\r\n";
-            const QString ruta = d.filePath(QStringLiteral("s%1.skin").arg(entradas));
-            Escribir(ruta, texto);
-            return ruta;
+        QByteArray texto;
+        for (int i = 0; i < 4000; ++i)
+            texto += i % 2 ? "CUSTOM1=big.bmp\r\n" : "MENU=s.skin\r\n";
+        const QString skin = d.filePath("s.skin");
+        Escribir(skin, texto);
+        const QString traza = d.filePath("traza.txt");
+        QProcess p;
+        // LeakSanitizer cannot run under a tracer; the other tests look for leaks.
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        p.setProcessEnvironment(entorno);
+        p.start("strace",
+                {"-f", "-qq", "-e", "trace=open,openat", "-o", traza, ZARVEL_RENDER, skin, "--check", "--json"});
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray salida = p.readAllStandardOutput();
+        QVERIFY2(salida.contains("\"opened\":true"), salida.left(200).constData());
+        QVERIFY(!salida.contains("image CUSTOM1"));  // big.bmp loaded at every entry
+        const QList<QByteArray> lineas = Leer(traza).split('\n');
+        const auto abierto = [&](const QString &f) {
+            const QByteArray citado = '"' + QFile::encodeName(f) + '"';
+            return std::count_if(lineas.begin(), lineas.end(), [&](const QByteArray &l) { return l.contains(citado); });
         };
-        const QString pocas = skin_de(40), muchas = skin_de(4000);
-        auto cpu_de = [&](const QString &ruta) {
-            double cpu = 0;
-            const int estado = En_proceso_hijo(
-                [&] {
-                    const Carga c = Cargar(ruta);
-                    _exit(c.m.imagen(Clave_imagen::CUSTOM1).size() == QSize(1000, 1000) ? 0 : 1);
-                },
-                nullptr, &cpu);
-            return estado == 0 ? cpu : -1.0;
-        };
-        const double cpu_pocas = cpu_de(pocas), cpu_muchas = cpu_de(muchas);
-        QVERIFY(cpu_pocas >= 0 && cpu_muchas >= 0);
-        QVERIFY2(cpu_muchas <= 3 * cpu_pocas + 0.05,
-                 qPrintable(QStringLiteral("4000 entries %1 s, 40 entries %2 s").arg(cpu_muchas).arg(cpu_pocas)));
+        QCOMPARE(abierto(d.filePath("big.bmp")), 1);
+        QCOMPARE(abierto(skin), 2);  // read as the skin, then tried once as MENU's bitmap
     }
 
     void formatos_de_bitmap_data()

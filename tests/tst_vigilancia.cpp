@@ -55,12 +55,23 @@ int Vigilancias_del_sistema()
     return n;
 }
 
-double Cpu_del_proceso()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+// The system's observer, counting what the watcher asks of it: an event's
+// work is that many questions and watches.
+struct Observador_que_cuenta : Observador {
+    Observador_inotify real;
+    mutable int preguntas = 0;
+    Observador_que_cuenta()
+    {
+        real.al_cambiar = [this](const QList<Suceso> &s) {
+            if (al_cambiar)
+                al_cambiar(s);
+        };
+    }
+    bool anadir(const QString &r) override { return ++preguntas, real.anadir(r); }
+    void quitar(const QString &r) override { real.quitar(r); }
+    void quitar_todo() override { real.quitar_todo(); }
+    bool vigila(const QString &r) const override { return ++preguntas, real.vigila(r); }
+};
 
 // A watcher the system refuses: every watch fails, as at the inotify limit.
 struct Observador_sin_sitio : Observador {
@@ -350,7 +361,7 @@ private slots:
         // Thousands of entries naming missing bitmaps in folders of their
         // own: what is watched is the skin and where each key ended, and an
         // unrelated event costs the same whatever the skin's length.
-        double cpu[2] = {0, 0};
+        int preguntas[2] = {0, 0};
         int vigilancias[2] = {0, 0};
         const int lineas[2] = {2000, 8000};
         for (int k = 0; k < 2; ++k) {
@@ -366,20 +377,22 @@ private slots:
             const Carga c = Cargar_presentacion(skin, Modelo_skin(), Opciones_de_diseno(), Escena());
             QVERIFY(c.abierto);
             const int antes = Vigilancias_del_sistema();
-            Vigilante v;
+            auto *observador = new Observador_que_cuenta;
+            Vigilante v{std::unique_ptr<Observador>(observador)};
             QSignalSpy recargas(&v, &Vigilante::Recargar);
             v.Vigilar(skin, Rutas_de_imagenes(c));
             vigilancias[k] = Vigilancias_del_sistema() - antes;
-            const double inicio = Cpu_del_proceso();
+            observador->preguntas = 0;
             Escribir(d.filePath("nada-que-ver.txt"), "x");
             QTest::qWait(CALMA_MS);
-            cpu[k] = Cpu_del_proceso() - inicio;
+            preguntas[k] = observador->preguntas;
             QCOMPARE(recargas.size(), 0);
         }
         // The skin, its folder, and the last folder each of the four keys named.
         QCOMPARE(vigilancias[0], 6);
         QCOMPARE(vigilancias[1], vigilancias[0]);
-        QVERIFY2(cpu[1] <= 2 * cpu[0] + 0.02, qPrintable(QStringLiteral("%1 s against %2 s").arg(cpu[1]).arg(cpu[0])));
+        QVERIFY(preguntas[0] > 0);  // the event was heard and looked into
+        QCOMPARE(preguntas[1], preguntas[0]);
     }
 
     void otros_ficheros_de_la_carpeta_no_cuentan()
