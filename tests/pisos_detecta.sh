@@ -4,7 +4,7 @@
 # and the copy as it is must pass.
 set -uo pipefail
 fuente=$(cd "$1" && pwd)
-guardia="$fuente/tests/pisos.py"
+source "$fuente/tests/plantar_fallos.sh"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 copiar() {
@@ -13,20 +13,12 @@ copiar() {
   cp -r "$fuente/src/nucleo" "$tmp/src/"
   cp "$fuente/docs/ARCHITECTURE.md" "$tmp/docs/"
 }
+guardia_en() { python3 "$fuente/tests/pisos.py" "$1"; }
 copiar
-python3 "$guardia" "$tmp" >/dev/null || { echo "FAIL: the floor check refuses the core as it is"; exit 1; }
-fallos=0
-# An include that goes up, from the bottom, from a folder, from a header.
-for falta in 'lineas.cpp|#include "carga.h"' \
-             'skin/preparacion.cpp|#include "presentacion/composicion.h"' \
-             'acceso.h|#include "vigilancia.h"' \
-             'nueva.cpp|#include "lineas.h"'; do
-  copiar
-  printf '%s\n' "${falta#*|}" >> "$tmp/src/nucleo/${falta%%|*}"
-  if python3 "$guardia" "$tmp" >/dev/null; then
-    echo "FAIL: the floor check lets through: ${falta#*|} in ${falta%%|*}"
-    fallos=$((fallos + 1))
-  fi
-done
-[ "$fallos" -eq 0 ] || exit 1
-echo "1 passed, 0 failed"
+guardia_en "$tmp" >/dev/null || { echo "FAIL: the floor check refuses the core as it is"; exit 1; }
+# An include that goes up, from the bottom, from a folder, from a header;
+# a file the table leaves out.
+Plantar_fallos 'lineas.cpp|#include "carga.h"' \
+               'skin/preparacion.cpp|#include "presentacion/composicion.h"' \
+               'acceso.h|#include "vigilancia.h"' \
+               'nueva.cpp|#include "lineas.h"'

@@ -28,6 +28,19 @@
 using namespace zarvel;
 
 namespace {
+// a.skin of these lines beside four small bitmaps: a short band (corta),
+// a full one (banda), a tall icon (alto) and a tiny battery (diminuta).
+QString Skin_entre_bitmaps_de_prueba(const QTemporaryDir &d, const QByteArray &lineas)
+{
+    Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
+    Crear_bmp(d.filePath("banda.bmp"), 240, 26, Qt::blue);
+    Crear_bmp(d.filePath("alto.bmp"), 20, 40, Qt::red);
+    Crear_bmp(d.filePath("diminuta.bmp"), 6, 5, Qt::green);
+    const QString s = d.filePath("a.skin");
+    Escribir(s, lineas);
+    return s;
+}
+
 QString Ejemplo(const char *nombre)
 {
     return Fuente_del_proyecto() + QStringLiteral("/examples/skins/%1/%1.skin").arg(QLatin1String(nombre));
@@ -197,7 +210,7 @@ private slots:
                                                "SMALLCLOCKFONT=No Such Font Here,7")
                                  << QStringList{"2 font-size-not-number", "2 font-flag-not-tf",
                                                 "3 font-size-out-of-range", "3 font-not-named", "4 font-not-installed"};
-        QTest::newRow("tamanos") << QByteArray("BGMODE=FILE\nTASKBAR=corta.bmp\nMENUBAR=corta.bmp\nLOGO=alta.bmp")
+        QTest::newRow("tamanos") << QByteArray("BGMODE=FILE\nTASKBAR=corta.bmp\nMENUBAR=corta.bmp\nLOGO=alto.bmp")
                                  << QStringList{"2 taskbar-too-small", "3 menubar-too-small", "4 icon-too-tall"};
         QTest::newRow("bateria") << QByteArray("BGMODE=SOLID\nBATTERY/MEMORY=diminuta.bmp\nCUSTOMBATTERYCOLOR=YES")
                                  << QStringList{"2 battery-too-small"};
@@ -208,12 +221,8 @@ private slots:
         QFETCH(QByteArray, lineas);
         QFETCH(QStringList, codigos);
         QTemporaryDir d;
-        Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
-        Crear_bmp(d.filePath("alta.bmp"), 20, 40, Qt::red);
-        Crear_bmp(d.filePath("diminuta.bmp"), 6, 5, Qt::green);
         QVERIFY(QDir(d.path()).mkdir("sub"));
-        const QString s = d.filePath("a.skin");
-        Escribir(s, lineas);
+        const QString s = Skin_entre_bitmaps_de_prueba(d, lineas);
         const Carga c = Cargar_presentacion(s, Modelo_skin(), Opciones_de_diseno(), Escena());
         QVERIFY(c.abierto);
         QStringList vistos;
@@ -324,12 +333,7 @@ private slots:
         QFETCH(QByteArray, lineas);
         QFETCH(QStringList, avisos);
         QTemporaryDir d;
-        Crear_bmp(d.filePath("corta.bmp"), 200, 26, Qt::blue);
-        Crear_bmp(d.filePath("banda.bmp"), 240, 26, Qt::blue);
-        Crear_bmp(d.filePath("alto.bmp"), 20, 40, Qt::red);
-        Crear_bmp(d.filePath("diminuta.bmp"), 6, 5, Qt::green);
-        const QString s = d.filePath("a.skin");
-        Escribir(s, lineas);
+        const QString s = Skin_entre_bitmaps_de_prueba(d, lineas);
         const Resultado r = Ejecutar({s, "--check"});
         QStringList vistos;
         for (const QString &l : QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
