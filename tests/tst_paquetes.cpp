@@ -377,6 +377,54 @@ private slots:
         QVERIFY2(m.pico_kib < 400 * 1024, qPrintable(QString::number(m.pico_kib)));
     }
 
+    void nombres_profundos_data()
+    {
+        // An entry named deeper or longer than a file system allows, in a zip
+        // and in a pax tar: refused, at a cost linear in the name.
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<QByteArray>("nombre");
+        QTest::addColumn<QString>("por_que");
+        const QByteArray hondo = QByteArray("a/").repeated(32000) + "x.bmp";
+        QTest::newRow("zip, 32 000 partes") << "zip" << hondo << "a name longer than 4096 bytes";
+        QTest::newRow("zip, 256 partes") << "zip" << QByteArray("a/").repeated(255) + "x.bmp"
+                                         << "a name of more than 255 parts";
+        QTest::newRow("zip, 5 000 bytes") << "zip" << QByteArray(5000, 'n') + ".bmp" << "a name longer than 4096 bytes";
+        QTest::newRow("tar.xz pax, 32 000 partes") << "tar" << hondo << "a name longer than 4096 bytes";
+        QTest::newRow("tar.xz pax, 256 partes") << "tar" << QByteArray("a/").repeated(255) + "x.bmp"
+                                                << "a name of more than 255 parts";
+    }
+    void nombres_profundos()
+    {
+        QFETCH(QString, formato);
+        QFETCH(QByteArray, nombre);
+        QFETCH(QString, por_que);
+        QTemporaryDir d;
+        const QByteArray bmp = Bmp_en_bytes(30, 20, Qt::green);
+        // The same package twice: the hostile name, and x.bmp for the baseline.
+        // The program goes in a file: the name alone is longer than one argument may be.
+        const auto hacer = [&](const QString &archivo, const QByteArray &n) {
+            const QByteArray abrir = formato == "zip"
+                ? "z = zipfile.ZipFile(sys.argv[1], 'w')\nponer = lambda n, b: z.writestr(n.decode(), b)\n"
+                : "z = tarfile.open(sys.argv[1], 'w:xz', format=tarfile.PAX_FORMAT)\n"
+                  "def poner(n, b):\n    i = tarfile.TarInfo(n.decode()); i.size = len(b); z.addfile(i, io.BytesIO(b))\n";
+            Escribir(d.filePath("hacer.py"), "import io, sys, tarfile, zipfile\n" + abrir
+                                                 + "poner(b'a.skin', b'LOGO=x.bmp\\r\\n')\nponer(bytes.fromhex('" + n.toHex()
+                                                 + "'), bytes.fromhex('" + bmp.toHex() + "'))\nz.close()\n");
+            return Herramienta(d.path(), "python3", {d.filePath("hacer.py"), archivo}) == 0;
+        };
+        const QString hostil = d.filePath("hostil." + formato), llano = d.filePath("llano." + formato);
+        if (!hacer(hostil, nombre) || !hacer(llano, "x.bmp"))
+            QSKIP("python3 is not installed");
+        const Medido m = Ejecutar_medido({hostil, "--check"}, d.path());
+        const Medido base = Ejecutar_medido({llano, "--check"}, d.path());
+        QCOMPARE(base.codigo, 0);
+        QCOMPARE(m.codigo, 3);
+        QVERIFY2(m.salida.contains("refused (" + por_que.toUtf8() + "): it never matches"), m.salida.right(300).constData());
+        QVERIFY2(m.salida.contains("image LOGO: "), m.salida.right(300).constData());  // the entry never matches
+        QVERIFY2(m.pico_kib <= base.pico_kib + 10 * 1024,
+                 qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(m.pico_kib).arg(base.pico_kib)));
+    }
+
     void entrada_enorme_sin_nombrar_data()
     {
         QTest::addColumn<QStringList>("args");  // %P: the package, %D: a folder of the test's

@@ -3,6 +3,7 @@
 #include "lineas.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QDir>
 #include <QImageReader>
 #include <QStringTokenizer>
@@ -94,10 +95,7 @@ struct Lector_de_archivo {
     bool reconocido() const { return archive_format(a) != 0 || archive_filter_count(a) > 1; }
     // The archive from the start of fd, read as it streams: a seek where the
     // format allows one skips an entry without reading it.
-    bool abrir(int fd)
-    {
-        return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK;
-    }
+    bool abrir(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK; }
 };
 
 QString Nombre_de_entrada(archive_entry *e)
@@ -117,6 +115,16 @@ QString Nombre_de_entrada(archive_entry *e)
 // ".." part is refused even where it would stay inside, as unpackers do.
 QString Normalizar(const QString &crudo, QString &motivo)
 {
+    // Refused before anything is made of its parts: listing the folders of a
+    // name 32 000 parts deep cost the square of its depth.
+    if (crudo.size() > NOMBRE_MAXIMO || crudo.toUtf8().size() > NOMBRE_MAXIMO) {
+        motivo = QStringLiteral("a name longer than %1 bytes").arg(NOMBRE_MAXIMO);
+        return QString();
+    }
+    if (std::count_if(crudo.begin(), crudo.end(), [](QChar c) { return c == u'/' || c == u'\\'; }) >= PARTES_MAXIMAS) {
+        motivo = QStringLiteral("a name of more than %1 parts").arg(PARTES_MAXIMAS);
+        return QString();
+    }
     const QString n = Nombre_limpio(crudo);
     if (n.startsWith(QLatin1Char('/')) || (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())) {
         motivo = QStringLiteral("an absolute name");

@@ -19,6 +19,9 @@ namespace zarvel {
 // header read; the sizes are of the entries kept. Held entries plus the
 // decode of the largest allowed bitmap stay well under 400 MiB.
 inline constexpr int ENTRADAS_MAXIMAS = 10000;
+// An entry name longer or deeper than any file system holds is refused.
+inline constexpr int NOMBRE_MAXIMO = 4096;  // bytes
+inline constexpr int PARTES_MAXIMAS = 255;
 inline constexpr qint64 ENTRADA_MAXIMA = qint64(64) << 20;
 inline constexpr qint64 TOTAL_MAXIMO = qint64(128) << 20;
 
