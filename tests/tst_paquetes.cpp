@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QJsonObject>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -318,6 +319,8 @@ private slots:
         QTest::newRow("solo mayusculas") << "mayusculas" << 0
                                          << "warning: entries 'A.bmp' and 'a.bmp' differ only in letter case";
         QTest::newRow("enlace simbolico") << "enlace" << 3 << "error: entry 'l.bmp' refused (a link)";
+        // libarchive's own reason ends in a line break: said once, on one line.
+        QTest::newRow("tamano que miente") << "miente" << 1 << "ZIP uncompressed data is wrong size (read 1200, expected 7)";
     }
     void paquetes_hostiles()
     {
@@ -359,7 +362,18 @@ private slots:
             hecho = !Zip_a_mano(archivo, {{"a.skin", "LOGO=/etc/x.bmp\r\n"}, {"/etc/x.bmp", bmp}}).isEmpty();
         else if (caso == "mayusculas")
             hecho = !Zip_a_mano(archivo, {{"a.skin", skin}, {"A.bmp", bmp}, {"a.bmp", bmp}}).isEmpty();
-        else if (caso == "enlace") {
+        else if (caso == "miente") {
+            // The skin's size in both headers says 7; it unpacks to 1200.
+            hecho = !Zip_a_mano(archivo, {{"a.skin", QByteArray("LOGO=a.bmp\r\n").repeated(100)}}).isEmpty()
+                && Herramienta(d.path(), "python3",
+                               {"-c",
+                                "import struct, sys\nb = bytearray(open(sys.argv[1], 'rb').read())\n"
+                                "struct.pack_into('<I', b, 22, 7)\n"
+                                "struct.pack_into('<I', b, b.find(b'PK\\x01\\x02') + 24, 7)\n"
+                                "open(sys.argv[1], 'wb').write(b)\n",
+                                archivo})
+                    == 0;
+        } else if (caso == "enlace") {
             Escribir(d.filePath("a.skin"), "LOGO=l.bmp\r\n");
             QFile::link("/etc/passwd", d.filePath("l.bmp"));
             hecho = Herramienta(d.path(), "zip", {"-qy", archivo, "a.skin", "l.bmp"}) == 0;
@@ -375,6 +389,12 @@ private slots:
                          && m.errores.count('\n') == 1,
                      m.errores.constData());
         QVERIFY2(m.pico_kib < 400 * 1024, qPrintable(QString::number(m.pico_kib)));
+        if (codigo == 1) {  // the reason as --check --json gives it: no line break inside
+            const Medido j = Ejecutar_medido({archivo, "--check", "--json"}, d.path());
+            const QJsonObject o = QJsonDocument::fromJson(j.salida).object();
+            QVERIFY2(!o.value("reason").toString().isEmpty() && !o.value("reason").toString().contains('\n'),
+                     j.salida.constData());
+        }
     }
 
     void nombres_profundos_data()

@@ -82,8 +82,10 @@ struct Lector_de_archivo {
     }
     QString error() const
     {
+        // Some of libarchive's reasons end in a line break; ours never do.
         const char *e = archive_error_string(a);
-        return e ? QString::fromLocal8Bit(e) : QStringLiteral("broken archive");
+        const QString motivo = e ? QString::fromLocal8Bit(e).trimmed() : QString();
+        return motivo.isEmpty() ? QStringLiteral("broken archive") : motivo;
     }
     // The next header: 1, 0 past the last one, -1 when it cannot be read.
     int siguiente(archive_entry *&e)
