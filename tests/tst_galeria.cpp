@@ -218,6 +218,19 @@ private slots:
             QVERIFY(QFile::exists(g + "/index.html"));
     }
 
+    void fuente_mal_escrita_sobre_una_galeria()
+    {
+        // No SOURCE could be read: the gallery already in DIR stays as it was.
+        const QString g = dir.filePath("mal_escrita");
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0"}).codigo, 0);
+        const auto antes = Ficheros_de(g);
+        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0-typo", dir.filePath("no")});
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.errores.count("cannot read '"), 2);
+        QVERIFY2(!r.errores.contains(" skins, "), r.errores.constData());  // no summary of a run that made nothing
+        QCOMPARE(Ficheros_de(g), antes);
+    }
+
     void carpeta_que_no_se_escribe()
     {
         Escribir(dir.filePath("fichero"), "no es una carpeta");

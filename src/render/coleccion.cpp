@@ -11,23 +11,23 @@ namespace zarvel::render {
 
 namespace {
 
-// The skins of every source, each with the source it was found under; false
-// when some source could not be read (said, and the rest kept).
-bool Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos)
+// The skins of every source, each with the source it was found under, and
+// how many sources could be read (those that could not are said).
+int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos)
 {
-    bool todas = true;
+    int leidas = 0;
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
         QString motivo;
         if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos)) {
             Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
-            todas = false;
             continue;
         }
+        ++leidas;
         for (const QString &h : std::as_const(halladas))
             skins.append({h, fuente});
     }
-    return todas;
+    return leidas;
 }
 
 Ajustes_de_galeria Ajustes_de(const Peticion &r)
@@ -48,7 +48,11 @@ int Galeria(const Peticion &r)
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
     QVector<std::pair<QString, QString>> skins;
-    const bool todas = Buscar_todas(r, skins, compartidos.get());
+    const int leidas = Buscar_todas(r, skins, compartidos.get());
+    // Nothing read (a mistyped SOURCE, say): an earlier gallery in DIR stays as it is.
+    if (leidas == 0)
+        return NO_ABRE;
+    const bool todas = leidas == r.skins.size();
     // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
     const bool terminal = ::isatty(STDERR_FILENO);
     Galeria_hecha hecha;
