@@ -191,8 +191,9 @@ const char *const AYUDA_FINAL = "\n"
                                 "  2  bad usage\n"
                                 "  3  --check found problems\n"
                                 "  4  the output file or standard output cannot be written\n"
-                                "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered), 4 when\n"
-                                "  DIR cannot be written, 3 with --strict when a skin has errors\n"
+                                "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered; none\n"
+                                "  readable leaves DIR as it was), 4 when DIR cannot be written, 3 with --strict\n"
+                                "  when a skin has errors\n"
                                 "  (docs/gallery-json.md).\n";
 
 // The options given, by their long name, and the arguments.
