@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <QJsonObject>
 #include <csignal>
 #include <fcntl.h>
@@ -443,6 +444,39 @@ private slots:
         QVERIFY2(m.salida.contains("image LOGO: "), m.salida.right(300).constData());  // the entry never matches
         QVERIFY2(m.pico_kib <= base.pico_kib + 10 * 1024,
                  qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(m.pico_kib).arg(base.pico_kib)));
+    }
+
+    void nombres_con_controles()
+    {
+        // Entry names that would set the terminal's title, clear its screen
+        // or break a line reach stderr written \xNN, in the list of a
+        // package's skins and in the gallery's progress line on a terminal.
+        QTemporaryDir d;
+        const QByteArray skin = "LOGO=l.bmp\r\n";
+        const QString p = Zip_a_mano(d.filePath("p.zip"), {{"t\x1b]0;pwned\x07.skin", skin},
+                                                           {"c\x1b[2J.skin", skin},
+                                                           {"n\nm.skin", skin}});
+        if (p.isEmpty())
+            QSKIP("python3 is not installed");
+        const auto limpio = [](const QByteArray &b) {
+            // Our own line ends and the progress line's erase-to-end are the only controls.
+            QByteArray resto = b;
+            resto.replace("\x1b[K", "").replace('\r', "").replace('\n', "");
+            return std::none_of(resto.begin(), resto.end(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; });
+        };
+        const Resultado r = Ejecutar({p, "-o", d.filePath("x.png")});
+        QCOMPARE(r.codigo, 1);
+        QVERIFY2(limpio(r.errores), r.errores.toHex().constData());
+        QCOMPARE(r.errores.count('\n'), 4);  // the reason, then one line a skin
+        QVERIFY2(r.errores.contains("/t\\x1B]0;pwned\\x07.skin"), r.errores.constData());
+        if (QProcess::execute("script", {"-V"}) != 0)
+            QSKIP("script is not installed: the progress line is not seen on a terminal");
+        QProcess t;
+        t.start("script", {"-qfec", QStringLiteral("'%1' --gallery '%2' '%3'").arg(ZARVEL_RENDER, d.filePath("g"), p),
+                           "/dev/null"});
+        QVERIFY(t.waitForFinished(60000));
+        const QByteArray terminal = t.readAllStandardOutput();
+        QVERIFY2(terminal.contains("[1/3]") && limpio(terminal), terminal.toHex().constData());
     }
 
     void entrada_enorme_sin_nombrar_data()

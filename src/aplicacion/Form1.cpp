@@ -250,7 +250,7 @@ void Form1::Conectar()
     connect(vigilante_.get(), &Vigilante::Recargar, this, [this] { Recarga_automatica(false); });
     connect(vigilante_.get(), &Vigilante::Confirmar_perdida, this, [this] { Recarga_automatica(true); });
     connect(vigilante_.get(), &Vigilante::Sin_vigilancia, this,
-            [](const QString &motivo) { std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(motivo)); });
+            [](const QString &motivo) { std::fprintf(stderr, "zarvel-preview: %s\n", qPrintable(Visible(motivo))); });
     // Keys a desktop user expects, the explicit ones and the platform's own
     // for the same commands (one shortcut each: two holding one key would
     // cancel each other out); none changes a caption.

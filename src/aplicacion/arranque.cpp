@@ -1,5 +1,6 @@
 #include "arranque.h"
 #include "ficheros.h"
+#include "lineas.h"
 #include "proceso.h"
 
 #include <QCommandLineParser>
@@ -34,7 +35,7 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     p.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A .skin file to show instead of the last one."),
                             QStringLiteral("[FILE]"));
     auto uso = [](const QString &mensaje) {
-        std::fprintf(stderr, "zarvel-preview: %s\nTry 'zarvel-preview --help'.\n", qPrintable(mensaje));
+        std::fprintf(stderr, "zarvel-preview: %s\nTry 'zarvel-preview --help'.\n", qPrintable(Visible(mensaje)));
         return Linea_de_ordenes{2, QString()};
     };
     if (!p.parse(argumentos))

@@ -27,6 +27,20 @@ const Fichero_de_texto &Fichero_de_texto::De_codificacion(bool utf8)
     return utf8 ? de_utf8 : de_1252;
 }
 
+QString Visible(const QString &texto)
+{
+    QString visible;
+    visible.reserve(texto.size());
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
+            visible += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else
+            visible += ch;
+    }
+    return visible;
+}
+
 QString Campo::texto() const
 {
     if (Es_ascii(bytes_))

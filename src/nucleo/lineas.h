@@ -18,6 +18,11 @@ namespace zarvel {
 
 bool Es_utf8_valido(QByteArrayView bytes);
 
+// The text with every control character (C0 but tab, DEL, C1) written \xNN:
+// a name that reaches a terminal or an editor line can neither split the
+// line nor drive the terminal (ESC]0;... sets its title, ESC[2J clears it).
+QString Visible(const QString &texto);
+
 // No byte above 0x7F: such bytes read the same in UTF-8 and in Windows-1252.
 inline bool Es_ascii(QByteArrayView b)
 {

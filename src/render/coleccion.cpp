@@ -1,6 +1,7 @@
 #include "coleccion.h"
 
 #include "galeria.h"
+#include "lineas.h"
 #include "salida.h"
 
 #include <QFileInfo>
@@ -62,7 +63,7 @@ int Galeria(const Peticion &r)
         [terminal](int hechos, int total, const QString &skin) {
             if (terminal)
                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,
-                             qPrintable(skin));
+                             qPrintable(Visible(skin)));
         },
         compartidos.get());
     if (terminal && !skins.isEmpty())

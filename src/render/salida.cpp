@@ -1,6 +1,7 @@
 #include "salida.h"
 
 #include "acceso.h"
+#include "lineas.h"
 
 #include <unistd.h>
 #include <utility>
@@ -21,7 +22,9 @@ void Decir(FILE *f, const QString &s)
     std::fputc('\n', f);
 }
 
-void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + s); }
+// Names in a message (of entries, files, skins) are the outside world's:
+// their control characters are shown, never sent to the terminal.
+void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + Visible(s)); }
 
 void Imprimir(const QString &s)
 {

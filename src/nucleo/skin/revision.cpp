@@ -1,6 +1,7 @@
 #include "revision.h"
 
 #include "acceso.h"
+#include "lineas.h"
 #include "skin/Modelo_skin.h"
 
 #include <algorithm>
@@ -219,18 +220,8 @@ QString Linea_de_revision(const QString &skin, const Problema &p)
     const QString linea = p.motivo.isEmpty()
         ? QStringLiteral("%1: %2: %3").arg(donde, Palabra_de_severidad(p.severidad), p.mensaje)
         : QStringLiteral("%1: %2").arg(donde, p.mensaje);
-    // NUL, line breaks and other controls would hide or split the line; a
-    // backslash stays as it is (the line is for reading, not for parsing back).
-    QString visible;
-    visible.reserve(linea.size());
-    for (const QChar ch : linea) {
-        const char16_t u = ch.unicode();
-        if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
-            visible += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-        else
-            visible += ch;
-    }
-    return visible;
+    // A backslash stays as it is: the line is for reading, not for parsing back.
+    return Visible(linea);
 }
 
 void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,
