@@ -231,6 +231,31 @@ private slots:
         QCOMPARE(Ficheros_de(g), antes);
     }
 
+    void nombres_de_skin_largos_data()
+    {
+        // Legal file names of 241 and 250 characters: the card's own file
+        // name is ours, and always fits.
+        QTest::addColumn<int>("largo");
+        QTest::newRow("241") << 241;
+        QTest::newRow("250") << 250;
+    }
+    void nombres_de_skin_largos()
+    {
+        QFETCH(int, largo);
+        QTemporaryDir d;
+        const QString nombre = QString(largo - 5, QLatin1Char('z')) + ".skin";
+        Skin_generada(d.filePath("s"), nombre, 3);
+        Skin_generada(d.filePath("t"), "corta.skin", 4);
+        const QString g = d.filePath("g");
+        const Resultado r = Ejecutar({"--gallery", g, "--sheets", "--at", a_las, d.path()});
+        QVERIFY2(r.codigo == 0, r.errores.constData());
+        const QStringList tarjetas = QDir(g + "/skins").entryList(QDir::Files);
+        QCOMPARE(tarjetas.size(), 4);  // both screens, both sheets
+        for (const QString &t : tarjetas)
+            QVERIFY2(QFile::encodeName(t).size() <= 255, qPrintable(t));
+        QVERIFY(Leer(g + "/index.html").contains(nombre.toUtf8()));
+    }
+
     void carpeta_que_no_se_escribe()
     {
         Escribir(dir.filePath("fichero"), "no es una carpeta");

@@ -77,6 +77,9 @@ QString Nombre_de_ficha(int indice, int total, const QString &skin)
     if (nombre.isEmpty())
         nombre = QStringLiteral("skin");
     const int cifras = std::max(4, int(QString::number(total).size()));
+    // NNNN-NAME-sheet.png fits a file name of 255 bytes; NAME is ASCII by now,
+    // so any cut falls between characters.
+    nombre.truncate(255 - cifras - int(sizeof("--sheet.png") - 1));
     return QStringLiteral("%1-%2").arg(indice, cifras, 10, QLatin1Char('0')).arg(nombre);
 }
 

@@ -37,7 +37,8 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
                       Origenes_compartidos *compartidos = nullptr);
 
 // The card file name: NNNN-NAME, NNNN its place from 1 (at least four
-// digits), NAME its file name without extension, safe in a URL.
+// digits), NAME its file name without extension, safe in a URL, and cut so
+// that NNNN-NAME-sheet.png fits in 255 bytes.
 QString Nombre_de_ficha(int indice, int total, const QString &skin);
 
 }  // namespace zarvel
