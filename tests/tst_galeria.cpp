@@ -256,6 +256,29 @@ private slots:
         QVERIFY(Leer(g + "/index.html").contains(nombre.toUtf8()));
     }
 
+    void hilos_acotados()
+    {
+        // On two processors -j 1000 starts no more threads than -j 4, twice
+        // the processors: counted as the clones a trace of the run shows.
+        if (QProcess::execute("strace", {"-V"}) != 0 || QProcess::execute("taskset", {"-V"}) != 0)
+            QSKIP("strace or taskset is not installed");
+        const auto hilos = [&](const char *j) {
+            const QString traza = dir.filePath(QStringLiteral("hilos_%1.txt").arg(j));
+            QProcess p;
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
+            p.setProcessEnvironment(entorno);
+            p.start("strace", {"-f", "-qq", "-e", "trace=clone,clone3", "-o", traza, "taskset", "-c", "0,1", ZARVEL_RENDER,
+                               "--gallery", dir.filePath(QStringLiteral("hilos_%1").arg(j)), "-j", j, "--at", a_las,
+                               coleccion + "/grupo0"});
+            p.waitForFinished(60000);
+            return p.exitCode() == 0 ? int(Leer(traza).count("clone")) : -1;
+        };
+        const int cuatro = hilos("4"), mil = hilos("1000");
+        QVERIFY(cuatro > 0);
+        QVERIFY2(mil <= cuatro, qPrintable(QStringLiteral("-j 1000: %1 threads, -j 4: %2").arg(mil).arg(cuatro)));
+    }
+
     void carpeta_que_no_se_escribe()
     {
         Escribir(dir.filePath("fichero"), "no es una carpeta");

@@ -69,7 +69,6 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
     if (primero.error)
         return primero.error;
     QThreadPool hilera;
-    hilera.setMaxThreadCount(std::max(1, hilos));
     const Estado_de_ruta e = Estado_de(raiz);
     QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
     QList<Contenido> contenidos{primero};
@@ -85,6 +84,7 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
         }
         if (nivel.isEmpty())
             return 0;
+        hilera.setMaxThreadCount(std::clamp(hilos, 1, int(nivel.size())));  // no thread without a folder
         contenidos = QtConcurrent::blockingMapped(
             &hilera, nivel, [&compartidos](const QString &carpeta) { return Mirar(carpeta, compartidos); });
     }

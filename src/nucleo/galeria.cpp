@@ -111,7 +111,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     std::vector<int> indices(static_cast<size_t>(total));
     std::iota(indices.begin(), indices.end(), 0);
     QThreadPool hilera;
-    hilera.setMaxThreadCount(std::max(1, hilos));
+    hilera.setMaxThreadCount(std::clamp(hilos, 1, std::max(1, total)));  // no thread without a card
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
         Ficha f = Hacer_ficha(skins[i].first, a, base, &origenes);
         f.fuente = skins[i].second;

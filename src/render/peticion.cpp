@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <array>
 
 namespace zarvel::render {
@@ -146,8 +147,11 @@ const QVector<Opcion_de_orden> &Tabla()
          "Render every skin under the SOURCEs (skins, folders searched through, packages) into DIR: index.html, "
          "gallery.json, one PNG a skin.",
          "DIR", [](Peticion &r, const QStringList &v) { r.galeria = v.last(); }},
-        {"j", "jobs", "With --gallery: N skins at a time (default: every processor).", "N",
-         [](Peticion &r, const QStringList &v) { r.hilos = Entero(v.last(), 1, 1024, "--jobs"); }},
+        {"j", "jobs", "With --gallery: N skins at a time (default: every processor; at most twice as many).", "N",
+         [](Peticion &r, const QStringList &v) {
+             // More threads than twice the processors this process may run on only cost memory.
+             r.hilos = std::min(Entero(v.last(), 1, 1024, "--jobs"), 2 * QThread::idealThreadCount());
+         }},
         {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
          [](Peticion &r, const QStringList &) { r.hojas = true; }},
     };
