@@ -313,6 +313,20 @@ private slots:
         QCOMPARE(Ficheros_de(g), Ficheros_de(fresca));  // and nothing left beside them
     }
 
+    void carpeta_de_fichas_enlazada()
+    {
+        // DIR/skins a link to another's folder: replaced by a folder of the
+        // gallery's own, never written through.
+        const QString g = dir.filePath("fichas_enlazadas"), ajena = dir.filePath("carpeta_ajena");
+        QVERIFY(QDir().mkpath(g) && QDir().mkpath(ajena));
+        Escribir(ajena + "/suyo.txt", "theirs");
+        QVERIFY(QFile::link(ajena, g + "/skins"));
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
+        QVERIFY(!QFileInfo(g + "/skins").isSymLink());
+        QCOMPARE(QDir(ajena).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"suyo.txt"});
+        QVERIFY(!QDir(g + "/skins").entryList({"*.png"}).isEmpty());
+    }
+
     void trescientas_con_16_hilos_diez_veces()
     {
         // Races show as bytes that differ from a one-thread run.

@@ -131,6 +131,15 @@ bool Crear_carpetas(const QString &carpeta)
     return ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool Crear_carpeta_propia(const QString &carpeta)
+{
+    const QByteArray bytes = Bytes_de_ruta(carpeta);
+    struct stat st {};
+    if (::lstat(bytes.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(bytes.constData()) != 0)
+        return false;
+    return Crear_carpetas(carpeta);
+}
+
 int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero)
 {
     const QByteArray bytes = Bytes_de_ruta(ruta);

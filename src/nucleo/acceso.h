@@ -29,6 +29,9 @@ inline bool Es_fichero(const QString &ruta) { return Estado_de(ruta).regular; }
 bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres);
 // Makes the folder and every missing one above it.
 bool Crear_carpetas(const QString &carpeta);
+// The same for a folder this program fills: a symbolic link standing there
+// is removed first, so nothing is written through it into another folder.
+bool Crear_carpeta_propia(const QString &carpeta);
 
 // The same as a descriptor, for reads that must cost no more than the
 // system calls themselves: the descriptor and its size, or -1 and error.

@@ -97,7 +97,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     for (int i = 0; i < total; ++i)
         nombres << Nombre_de_ficha(i + 1, total, skins[i].first);
     const QString carpeta = dir + QStringLiteral("/skins");
-    if (!Crear_carpetas(carpeta))
+    if (!Crear_carpeta_propia(carpeta))
         return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
 
     QStringList todas;
