@@ -313,6 +313,23 @@ private slots:
         QCOMPARE(Ficheros_de(g), Ficheros_de(fresca));  // and nothing left beside them
     }
 
+    void fuentes_que_se_solapan()
+    {
+        // A skin found twice (a folder and one inside it, a skin by a link
+        // of another name, a package and its skin) gets one card, at its first place.
+        const QString enlace = dir.filePath("otro_nombre.skin");
+        QFile::link(coleccion + "/grupo0/s00/s0.skin", enlace);
+        const QString g = dir.filePath("solapadas");
+        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion, coleccion + "/grupo0", enlace,
+                                      coleccion + "/paquetes/dos_skins.zip/uno/uno.skin"});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(r.errores, "zarvel-render: 30 skins, 1 with errors, 2 with warnings, 1 not opened\n");
+        const QJsonArray fichas = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object().value("skins").toArray();
+        QCOMPARE(fichas.size(), 30);
+        for (const QJsonValue &f : fichas)
+            QCOMPARE(f.toObject().value("source").toString(), coleccion);
+    }
+
     void carpeta_de_fichas_enlazada()
     {
         // DIR/skins a link to another's folder: replaced by a folder of the

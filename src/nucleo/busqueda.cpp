@@ -130,4 +130,22 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
     return true;
 }
 
+void Quitar_repetidas(QVector<std::pair<QString, QString>> &skins)
+{
+    QSet<QString> vistas;
+    QVector<std::pair<QString, QString>> unicas;
+    for (const auto &s : std::as_const(skins)) {
+        const QString archivo = Fichero_vigilado(s.first);
+        const Estado_de_ruta e = Estado_de(archivo);
+        const QString identidad = e.existe
+            ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.first.mid(archivo.size())
+            : s.first;
+        if (!vistas.contains(identidad)) {
+            vistas.insert(identidad);
+            unicas.append(s);
+        }
+    }
+    skins = std::move(unicas);
+}
+
 }  // namespace zarvel

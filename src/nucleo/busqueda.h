@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <memory>
 
 namespace zarvel {
@@ -20,5 +21,10 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 // indexed into compartidos, when given, for the cards to share.
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
                   Origenes_compartidos *compartidos = nullptr);
+
+// Each skin once, at its first place: two paths to one file (the same
+// device and inode; for a package's skin, the same archive and entry) are
+// one skin. Each is (skin, the source it was found under).
+void Quitar_repetidas(QVector<std::pair<QString, QString>> &skins);
 
 }  // namespace zarvel

@@ -54,6 +54,7 @@ int Galeria(const Peticion &r)
     if (leidas == 0)
         return NO_ABRE;
     const bool todas = leidas == r.skins.size();
+    Quitar_repetidas(skins);  // SOURCEs that overlap find some skins twice
     // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
     const bool terminal = ::isatty(STDERR_FILENO);
     Galeria_hecha hecha;
