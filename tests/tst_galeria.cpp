@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/file.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -330,6 +332,24 @@ private slots:
             QCOMPARE(f.toObject().value("source").toString(), coleccion);
     }
 
+    void una_galeria_a_la_vez()
+    {
+        // While another run holds DIR's lock, a second one stops at once,
+        // naming it, and writes nothing; once it is let go, a run goes through.
+        const QString g = dir.filePath("a_la_vez");
+        QVERIFY(QDir().mkpath(g));
+        const QByteArray cerrojo = QFile::encodeName(g + "/gallery.lock");
+        const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
+        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"});
+        QCOMPARE(r.codigo, 4);
+        QCOMPARE(r.errores, "zarvel-render: cannot lock '" + cerrojo + "': another run is writing a gallery there\n");
+        QVERIFY(!QFile::exists(g + "/index.html"));
+        QVERIFY(QDir(g + "/skins").entryList(QDir::Files).isEmpty());
+        ::close(fd);
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
+    }
+
     void carpeta_de_fichas_enlazada()
     {
         // DIR/skins a link to another's folder: replaced by a folder of the
@@ -355,7 +375,7 @@ private slots:
             Ejecutar({"--gallery", grande.filePath("salida1"), "-j", "1", "--at", a_las, grande.path() + "/"}).codigo,
             0);
         const auto referencia = Ficheros_de(grande.filePath("salida1"));
-        QCOMPARE(referencia.size(), 302);
+        QCOMPARE(referencia.size(), 303);  // 300 pictures, the page, the manifest, the lock file
         for (int vez = 0; vez < 10; ++vez) {
             const QString g = grande.filePath(QStringLiteral("salida16_%1").arg(vez));
             QCOMPARE(Ejecutar({"--gallery", g, "-j", "16", "--at", a_las, grande.path() + "/"}).codigo, 0);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,6 +139,26 @@ bool Crear_carpeta_propia(const QString &carpeta)
     if (::lstat(bytes.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(bytes.constData()) != 0)
         return false;
     return Crear_carpetas(carpeta);
+}
+
+int Tomar_cerrojo(const QString &ruta)
+{
+    const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+void Soltar_cerrojo(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);  // the lock goes with its descriptor
 }
 
 int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero)

@@ -82,6 +82,12 @@ bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nu
 // dangling link is left alone.
 bool Reemplazable(const QString &ruta);
 
+// An exclusive lock (flock) on the file, made if missing, held until
+// Soltar_cerrojo: its descriptor, or -1 with errno (EWOULDBLOCK when another
+// process holds it; nobody waits for it).
+int Tomar_cerrojo(const QString &ruta);
+void Soltar_cerrojo(int fd);
+
 // An inotify watch on the path: mascara_carpeta for a folder, else
 // mascara_fichero. The watch descriptor, or -1 (errno says why).
 int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero);

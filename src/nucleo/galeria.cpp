@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
@@ -99,6 +100,15 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     const QString carpeta = dir + QStringLiteral("/skins");
     if (!Crear_carpeta_propia(carpeta))
         return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
+    // One run at a time in a DIR: two would mix their pictures.
+    const QString fichero_de_cerrojo = dir + QStringLiteral("/gallery.lock");
+    const int bloqueo = Tomar_cerrojo(fichero_de_cerrojo);
+    if (bloqueo < 0)
+        return Fallo(motivo, errno == EWOULDBLOCK
+                                 ? QStringLiteral("cannot lock '%1': another run is writing a gallery there")
+                                       .arg(fichero_de_cerrojo)
+                                 : QStringLiteral("cannot lock '%1': %2").arg(fichero_de_cerrojo, Motivo_del_sistema(errno)));
+    const auto soltar = qScopeGuard([bloqueo] { Soltar_cerrojo(bloqueo); });
 
     QStringList todas;
     for (const auto &s : skins)
