@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/file.h>
@@ -348,6 +349,34 @@ private slots:
         QVERIFY(QDir(g + "/skins").entryList(QDir::Files).isEmpty());
         ::close(fd);
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
+    }
+
+    void subcarpeta_que_no_se_lee()
+    {
+        // A folder under a SOURCE that cannot be listed (as an unprivileged
+        // user: root reads everything) is named, and the run exits 1 with
+        // the rest rendered.
+        QTemporaryDir d;
+        QFile::setPermissions(d.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        Skin_generada(d.filePath("src/a"), "a.skin", 1);
+        Skin_generada(d.filePath("src/cerrada"), "b.skin", 2);
+        QFile::setPermissions(d.filePath("src/cerrada"), QFileDevice::WriteOwner);
+        QStringList orden{ZARVEL_RENDER, "--gallery", d.filePath("g"), "--at", a_las, d.filePath("src")};
+        if (geteuid() == 0) {
+            if (QStandardPaths::findExecutable("setpriv").isEmpty())
+                QSKIP("running as root without setpriv: cannot drop privileges to test an unreadable folder");
+            orden = QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"} + orden;
+        }
+        QProcess p;
+        p.start(orden.takeFirst(), orden);
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray errores = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(errores.startsWith("zarvel-render: cannot read '" + QFile::encodeName(d.filePath("src/cerrada"))
+                                    + "': Permission denied\n"),
+                 errores.constData());
+        QVERIFY2(errores.contains("1 skins, 0 with errors"), errores.constData());
     }
 
     void carpeta_de_fichas_enlazada()

@@ -33,6 +33,7 @@ bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compart
 
 // What one folder holds: its skins and packages' skins, and its folders.
 struct Contenido {
+    QString carpeta;
     int error = 0;  // why it could not be listed (errno), else 0
     QStringList skins;
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
@@ -40,6 +41,7 @@ struct Contenido {
 Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
 {
     Contenido c;
+    c.carpeta = carpeta;
     QList<QByteArray> crudos;
     if (!Listar_nombres(carpeta, crudos)) {
         c.error = errno;
@@ -62,8 +64,10 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
 // A folder and the folders under it, one level at a time, each level's
 // folders looked into on hilos threads (every file is looked at, for
 // packages). A folder reached again (a link to one above) is not searched
-// twice. The root's errno when it cannot be listed, else 0.
-int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos)
+// twice. The root's errno when it cannot be listed, else 0; the folders
+// under it that could not be listed go to sin_leer, with why.
+int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos,
+              QList<std::pair<QString, QString>> *sin_leer)
 {
     const Contenido primero = Mirar(raiz, compartidos);
     if (primero.error)
@@ -75,6 +79,8 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
     for (;;) {
         QStringList nivel;
         for (const Contenido &c : contenidos) {
+            if (c.error && sin_leer)
+                sin_leer->append({c.carpeta, Motivo_del_sistema(c.error)});
             skins += c.skins;
             for (const auto &[ruta, identidad] : c.carpetas)
                 if (!vistas.contains(identidad)) {
@@ -105,14 +111,14 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
 }
 
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos,
-                  Origenes_compartidos *compartidos)
+                  Origenes_compartidos *compartidos, QList<std::pair<QString, QString>> *sin_leer)
 {
     skins.clear();
     const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
     Origenes_compartidos &o = compartidos ? *compartidos : *propios;
     const Estado_de_ruta e = Estado_de(fuente);
     if (e.carpeta) {
-        if (const int error = Buscar_en(fuente, skins, hilos, o))
+        if (const int error = Buscar_en(fuente, skins, hilos, o, sin_leer))
             return Fallo(motivo, Motivo_del_sistema(error));
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.

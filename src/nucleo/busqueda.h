@@ -18,9 +18,11 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 // package's every skin, or a folder searched through (loose skins and
 // packages, links to folders followed once), on hilos threads. False when
 // the source cannot be read; motivo says why. The packages found are
-// indexed into compartidos, when given, for the cards to share.
+// indexed into compartidos, when given, for the cards to share. A folder
+// under it that cannot be listed is left out and named in sin_leer
+// (the folder, why), when given.
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
-                  Origenes_compartidos *compartidos = nullptr);
+                  Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr);
 
 // Each skin once, at its first place: two paths to one file (the same
 // device and inode; for a package's skin, the same archive and entry) are

@@ -13,17 +13,25 @@ namespace zarvel::render {
 namespace {
 
 // The skins of every source, each with the source it was found under, and
-// how many sources could be read (those that could not are said).
-int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos)
+// how many sources could be read, if only in part. What could not be read
+// (a source, a folder under one) is said, and makes enteras false.
+int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos,
+                 bool &enteras)
 {
     int leidas = 0;
+    enteras = true;
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
         QString motivo;
-        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos)) {
+        QList<std::pair<QString, QString>> sin_leer;
+        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos, &sin_leer)) {
             Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
+            enteras = false;
             continue;
         }
+        for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
+            Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
+        enteras = enteras && sin_leer.isEmpty();
         ++leidas;
         for (const QString &h : std::as_const(halladas))
             skins.append({h, fuente});
@@ -49,11 +57,11 @@ int Galeria(const Peticion &r)
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
     QVector<std::pair<QString, QString>> skins;
-    const int leidas = Buscar_todas(r, skins, compartidos.get());
+    bool todas = true;
+    const int leidas = Buscar_todas(r, skins, compartidos.get(), todas);
     // Nothing read (a mistyped SOURCE, say): an earlier gallery in DIR stays as it is.
     if (leidas == 0)
         return NO_ABRE;
-    const bool todas = leidas == r.skins.size();
     Quitar_repetidas(skins);  // SOURCEs that overlap find some skins twice
     // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
     const bool terminal = ::isatty(STDERR_FILENO);
