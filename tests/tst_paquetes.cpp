@@ -479,6 +479,33 @@ private slots:
         QVERIFY2(terminal.contains("[1/3]") && limpio(terminal), terminal.toHex().constData());
     }
 
+    void enlaces_duros_dentro_del_paquete()
+    {
+        // tar of a folder whose bitmaps are hard links of one another: each
+        // link reads its entry, as the loose folder does; a symbolic link
+        // stays refused.
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("s/icons"));
+        Crear_bmp(d.filePath("s/icons/close.bmp"), 14, 12, Qt::red, QColor(255, 0, 255));
+        QCOMPARE(::link(QFile::encodeName(d.filePath("s/icons/close.bmp")).constData(),
+                        QFile::encodeName(d.filePath("s/icons/ok.bmp")).constData()),
+                 0);
+        QCOMPARE(::link(QFile::encodeName(d.filePath("s/icons/close.bmp")).constData(),
+                        QFile::encodeName(d.filePath("s/icons/home.bmp")).constData()),
+                 0);
+        Escribir(d.filePath("s/s.skin"), "BGMODE=SOLID\r\nCLOSE=icons/close.bmp\r\nOK=icons/ok.bmp\r\n"
+                                         "HOME=icons/home.bmp\r\n");
+        if (Herramienta(d.path(), "tar", {"czf", d.filePath("p.tar.gz"), "s"}) != 0)
+            QSKIP("tar is not installed");
+        const Resultado suelta = Ejecutar({d.filePath("s/s.skin"), "-o", d.filePath("suelta.png"), "--at", a_las});
+        const Resultado paquete = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "-o", d.filePath("paquete.png"), "--at", a_las});
+        QCOMPARE(suelta.codigo, 0);
+        QVERIFY2(paquete.codigo == 0, paquete.errores.constData());
+        QCOMPARE(QImage(d.filePath("paquete.png")), QImage(d.filePath("suelta.png")));
+        const Resultado revision = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "--check"});
+        QVERIFY2(revision.codigo == 0 && !revision.salida.contains("refused"), revision.salida.constData());
+    }
+
     void entrada_enorme_sin_nombrar_data()
     {
         QTest::addColumn<QStringList>("args");  // %P: the package, %D: a folder of the test's

@@ -206,6 +206,19 @@ bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString 
     return true;
 }
 
+// A hard link's bytes: the entry's, counted toward the total as a copy's.
+bool Copiar_enlazada(Paquete &p, const QString &nombre, const QString &entrada, QString &motivo)
+{
+    const QByteArray datos = p.ficheros.value(entrada);
+    if (p.guardado + datos.size() > TOTAL_MAXIMO) {
+        motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
+        return false;
+    }
+    p.guardado += datos.size();
+    p.ficheros.insert(nombre, datos);
+    return true;
+}
+
 // Whether an entry's first bytes read as a picture: enough for every format
 // Qt's readers tell by their start. The rest is skipped, never unpacked.
 bool Empieza_como_imagen(Lector_de_archivo &lector)
@@ -261,6 +274,22 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
                 p.rechazadas.append({crudo, por_que});
             continue;
         }
+        if (archive_entry_hardlink(e) && tipo != AE_IFLNK) {
+            // A hard link to an earlier entry reads that entry, as unpacking
+            // makes it; one to anything else leaves the package.
+            QString sin_uso;
+            const QString destino = Normalizar(QString::fromUtf8(archive_entry_hardlink(e)), sin_uso);
+            const QString entrada = p.enlaces.value(destino, destino);
+            if (!destino.isEmpty() && p.entradas.contains(entrada) && !p.enlaces.contains(nombre)) {
+                anotar(nombre);
+                p.entradas.insert(nombre, p.entradas.value(entrada));
+                p.enlaces.insert(nombre, entrada);
+                if (con_skins && Es_nombre_de_skin(nombre) && p.ficheros.contains(entrada)
+                    && !Copiar_enlazada(p, nombre, entrada, motivo))
+                    return Lectura_de_paquete::fallo;
+                continue;
+            }
+        }
         if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
             p.rechazadas.append({crudo, QStringLiteral("a link")});
             continue;
@@ -279,6 +308,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             return Lectura_de_paquete::fallo;
         }
         anotar(nombre);
+        p.enlaces.remove(nombre);  // a later entry of the name replaces a link, as unpacking would
         p.entradas.insert(nombre, entradas);
         p.crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
         if (con_skins && Es_nombre_de_skin(nombre) && !Guardar_entrada(lector, e, nombre, crudo, p, motivo))
@@ -357,15 +387,28 @@ QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const Q
 bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo)
 {
     // Only each name's last header is read: whole, or its start to tell a picture.
+    // A hard link is read as the entry it names, then copied.
+    const auto entrada_de = [&p](const QString &n) { return p.enlaces.value(n, n); };
     QHash<int, std::pair<QString, bool>> por_lugar;
     for (const QString &n : mirar)
-        if (const auto it = p.entradas.constFind(n); it != p.entradas.constEnd())
-            por_lugar.insert(it.value(), {n, false});
+        if (const auto it = p.entradas.constFind(entrada_de(n)); it != p.entradas.constEnd())
+            por_lugar.insert(it.value(), {entrada_de(n), false});
     for (const QString &n : nombres)
-        if (const auto it = p.entradas.constFind(n); it != p.entradas.constEnd() && !p.ficheros.contains(n))
-            por_lugar.insert(it.value(), {n, true});
-    if (por_lugar.isEmpty())
+        if (const auto it = p.entradas.constFind(entrada_de(n)); it != p.entradas.constEnd()
+            && !p.ficheros.contains(entrada_de(n)))
+            por_lugar.insert(it.value(), {entrada_de(n), true});
+    const auto copiar_enlazadas = [&] {
+        for (const QString &n : mirar)
+            if (p.enlaces.contains(n) && p.imagenes.contains(entrada_de(n)))
+                p.imagenes.insert(n);
+        for (const QString &n : nombres)
+            if (p.enlaces.contains(n) && !p.ficheros.contains(n) && p.ficheros.contains(entrada_de(n))
+                && !Copiar_enlazada(p, n, entrada_de(n), motivo))
+                return false;
         return true;
+    };
+    if (por_lugar.isEmpty())
+        return copiar_enlazadas();
     Lector_de_archivo lector(p);
     if (!lector.abrir(fd)) {
         motivo = lector.error();
@@ -397,7 +440,7 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
         if (--faltan == 0)
             break;
     }
-    return true;
+    return copiar_enlazadas();
 }
 
 }  // namespace zarvel

@@ -30,6 +30,9 @@ struct Paquete {
     QHash<QString, QByteArray> ficheros;  // kept entries: name inside ("icons/a.bmp") -> content
     QHash<QString, int> entradas;  // every regular entry -> the place of its last header
     QHash<int, QByteArray> crudos;  // a regular entry's place -> its name as the archive stores it
+    // A hard link to an earlier entry of the package: its name -> the entry's.
+    // It has the entry's place, and its own copy of the bytes once read.
+    QHash<QString, QString> enlaces;
     QSet<QString> imagenes;  // of the entries looked at, those whose first bytes read as a picture
     QHash<QString, Listado> carpetas;  // "" is the root; names as the archive has them
     struct Rechazada {
