@@ -379,6 +379,34 @@ private slots:
         QVERIFY2(errores.contains("1 skins, 0 with errors"), errores.constData());
     }
 
+    void documentos_que_son_archivos()
+    {
+        // Office files, e-books, jars and source tarballs are zips and tars
+        // with no skin inside: in a folder searched they are no skins at all;
+        // named as a SOURCE, one is still a card that says so.
+        QTemporaryDir d;
+        Skin_generada(d.filePath("col/s"), "s.skin", 5);
+        QDir().mkpath(d.filePath("hacer/word"));
+        Escribir(d.filePath("hacer/word/document.xml"), "<w:document/>");
+        Escribir(d.filePath("hacer/mimetype"), "application/epub+zip");
+        Escribir(d.filePath("hacer/README"), "a source tree");
+        bool hecho = true;
+        for (const auto &[fichero, dentro] : {std::pair{"col/informe.docx", "word"}, {"col/libro.epub", "mimetype"},
+                                              {"col/programa.jar", "README"}})
+            hecho = hecho && Herramienta(d.filePath("hacer"), "zip", {"-qr", d.filePath(fichero), dentro}) == 0;
+        hecho = hecho && Herramienta(d.filePath("hacer"), "tar", {"czf", d.filePath("col/fuente-1.0.tar.gz"), "README"}) == 0;
+        if (!hecho)
+            QSKIP("zip or tar is not installed");
+        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--strict", "--at", a_las, d.filePath("col")});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(r.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 0 not opened\n");
+        const Resultado nombrado =
+            Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/informe.docx")});
+        QCOMPARE(nombrado.codigo, 0);
+        QCOMPARE(nombrado.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 1 not opened\n");
+        QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: no skin inside"));
+    }
+
     void carpeta_de_fichas_enlazada()
     {
         // DIR/skins a link to another's folder: replaced by a folder of the

@@ -17,16 +17,19 @@ namespace zarvel {
 namespace {
 
 
-// Every skin of a package, when the file is one; a package with none, or
-// one that cannot be read, is a card of its own that says why.
-bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos)
+// Every skin of a package, when the file is one; one that cannot be read is
+// a card of its own that says why. One read whole with no skin inside is a
+// card saying so when it was named; found in a folder (a .docx, an .epub, a
+// source tarball) it is no skin at all.
+bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos, bool nombrado)
 {
     QStringList dentro;
-    if (!compartidos.Es_paquete(archivo, dentro))
+    bool legible = false;
+    if (!compartidos.Es_paquete(archivo, dentro, &legible))
         return false;
     for (const QString &d : std::as_const(dentro))
         skins << archivo + QLatin1Char('/') + d;
-    if (dentro.isEmpty())
+    if (dentro.isEmpty() && (nombrado || !legible))
         skins << archivo;
     return true;
 }
@@ -53,7 +56,7 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
         const Estado_de_ruta de = Estado_de(ruta);
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
-        else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos))  // whatever its name: pack.skin may be a zip
+        else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos, false))  // whatever its name: pack.skin may be a zip
             continue;
         else if (de.regular && Es_nombre_de_skin(ruta))
             c.skins << ruta;
@@ -122,7 +125,7 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
             return Fallo(motivo, Motivo_del_sistema(error));
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.
-        if (!Anadir_paquete(fuente, skins, o))
+        if (!Anadir_paquete(fuente, skins, o, true))
             skins << fuente;
     } else {
         // Not on disk as it is: a path into a package, or nothing.

@@ -245,12 +245,14 @@ void Indexar_una_vez(Lectura_de_paquete &lectura, bool &indexado, QString &motiv
 }
 }  // namespace
 
-bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins)
+bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, bool *legible)
 {
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     const std::lock_guard cerrado(c->cerrojo);
     Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, archivo);
     skins = c->paquete ? c->paquete->skins() : QStringList();
+    if (legible)
+        *legible = c->lectura == Lectura_de_paquete::leido;
     return c->lectura != Lectura_de_paquete::no_es_paquete;
 }
 
