@@ -506,6 +506,23 @@ private slots:
         QVERIFY2(revision.codigo == 0 && !revision.salida.contains("refused"), revision.salida.constData());
     }
 
+    void nombres_de_zip_en_cp437()
+    {
+        // An old Windows archiver stores names in the DOS code page, with no
+        // UTF-8 flag: na\x8bve.bmp is naive.bmp with a diaeresis, and the skin names it so.
+        QTemporaryDir d;
+        const QString p = Zip_a_mano(d.filePath("p.zip"), {{"s.skin", "LOGO=na\xc3\xafve.bmp\r\n"},
+                                                           {"naXve.bmp", Bmp_en_bytes(30, 20, Qt::red)}});
+        if (p.isEmpty())
+            QSKIP("python3 is not installed");
+        QByteArray z = Leer(p);  // the X, in the local header and the central directory, as CP437's 0x8B
+        QCOMPARE(z.count("naXve.bmp"), 2);
+        z.replace("naXve.bmp", "na\x8bve.bmp");
+        Escribir(p, z);
+        const Resultado r = Ejecutar({p, "--check"});
+        QVERIFY2(r.codigo == 0 && r.salida.isEmpty(), (r.salida + r.errores).constData());
+    }
+
     void entrada_enorme_sin_nombrar_data()
     {
         QTest::addColumn<QStringList>("args");  // %P: the package, %D: a folder of the test's

@@ -72,6 +72,7 @@ struct Lector_de_archivo {
         archive_read_support_format_rar(a);
         archive_read_support_format_rar5(a);
         archive_read_support_format_cab(a);
+        Nombres_de_zip();
     }
     // The format and filters a first pass found, and no other.
     explicit Lector_de_archivo(const Paquete &p)
@@ -79,7 +80,11 @@ struct Lector_de_archivo {
         archive_read_support_format_by_code(a, p.formato);
         for (const int f : p.filtros)
             archive_read_support_filter_by_code(a, f);
+        Nombres_de_zip();
     }
+    // A zip name without the UTF-8 flag is, by the format, in the DOS code
+    // page: read it as CP437, not as the locale's text. Flagged names stay UTF-8.
+    void Nombres_de_zip() { archive_read_set_options(a, "zip:hdrcharset=CP437"); }
     QString error() const
     {
         // Some of libarchive's reasons end in a line break; ours never do.
