@@ -242,6 +242,19 @@ bool Empieza_como_imagen(Lector_de_archivo &lector)
     return !QImageReader::imageFormat(&b).isEmpty();
 }
 
+// The earlier entry a hard link names, which it reads as unpacking makes
+// it; empty for any other entry, and for a link to anything else (it leaves
+// the package).
+QString Entrada_enlazada(const Paquete &p, archive_entry *e, const QString &nombre)
+{
+    if (!archive_entry_hardlink(e) || archive_entry_filetype(e) == AE_IFLNK || p.enlaces.contains(nombre))
+        return QString();
+    QString sin_uso;
+    const QString destino = Normalizar(QString::fromUtf8(archive_entry_hardlink(e)), sin_uso);
+    const QString entrada = p.enlaces.value(destino, destino);
+    return !destino.isEmpty() && p.entradas.contains(entrada) ? entrada : QString();
+}
+
 // The first pass's walk over every header: names normalised, refused names
 // set aside, folders listed; with con_skins each .skin entry read.
 Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &motivo, bool con_skins)
@@ -279,21 +292,14 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
                 p.rechazadas.append({crudo, por_que});
             continue;
         }
-        if (archive_entry_hardlink(e) && tipo != AE_IFLNK) {
-            // A hard link to an earlier entry reads that entry, as unpacking
-            // makes it; one to anything else leaves the package.
-            QString sin_uso;
-            const QString destino = Normalizar(QString::fromUtf8(archive_entry_hardlink(e)), sin_uso);
-            const QString entrada = p.enlaces.value(destino, destino);
-            if (!destino.isEmpty() && p.entradas.contains(entrada) && !p.enlaces.contains(nombre)) {
-                anotar(nombre);
-                p.entradas.insert(nombre, p.entradas.value(entrada));
-                p.enlaces.insert(nombre, entrada);
-                if (con_skins && Es_nombre_de_skin(nombre) && p.ficheros.contains(entrada)
-                    && !Copiar_enlazada(p, nombre, entrada, motivo))
-                    return Lectura_de_paquete::fallo;
-                continue;
-            }
+        if (const QString entrada = Entrada_enlazada(p, e, nombre); !entrada.isEmpty()) {
+            anotar(nombre);
+            p.entradas.insert(nombre, p.entradas.value(entrada));
+            p.enlaces.insert(nombre, entrada);
+            if (con_skins && Es_nombre_de_skin(nombre) && p.ficheros.contains(entrada)
+                && !Copiar_enlazada(p, nombre, entrada, motivo))
+                return Lectura_de_paquete::fallo;
+            continue;
         }
         if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
             p.rechazadas.append({crudo, QStringLiteral("a link")});
@@ -399,8 +405,8 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
         if (const auto it = p.entradas.constFind(entrada_de(n)); it != p.entradas.constEnd())
             por_lugar.insert(it.value(), {entrada_de(n), false});
     for (const QString &n : nombres)
-        if (const auto it = p.entradas.constFind(entrada_de(n)); it != p.entradas.constEnd()
-            && !p.ficheros.contains(entrada_de(n)))
+        if (const auto it = p.entradas.constFind(entrada_de(n));
+            it != p.entradas.constEnd() && !p.ficheros.contains(entrada_de(n)))
             por_lugar.insert(it.value(), {entrada_de(n), true});
     const auto copiar_enlazadas = [&] {
         for (const QString &n : mirar)
