@@ -1066,6 +1066,41 @@ private slots:
         QCOMPARE(p.ini().isEmpty(), !aceptado);  // as if chosen with "...": saved
     }
 
+    void explorar_ve_los_cambios()
+    {
+        // A skin deleted while Browse shows it is shown as gone when clicked,
+        // with no error box; opening Browse again searches again.
+        Programa p;
+        Form1 &f = p.f();
+        const QString full = Copia_de_ejemplo("full", p.dir.filePath("col/full"));
+        const QString strip = Copia_de_ejemplo("strip", p.dir.filePath("col/strip"));
+        Refrescar(f, full);
+        p.dialogos.respuesta_carpeta = p.dir.filePath("col");
+        Elegir_del_menu(f, "accion_explorar");
+        Explorador *e = Explorador_de(f);
+        QVERIFY(e);
+        e->boton_carpeta()->click();
+        QTRY_COMPARE(e->lista()->count(), 2);
+        QListWidgetItem *de_strip = nullptr;
+        for (int i = 0; i < e->lista()->count(); ++i)
+            if (e->lista()->item(i)->data(Qt::UserRole).toString() == strip)
+                de_strip = e->lista()->item(i);
+        QVERIFY(de_strip);
+        QVERIFY(QDir(p.dir.filePath("col/strip")).removeRecursively());
+        QTest::mouseClick(e->lista()->viewport(), Qt::LeftButton, {}, e->lista()->visualItemRect(de_strip).center());
+        QVERIFY(!(de_strip->flags() & Qt::ItemIsEnabled));
+        QVERIFY(p.dialogos.errores.isEmpty());
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        Copia_de_ejemplo("solid", p.dir.filePath("col/solid"));
+        e->close();
+        Elegir_del_menu(f, "accion_explorar");
+        QCOMPARE(e->carpeta(), p.dir.filePath("col"));
+        QTRY_COMPARE(e->lista()->count(), 2);  // full and solid
+        QTRY_COMPARE(e->dibujadas(), 2);
+        for (int i = 0; i < e->lista()->count(); ++i)
+            QVERIFY(e->lista()->item(i)->data(Qt::UserRole).toString() != strip);
+    }
+
     void explorar_skins()
     {
         // "Browse skins…" lists the skins under the current skin's folder,

@@ -44,10 +44,8 @@ Explorador::Explorador(QWidget *padre) : QWidget(padre, Qt::Window)
     columna->addLayout(arriba);
     columna->addWidget(lista_);
     connect(otra_, &QPushButton::clicked, this, &Explorador::Pedir_carpeta);
-    connect(lista_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { emit Elegida(item->data(Qt::UserRole).toString()); });
-    connect(lista_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { emit Elegida(item->data(Qt::UserRole).toString()); });
+    connect(lista_, &QListWidget::itemClicked, this, &Explorador::Elegir);
+    connect(lista_, &QListWidget::itemActivated, this, &Explorador::Elegir);
     resize(720, 520);
 }
 
@@ -63,6 +61,18 @@ void Explorador::Poner_textos(const QString &titulo, const QString &otra_carpeta
 {
     setWindowTitle(titulo);
     otra_->setText(otra_carpeta);
+}
+
+void Explorador::Elegir(QListWidgetItem *item)
+{
+    // A skin deleted since the list was made is shown as gone, not loaded
+    // into an error box (for one in a package, its archive).
+    const QString skin = item->data(Qt::UserRole).toString();
+    if (!Existe(Fichero_vigilado(skin))) {
+        item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+        return;
+    }
+    emit Elegida(skin);
 }
 
 void Explorador::Mostrar(const QString &carpeta)

@@ -23,7 +23,7 @@ public:
     ~Explorador() override;
     void Poner_textos(const QString &titulo, const QString &otra_carpeta);
     // Lists the folder's skins and starts rendering them; what an earlier
-    // folder was still rendering is dropped.
+    // folder was still rendering is dropped. Called again, it searches again.
     void Mostrar(const QString &carpeta);
     QString carpeta() const { return carpeta_; }
     QListWidget *lista() const { return lista_; }
@@ -35,6 +35,7 @@ signals:
     void Pedir_carpeta();
 
 private:
+    void Elegir(QListWidgetItem *item);
     void Llegan_skins(int generacion, const QStringList &skins, const std::shared_ptr<zarvel::Origenes_compartidos> &compartidos);
     void Llega_miniatura(int generacion, int fila, const QImage &pantalla, const QString &caption);
     QString carpeta_;

@@ -58,9 +58,12 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
         menu_vista_->addSeparator();
         accion_explorar_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_explorador);
         // Each found by its name, as the window's controls are.
-        for (const auto &[a, nombre] : {std::pair{accion_guardar_, "accion_guardar"}, {accion_copiar_, "accion_copiar"},
-                                        {accion_hoja_, "accion_hoja"}, {accion_zoom_, "accion_zoom"},
-                                        {accion_problemas_, "accion_problemas"}, {accion_explorar_, "accion_explorar"}})
+        for (const auto &[a, nombre] : {std::pair{accion_guardar_, "accion_guardar"},
+                                        {accion_copiar_, "accion_copiar"},
+                                        {accion_hoja_, "accion_hoja"},
+                                        {accion_zoom_, "accion_zoom"},
+                                        {accion_problemas_, "accion_problemas"},
+                                        {accion_explorar_, "accion_explorar"}})
             a->setObjectName(QLatin1String(nombre));
     }
     // The texts of this moment's language, and this moment's count.
@@ -164,6 +167,9 @@ void Form1::Abrir_explorador()
         explorador_->Mostrar(skin.isEmpty()
                                  ? QDir::homePath()
                                  : QFileInfo(Fichero_vigilado(QFileInfo(skin).absoluteFilePath())).absolutePath());
+    } else {
+        // Skins come and go between two looks: each opening searches again.
+        explorador_->Mostrar(explorador_->carpeta());
     }
     explorador_->show();
     explorador_->raise();
