@@ -1,6 +1,6 @@
 #include "busqueda.h"
-#include "Trabajo_con_paths.h"
 
+#include "Trabajo_con_paths.h"
 #include "acceso.h"
 #include "ficheros.h"
 #include "nombres_de_bytes.h"
@@ -15,7 +15,6 @@
 namespace zarvel {
 
 namespace {
-
 
 // Every skin of a package, when the file is one; one that cannot be read is
 // a card of its own that says why. One read whole with no skin inside is a
@@ -56,7 +55,8 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
         const Estado_de_ruta de = Estado_de(ruta);
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
-        else if (de.regular && Anadir_paquete(ruta, c.skins, compartidos, false))  // whatever its name: pack.skin may be a zip
+        else if (de.regular
+                 && Anadir_paquete(ruta, c.skins, compartidos, false))  // whatever its name: pack.skin may be a zip
             continue;
         else if (de.regular && Es_nombre_de_skin(ruta))
             c.skins << ruta;
@@ -146,9 +146,8 @@ void Quitar_repetidas(QVector<std::pair<QString, QString>> &skins)
     for (const auto &s : std::as_const(skins)) {
         const QString archivo = Fichero_vigilado(s.first);
         const Estado_de_ruta e = Estado_de(archivo);
-        const QString identidad = e.existe
-            ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.first.mid(archivo.size())
-            : s.first;
+        const QString identidad =
+            e.existe ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.first.mid(archivo.size()) : s.first;
         if (!vistas.contains(identidad)) {
             vistas.insert(identidad);
             unicas.append(s);

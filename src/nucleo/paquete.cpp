@@ -169,17 +169,30 @@ void Listar_carpetas(const QHash<QString, QSet<QString>> &nombres_de, Paquete &p
     std::sort(p.solo_mayusculas.begin(), p.solo_mayusculas.end());
 }
 
+// Whether tamano more bytes kept would pass the package's total, and why.
+bool Pasa_del_total(const Paquete &p, qint64 tamano, QString &motivo)
+{
+    if (p.guardado + tamano <= TOTAL_MAXIMO)
+        return false;
+    motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
+    return true;
+}
+
+// Keeps an entry's bytes under its name, counted toward the total.
+void Guardar(Paquete &p, const QString &nombre, const QByteArray &datos)
+{
+    p.guardado += datos.size();
+    p.ficheros.insert(nombre, datos);
+}
+
 // Reads one entry's data whole, within the limits of what the package keeps.
 bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString &nombre, const QString &crudo,
                      Paquete &p, QString &motivo)
 {
     const auto demasiado = [&](qint64 tamano) {
-        if (tamano > ENTRADA_MAXIMA)
-            motivo = QStringLiteral("entry '%1' is larger than %2 MiB").arg(crudo).arg(ENTRADA_MAXIMA >> 20);
-        else if (p.guardado + tamano > TOTAL_MAXIMO)
-            motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
-        else
-            return false;
+        if (tamano <= ENTRADA_MAXIMA)
+            return Pasa_del_total(p, tamano, motivo);
+        motivo = QStringLiteral("entry '%1' is larger than %2 MiB").arg(crudo).arg(ENTRADA_MAXIMA >> 20);
         return true;
     };
     // A later entry of the same name replaces it, as unpacking would.
@@ -206,8 +219,7 @@ bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString 
             return false;
         datos.append(bloque, n);
     }
-    p.guardado += datos.size();
-    p.ficheros.insert(nombre, datos);
+    Guardar(p, nombre, datos);
     return true;
 }
 
@@ -215,12 +227,9 @@ bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString 
 bool Copiar_enlazada(Paquete &p, const QString &nombre, const QString &entrada, QString &motivo)
 {
     const QByteArray datos = p.ficheros.value(entrada);
-    if (p.guardado + datos.size() > TOTAL_MAXIMO) {
-        motivo = QStringLiteral("more than %1 MiB once unpacked").arg(TOTAL_MAXIMO >> 20);
+    if (Pasa_del_total(p, datos.size(), motivo))
         return false;
-    }
-    p.guardado += datos.size();
-    p.ficheros.insert(nombre, datos);
+    Guardar(p, nombre, datos);
     return true;
 }
 
