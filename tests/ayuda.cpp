@@ -1,4 +1,6 @@
 #include "ayuda.h"
+#include <QProcessEnvironment>
+#include <algorithm>
 #include "presentacion/fuentes.h"
 
 #include <QCoreApplication>
@@ -139,6 +141,32 @@ int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *p
             _exit(127);
         },
         pico_kib);
+}
+
+Trazado Trazar(const QString &llamadas, const QStringList &orden)
+{
+    Trazado t;
+    QTemporaryDir d;
+    const QString traza = d.filePath("traza.txt");
+    QProcess p;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    p.setProcessEnvironment(entorno);
+    p.start("strace", QStringList{"-f", "-qq", "-e", "trace=" + llamadas, "-o", traza} + orden);
+    if (!p.waitForFinished(60000))
+        return t;
+    t.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    t.salida = p.readAllStandardOutput();
+    t.errores = p.readAllStandardError();
+    t.traza = Leer(traza);
+    return t;
+}
+
+qsizetype Trazado::veces(const QString &fichero) const
+{
+    const QByteArray citado = '"' + QFile::encodeName(fichero) + '"';
+    const QList<QByteArray> lineas = traza.split('\n');
+    return std::count_if(lineas.begin(), lineas.end(), [&](const QByteArray &l) { return l.contains(citado); });
 }
 
 int Herramienta(const QString &carpeta, const QString &programa, const QStringList &args)

@@ -31,6 +31,18 @@ Resultado Ejecutar(const QStringList &args);
 int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr,
                    const std::function<void()> &antes = {});
 
+// A program run under strace -f tracing these calls ("open,openat"): its
+// exit code (-1 when it did not end in a minute), its stdout and stderr, and
+// the trace. LeakSanitizer cannot run under a tracer; the sanitizer build's
+// other tests look for leaks.
+struct Trazado {
+    int codigo = -1;
+    QByteArray salida, errores, traza;
+    // How many traced calls name this file.
+    qsizetype veces(const QString &fichero) const;
+};
+Trazado Trazar(const QString &llamadas, const QStringList &orden);
+
 // Runs trabajo in a forked child and waits for it: the child's exit status
 // (-1 when it died of a signal) and, when asked, its peak resident size in KiB.
 // For limits that must not touch the test process (RLIMIT_FSIZE) and for

@@ -266,16 +266,10 @@ private slots:
         if (QProcess::execute("strace", {"-V"}) != 0 || QProcess::execute("taskset", {"-V"}) != 0)
             QSKIP("strace or taskset is not installed");
         const auto hilos = [&](const char *j) {
-            const QString traza = dir.filePath(QStringLiteral("hilos_%1.txt").arg(j));
-            QProcess p;
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
-            p.setProcessEnvironment(entorno);
-            p.start("strace", {"-f", "-qq", "-e", "trace=clone,clone3", "-o", traza, "taskset", "-c", "0,1", ZARVEL_RENDER,
-                               "--gallery", dir.filePath(QStringLiteral("hilos_%1").arg(j)), "-j", j, "--at", a_las,
-                               coleccion + "/grupo0"});
-            p.waitForFinished(60000);
-            return p.exitCode() == 0 ? int(Leer(traza).count("clone")) : -1;
+            const Trazado t = Trazar("clone,clone3", {"taskset", "-c", "0,1", ZARVEL_RENDER, "--gallery",
+                                                      dir.filePath(QStringLiteral("hilos_%1").arg(j)), "-j", j, "--at",
+                                                      a_las, coleccion + "/grupo0"});
+            return t.codigo == 0 ? int(t.traza.count("clone")) : -1;
         };
         const int cuatro = hilos("4"), mil = hilos("1000");
         QVERIFY(cuatro > 0);

@@ -206,24 +206,13 @@ private slots:
             skin = como == "paquete solo" ? d.filePath("p.zip") : d.filePath("p.zip/s/s.skin");
             abiertos = {d.filePath("p.zip")};
         }
-        const QString traza = d.filePath("traza.txt");
-        QProcess p;
-        // LeakSanitizer cannot run under a tracer; the sanitizer build's other
-        // tests look for leaks.
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        p.setProcessEnvironment(entorno);
         const QStringList args = como == "galeria"
             ? QStringList{"--gallery", d.filePath("g"), "-j", "3", "--at", a_las, d.filePath("p.zip")}
             : QStringList{skin, "-o", d.filePath("out.png"), "--check", "--at", a_las};
-        p.start("strace", QStringList{"-f", "-qq", "-e", "trace=open,openat,creat", "-o", traza, ZARVEL_RENDER} + args);
-        QVERIFY(p.waitForFinished(60000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-        const QList<QByteArray> lineas = Leer(traza).split('\n');
+        const Trazado t = Trazar("open,openat,creat", QStringList{ZARVEL_RENDER} + args);
+        QVERIFY2(t.codigo == 0, t.errores.constData());
         for (const QString &f : std::as_const(abiertos)) {
-            const QByteArray citado = '"' + QFile::encodeName(f) + '"';
-            const auto n = std::count_if(lineas.begin(), lineas.end(),
-                                         [&](const QByteArray &l) { return l.contains(citado); });
+            const qsizetype n = t.veces(f);
             QVERIFY2(n == veces, qPrintable(QStringLiteral("%1 opened %2 times").arg(f).arg(n)));
         }
     }

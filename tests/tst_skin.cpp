@@ -577,25 +577,11 @@ private slots:
             texto += i % 2 ? "CUSTOM1=big.bmp\r\n" : "MENU=s.skin\r\n";
         const QString skin = d.filePath("s.skin");
         Escribir(skin, texto);
-        const QString traza = d.filePath("traza.txt");
-        QProcess p;
-        // LeakSanitizer cannot run under a tracer; the other tests look for leaks.
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert("ASAN_OPTIONS", entorno.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        p.setProcessEnvironment(entorno);
-        p.start("strace",
-                {"-f", "-qq", "-e", "trace=open,openat", "-o", traza, ZARVEL_RENDER, skin, "--check", "--json"});
-        QVERIFY(p.waitForFinished(60000));
-        const QByteArray salida = p.readAllStandardOutput();
-        QVERIFY2(salida.contains("\"opened\":true"), salida.left(200).constData());
-        QVERIFY(!salida.contains("image CUSTOM1"));  // big.bmp loaded at every entry
-        const QList<QByteArray> lineas = Leer(traza).split('\n');
-        const auto abierto = [&](const QString &f) {
-            const QByteArray citado = '"' + QFile::encodeName(f) + '"';
-            return std::count_if(lineas.begin(), lineas.end(), [&](const QByteArray &l) { return l.contains(citado); });
-        };
-        QCOMPARE(abierto(d.filePath("big.bmp")), 1);
-        QCOMPARE(abierto(skin), 2);  // read as the skin, then tried once as MENU's bitmap
+        const Trazado t = Trazar("open,openat", {ZARVEL_RENDER, skin, "--check", "--json"});
+        QVERIFY2(t.salida.contains("\"opened\":true"), t.salida.left(200).constData());
+        QVERIFY(!t.salida.contains("image CUSTOM1"));  // big.bmp loaded at every entry
+        QCOMPARE(t.veces(d.filePath("big.bmp")), 1);
+        QCOMPARE(t.veces(skin), 2);  // read as the skin, then tried once as MENU's bitmap
     }
 
     void formatos_de_bitmap_data()
