@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
+#include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -57,7 +58,11 @@ QString Coleccion(const QString &raiz)
     QDir().mkpath(c + "/paquetes");
     Herramienta(empaquetar.path(), "zip", {"-qr", c + "/paquetes/dos_skins.zip", "uno", "dos"});
     Escribir(c + "/errores/errores.skin", "LOGO=falta.bmp\r\nLOGOO=x\r\nTITLEFONT=NoSuchFont,9,FFFFFF,T\r\n");
-    Escribir(c + "/rotos/roto.zip", QByteArray("PK\x03\x04", 4) + QByteArray(40, '\x7f'));
+    // Cut inside its bitmap: the skin before the break makes it a card.
+    Skin_generada(empaquetar.filePath("roto"), "roto.skin", 42);
+    QDir().mkpath(c + "/rotos");
+    Herramienta(empaquetar.path(), "zip", {"-q0", empaquetar.filePath("roto.zip"), "roto/roto.skin", "roto/logo.bmp"});
+    Escribir(c + "/rotos/roto.zip", Leer(empaquetar.filePath("roto.zip")).left(1000));
     Skin_generada(c + "/raros", "<img src=x onerror=alert(1)>.skin", 50);
     return c;
 }
@@ -399,6 +404,39 @@ private slots:
         QCOMPARE(nombrado.codigo, 0);
         QCOMPARE(nombrado.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 1 not opened\n");
         QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: no skin inside"));
+    }
+
+    void archivos_cortados_en_una_coleccion()
+    {
+        // A package cut short in a folder: a card when a skin was read before
+        // the break, else one line on stderr and exit 1, as for a folder that
+        // cannot be read. Named as a SOURCE it is always a card.
+        QTemporaryDir d;
+        Skin_generada(d.filePath("col/suelta"), "suelta.skin", 6);
+        Skin_generada(d.filePath("hacer"), "antes.skin", 7);
+        QByteArray ruido(300000, Qt::Uninitialized);
+        QRandomGenerator(32).fillRange(reinterpret_cast<quint32 *>(ruido.data()), ruido.size() / 4);
+        Escribir(d.filePath("hacer/ruido.bin"), ruido);
+        if (Herramienta(d.filePath("hacer"), "tar", {"czf", d.filePath("entero.tar.gz"), "antes.skin", "ruido.bin"}) != 0)
+            QSKIP("tar is not installed");
+        const QByteArray entero = Leer(d.filePath("entero.tar.gz"));
+        Escribir(d.filePath("col/con_skin.tar.gz"), entero.left(entero.size() * 2 / 3));  // the skin comes first
+        Escribir(d.filePath("col/sin_skin.tar.gz"), entero.left(40));  // not one header
+        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
+        QCOMPARE(r.codigo, 1);
+        QVERIFY2(r.errores.startsWith("zarvel-render: cannot read '" + QFile::encodeName(d.filePath("col/sin_skin.tar.gz"))
+                                      + "': broken archive: ")
+                     && r.errores.count('\n') == 2,
+                 r.errores.constData());
+        const QJsonArray fichas =
+            QJsonDocument::fromJson(Leer(d.filePath("g/gallery.json"))).object().value("skins").toArray();
+        QCOMPARE(fichas.size(), 2);
+        QCOMPARE(fichas[0]["skin"].toString(), d.filePath("col/con_skin.tar.gz"));
+        QVERIFY2(fichas[0]["reason"].toString().startsWith("broken archive: "), qPrintable(fichas[0]["reason"].toString()));
+        QCOMPARE(fichas[1]["skin"].toString(), d.filePath("col/suelta/suelta.skin"));
+        const Resultado nombrado = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/sin_skin.tar.gz")});
+        QCOMPARE(nombrado.codigo, 0);
+        QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: broken archive: "));
     }
 
     void carpeta_de_fichas_enlazada()

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <csignal>
 #include <fcntl.h>
@@ -302,7 +303,7 @@ private slots:
         QTest::newRow("bomba de una entrada") << "bomba" << 1 << "entry 'a.bmp' is larger than 64 MiB";
         QTest::newRow("bomba en varias") << "bomba total" << 1 << "more than 128 MiB once unpacked";
         QTest::newRow("20 000 entradas") << "entradas" << 1 << "more than 10000 entries";
-        QTest::newRow("zip cortado") << "cortado" << 1 << "cannot open skin '";
+        QTest::newRow("zip cortado") << "cortado" << 1 << "broken archive: ";
         QTest::newRow("entrada cifrada") << "cifrada" << 1 << "encrypted entry 'a.bmp'";
         QTest::newRow("../x.bmp") << "sube" << 3 << "error: entry '../x.bmp' refused (a name with a '..' part)";
         QTest::newRow("/etc/x.bmp") << "absoluta" << 3 << "error: entry '/etc/x.bmp' refused (an absolute name)";
@@ -385,6 +386,41 @@ private slots:
             QVERIFY2(!o.value("reason").toString().isEmpty() && !o.value("reason").toString().contains('\n'),
                      j.salida.constData());
         }
+    }
+
+    void archivos_cortados_data()
+    {
+        QTest::addColumn<QString>("herramienta");
+        for (const char *h : {"tar czf", "tar cjf", "bsdtar xz", "bsdtar zstd", "zip", "7z"})
+            QTest::newRow(h) << QString::fromLatin1(h);
+    }
+    void archivos_cortados()
+    {
+        // A package cut short, as a copy or a download stopped half-way
+        // leaves it: its first bytes say it is an archive, so it is one that
+        // cannot be read, never a text skin of binary lines.
+        QFETCH(QString, herramienta);
+        QTemporaryDir d;
+        const QString entero = Empaquetar(herramienta, Ejemplos(), "full", d.filePath("entero.bin"));
+        if (entero.isEmpty())
+            QSKIP(qPrintable(herramienta + " is not installed"));
+        const QByteArray bytes = Leer(entero);
+        const QString archivo = d.filePath("cortado.bin");
+        Escribir(archivo, bytes.left(bytes.size() / 2));
+        for (const QString &skin : {archivo, archivo + "/full/full.skin"}) {
+            const Resultado r = Ejecutar({skin, "-o", d.filePath("p.png"), "--at", a_las});
+            QCOMPARE(r.codigo, 1);
+            QVERIFY2(r.errores.startsWith("zarvel-render: cannot open skin '" + QFile::encodeName(skin)
+                                          + "': broken archive: ")
+                         && r.errores.count('\n') == 1,
+                     r.errores.constData());
+            const Resultado j = Ejecutar({skin, "--check", "--json"});
+            QCOMPARE(j.codigo, 1);
+            const QJsonObject o = QJsonDocument::fromJson(j.salida).object();
+            QVERIFY2(o.value("reason").toString().startsWith("broken archive: "), j.salida.constData());
+            QVERIFY(o.value("problems").toArray().isEmpty());
+        }
+        QVERIFY(!QFile::exists(d.filePath("p.png")));
     }
 
     void nombres_profundos_data()
@@ -582,6 +618,41 @@ private slots:
         QVERIFY(::rename(QFile::encodeName(d.filePath("nuevo.zip")).constData(), QFile::encodeName(archivo).constData())
                 == 0);
         QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::yellow), 5000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QCOMPARE(p.exitCode(), 0);
+    }
+
+    void vigilar_un_paquete_a_medio_escribir()
+    {
+        // A .tar.gz caught half-written is a package that cannot be read yet:
+        // the watch says so and keeps the last picture until the write ends.
+        QTemporaryDir d;
+        QDir().mkpath(d.filePath("s"));
+        Escribir(d.filePath("s/s.skin"), "LOGO=l.bmp\r\n");
+        const auto empaquetar = [&](QColor color) {
+            Escribir(d.filePath("s/l.bmp"), Bmp_en_bytes(30, 20, color));
+            return Herramienta(d.path(), "tar", {"czf", d.filePath("hecho.tar.gz"), "s"}) == 0
+                ? Leer(d.filePath("hecho.tar.gz"))
+                : QByteArray();
+        };
+        const QString archivo = d.filePath("s.tar.gz");
+        Escribir(archivo, empaquetar(Qt::red));
+        const QByteArray azul = empaquetar(Qt::blue);
+        if (azul.isEmpty())
+            QSKIP("tar is not installed");
+        const QString png = d.filePath("out.png");
+        QProcess p;
+        p.start(QStringLiteral(ZARVEL_RENDER), {archivo, "--watch", "-o", png, "--at", a_las});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(png), 5000);
+        const auto logo = [&] { return QImage(png).pixelColor(20, 10); };
+        QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::red), 5000);
+        QByteArray errores;
+        Escribir(archivo, azul.left(azul.size() / 2));
+        QTRY_VERIFY_WITH_TIMEOUT((errores += p.readAllStandardError()).contains("broken archive: "), 5000);
+        QCOMPARE(logo(), QColor(Qt::red));
+        Escribir(archivo, azul);
+        QTRY_COMPARE_WITH_TIMEOUT(logo(), QColor(Qt::blue), 5000);
         p.terminate();
         QVERIFY(p.waitForFinished(5000));
         QCOMPARE(p.exitCode(), 0);

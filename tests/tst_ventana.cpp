@@ -840,6 +840,38 @@ private slots:
         QVERIFY(p.dialogos.errores.isEmpty());  // no box from an automatic reload
     }
 
+    void paquete_a_medio_escribir()
+    {
+        // A .tar.gz caught half-written cannot be read yet: a loss like any
+        // other, confirmed, and the preview stays as it was until the write ends.
+        auto *reloj = new Reloj_de_prueba;
+        Programa p(QByteArray(), true, reloj);
+        Form1 &f = p.f();
+        Copia_de_ejemplo("full", p.dir.filePath("full"));
+        const QString archivo = p.dir.filePath("full.tar.gz");
+        if (Herramienta(p.dir.path(), "tar", {"czf", archivo, "full"}) != 0)
+            QSKIP("tar is not installed");
+        const QByteArray entero = Leer(archivo);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(archivo);
+        Refrescar(f);
+        const QImage antes = Vista(f)->imagen();
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        Escribir(archivo, entero.left(entero.size() / 2));
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::ESPERA));
+        reloj->avanzar(Vigilante::ESPERA_MS);
+        QCOMPARE(f.recargas(), 0);  // read once more before the loss is shown
+        reloj->avanzar(Vigilante::CONFIRMACION_MS);
+        QCOMPARE(f.recargas(), 1);
+        QCOMPARE(Vista(f)->imagen(), antes);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        QVERIFY(p.dialogos.errores.isEmpty());
+        Escribir(archivo, entero);
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::ESPERA));
+        reloj->avanzar(Vigilante::ESPERA_MS);
+        QCOMPARE(f.recargas(), 2);
+        QCOMPARE(Vista(f)->imagen(), antes);
+    }
+
     void skin_en_carpeta_con_salto_de_linea()
     {
         // A skin whose folder name holds a line break loads, and the settings

@@ -16,19 +16,30 @@ namespace zarvel {
 
 namespace {
 
-// Every skin of a package, when the file is one; one that cannot be read is
-// a card of its own that says why. One read whole with no skin inside is a
-// card saying so when it was named; found in a folder (a .docx, an .epub, a
-// source tarball) it is no skin at all.
-bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos, bool nombrado)
+// Every skin of a package, when the file is one. One that cannot be read is
+// a card of its own that says why when it stands for a skin (named, or by a
+// .skin name) or a skin was read before the break; else it goes to rotos
+// (the file, why). One read whole with no skin inside is a card saying so
+// when it stands for a skin; else (a .docx, an .epub, a source tarball) it
+// is no skin at all.
+bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos, bool nombrado,
+                    QList<std::pair<QString, QString>> *rotos = nullptr)
 {
     QStringList dentro;
-    bool legible = false;
-    if (!compartidos.Es_paquete(archivo, dentro, &legible))
+    QString roto;
+    if (!compartidos.Es_paquete(archivo, dentro, &roto))
         return false;
+    const bool por_skin = nombrado || Es_nombre_de_skin(archivo);
+    if (!roto.isEmpty()) {
+        if (por_skin || !dentro.isEmpty())
+            skins << archivo;
+        else if (rotos)
+            rotos->append({archivo, roto});
+        return true;
+    }
     for (const QString &d : std::as_const(dentro))
         skins << archivo + QLatin1Char('/') + d;
-    if (dentro.isEmpty() && (nombrado || !legible))
+    if (dentro.isEmpty() && por_skin)
         skins << archivo;
     return true;
 }
@@ -38,6 +49,7 @@ struct Contenido {
     QString carpeta;
     int error = 0;  // why it could not be listed (errno), else 0
     QStringList skins;
+    QList<std::pair<QString, QString>> rotos;  // packages that could not be read, with why
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
 };
 Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
@@ -56,7 +68,7 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
         else if (de.regular
-                 && Anadir_paquete(ruta, c.skins, compartidos, false))  // whatever its name: pack.skin may be a zip
+                 && Anadir_paquete(ruta, c.skins, compartidos, false, &c.rotos))  // whatever its name: pack.skin may be a zip
             continue;
         else if (de.regular && Es_nombre_de_skin(ruta))
             c.skins << ruta;
@@ -68,7 +80,8 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
 // folders looked into on hilos threads (every file is looked at, for
 // packages). A folder reached again (a link to one above) is not searched
 // twice. The root's errno when it cannot be listed, else 0; the folders
-// under it that could not be listed go to sin_leer, with why.
+// under it that could not be listed, and the packages in them that could
+// not be read and gave no card, go to sin_leer, with why.
 int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos,
               QList<std::pair<QString, QString>> *sin_leer)
 {
@@ -84,6 +97,8 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
         for (const Contenido &c : contenidos) {
             if (c.error && sin_leer)
                 sin_leer->append({c.carpeta, Motivo_del_sistema(c.error)});
+            if (sin_leer)
+                *sin_leer += c.rotos;
             skins += c.skins;
             for (const auto &[ruta, identidad] : c.carpetas)
                 if (!vistas.contains(identidad)) {

@@ -19,8 +19,9 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 // packages, links to folders followed once), on hilos threads. False when
 // the source cannot be read; motivo says why. The packages found are
 // indexed into compartidos, when given, for the cards to share. A folder
-// under it that cannot be listed is left out and named in sin_leer
-// (the folder, why), when given.
+// under it that cannot be listed, or a package in one that cannot be read
+// and had no skin before its break, is left out and named in sin_leer (the
+// path, why), when given.
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
                   Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr);
 

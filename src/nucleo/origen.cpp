@@ -213,6 +213,7 @@ struct Origenes_compartidos::Compartido {
     Lectura_de_paquete lectura = Lectura_de_paquete::no_es_paquete;
     QString motivo;
     std::shared_ptr<Paquete> paquete;
+    QStringList vistas;  // the skins the first pass found, up to a break
     int pendientes = 0;  // cards still to open it (Reservar)
 };
 
@@ -231,7 +232,7 @@ std::shared_ptr<Origenes_compartidos::Compartido> Origenes_compartidos::Del_arch
 namespace {
 // The first pass, once, while the package's lock is held.
 void Indexar_una_vez(Lectura_de_paquete &lectura, bool &indexado, QString &motivo, std::shared_ptr<Paquete> &p,
-                     const QString &archivo)
+                     QStringList &vistas, const QString &archivo)
 {
     if (indexado)
         return;
@@ -240,19 +241,20 @@ void Indexar_una_vez(Lectura_de_paquete &lectura, bool &indexado, QString &motiv
     int error = 0;
     const Descriptor fd(Abrir_regular(archivo, error));
     lectura = fd.fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd.fd, archivo, *p, motivo);
+    vistas = p->skins();
     if (lectura != Lectura_de_paquete::leido)
         p.reset();
 }
 }  // namespace
 
-bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, bool *legible)
+bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, QString *roto)
 {
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     const std::lock_guard cerrado(c->cerrojo);
-    Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, archivo);
-    skins = c->paquete ? c->paquete->skins() : QStringList();
-    if (legible)
-        *legible = c->lectura == Lectura_de_paquete::leido;
+    Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, c->vistas, archivo);
+    skins = c->vistas;
+    if (roto && c->lectura == Lectura_de_paquete::fallo)
+        *roto = c->motivo.isEmpty() ? Archivo_roto() : c->motivo;
     return c->lectura != Lectura_de_paquete::no_es_paquete;
 }
 
@@ -275,7 +277,7 @@ bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *
     std::shared_ptr<const Paquete> p;
     {
         const std::lock_guard cerrado(c->cerrojo);
-        Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, archivo);
+        Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, c->vistas, archivo);
         if (c->lectura == Lectura_de_paquete::no_es_paquete)
             return Abrir_skin(ruta, s, motivo, valores_);  // a plain file in the path: as a single load says
         if (!c->paquete)
@@ -289,7 +291,7 @@ bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *
                 c->motivo = Motivo_del_sistema(error);
             else if (!Leer_lo_nombrado(fd.fd, c->paquete, c->paquete->skins(), valores_, c->motivo)
                      && c->motivo.isEmpty())
-                c->motivo = QStringLiteral("broken archive");
+                c->motivo = Archivo_roto();
             if (!c->motivo.isEmpty()) {
                 c->lectura = Lectura_de_paquete::fallo;
                 c->paquete.reset();

@@ -55,9 +55,10 @@ class Origenes_compartidos {
 public:
     explicit Origenes_compartidos(Valores_de_ficheros valores);
     ~Origenes_compartidos();
-    // Whether the file is a package; if so, the skins inside (names inside)
-    // and whether it could be read whole. It is indexed once, whoever asks.
-    bool Es_paquete(const QString &archivo, QStringList &skins, bool *legible = nullptr);
+    // Whether the file is a package; if so, the skins inside (names inside).
+    // One that cannot be read whole gives the skins read before the break,
+    // and roto says why (else it is left empty). It is indexed once, whoever asks.
+    bool Es_paquete(const QString &archivo, QStringList &skins, QString *roto = nullptr);
     // How many cards will open each skin's package: after the last one is
     // done (Dejar) it is let go. Without it a package lives as long as this.
     void Reservar(const QStringList &skins);

@@ -55,8 +55,27 @@ QStringList Paquete::skins() const
 
 namespace {
 
+// The first bytes of every stream and archive we read. A file that starts
+// with one is a package, whole or cut short: the library cannot always tell
+// a broken stream from text, but a skin never starts like this.
+bool Lleva_firma(QByteArrayView cabeza)
+{
+    const auto empieza = [&](QByteArrayView firma, qsizetype en = 0) {
+        return cabeza.size() >= en + firma.size() && cabeza.sliced(en, firma.size()) == firma;
+    };
+    static constexpr char bzip2_bloque[] = "1AY&SY", bzip2_fin[] = "\x17rE8P\x90";
+    const bool bzip2 = empieza("BZh") && cabeza.size() >= 10 && cabeza[3] >= '1' && cabeza[3] <= '9'
+                       && (empieza(bzip2_bloque, 4) || empieza(bzip2_fin, 4));
+    return bzip2 || empieza("\x1f\x8b\x08") || empieza(QByteArrayView("\xfd" "7zXZ\0", 6))
+           || empieza("\x28\xb5\x2f\xfd") || empieza("PK\x03\x04") || empieza("PK\x05\x06")
+           || empieza("PK\x07\x08") || empieza("7z\xbc\xaf\x27\x1c") || empieza("Rar!\x1a\x07")
+           || empieza(QByteArrayView("MSCF\0\0\0\0", 8)) || empieza("ustar", 257);
+}
+inline constexpr qsizetype CABEZA = 512;  // a tar header: every signature above is in it
+
 struct Lector_de_archivo {
     archive *a = archive_read_new();
+    bool firmado = false;  // the file starts as an archive does (Lleva_firma)
     ~Lector_de_archivo() { archive_read_free(a); }
     // Only these: the catch-all would also take mtree, cpio or ar for a
     // plain text file.
@@ -88,9 +107,10 @@ struct Lector_de_archivo {
     QString error() const
     {
         // Some of libarchive's reasons end in a line break; ours never do.
+        // Some failures (a 7z cut before its index) come with no reason at all.
         const char *e = archive_error_string(a);
         const QString motivo = e ? QString::fromLocal8Bit(e).trimmed() : QString();
-        return motivo.isEmpty() ? QStringLiteral("broken archive") : motivo;
+        return Archivo_roto(motivo);
     }
     // The next header: 1, 0 past the last one, -1 when it cannot be read.
     int siguiente(archive_entry *&e)
@@ -99,10 +119,16 @@ struct Lector_de_archivo {
         return r == ARCHIVE_EOF ? 0 : r < ARCHIVE_WARN ? -1 : 1;
     }
     // Whether the content was taken for an archive at all.
-    bool reconocido() const { return archive_format(a) != 0 || archive_filter_count(a) > 1; }
+    bool reconocido() const { return firmado || archive_format(a) != 0 || archive_filter_count(a) > 1; }
     // The archive from the start of fd, read as it streams: a seek where the
     // format allows one skips an entry without reading it.
-    bool abrir(int fd) { return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK; }
+    bool abrir(int fd)
+    {
+        char cabeza[CABEZA];
+        const ssize_t n = ::pread(fd, cabeza, sizeof cabeza, 0);
+        firmado = n > 0 && Lleva_firma(QByteArrayView(cabeza, n));
+        return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK;
+    }
 };
 
 QString Nombre_de_entrada(archive_entry *e)
@@ -350,9 +376,15 @@ bool Tomado_por_archivo(Lector_de_archivo &lector, bool abierto)
 }
 }  // namespace
 
+QString Archivo_roto(const QString &motivo)
+{
+    return QStringLiteral("broken archive: ") + (motivo.isEmpty() ? QStringLiteral("damaged or cut short") : motivo);
+}
+
 bool Parece_paquete(const QByteArray &bytes)
 {
     Lector_de_archivo lector;
+    lector.firmado = Lleva_firma(QByteArrayView(bytes).first(std::min(bytes.size(), CABEZA)));
     return Tomado_por_archivo(
         lector, archive_read_open_memory(lector.a, bytes.constData(), size_t(bytes.size())) == ARCHIVE_OK);
 }

@@ -55,6 +55,9 @@ struct Paquete {
 };
 
 enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
+// What a package that cannot be read says: the archive library's reason,
+// when it gives one.
+QString Archivo_roto(const QString &motivo = QString());
 // Whether a file's content, read whole into memory, is taken for an archive:
 // a skin file is read whole anyway, so a small file needs no second read.
 bool Parece_paquete(const QByteArray &bytes);
