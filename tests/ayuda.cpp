@@ -86,10 +86,10 @@ QByteArray Leer(const QString &ruta)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-bool Montar_tmpfs_pequeno(const QString &punto)
+bool Montar_tmpfs_pequeno(const QString &punto, const QString &tamano)
 {
     QDir().mkpath(punto);
-    return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", punto}) == 0;
+    return QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + tamano, "tmpfs", punto}) == 0;
 }
 
 void Llenar_hasta_el_final(const QString &punto)

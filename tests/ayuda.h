@@ -58,10 +58,10 @@ QString Zip_con_hueco(const QString &archivo, bool grande);
 long Pico_desde_la_ultima_vez();
 // The bytes of a file, empty when it cannot be read.
 QByteArray Leer(const QString &ruta);
-// A real full file system: a 64 KiB tmpfs mounted at punto (false where
-// mounting is refused: the caller skips), then filled by dd up to the first
-// write it refuses; unmounted by the caller with umount.
-bool Montar_tmpfs_pequeno(const QString &punto);
+// A real full file system: a small tmpfs (64 KiB unless told) mounted at
+// punto (false where mounting is refused: the caller skips), then filled by
+// dd up to the first write it refuses; unmounted by the caller with umount.
+bool Montar_tmpfs_pequeno(const QString &punto, const QString &tamano = QStringLiteral("64k"));
 void Llenar_hasta_el_final(const QString &punto);
 
 #include "Control_por_nombre.h"

@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -70,7 +71,7 @@ QString Coleccion(const QString &raiz)
 QMap<QString, QByteArray> Ficheros_de(const QString &dir)
 {
     QMap<QString, QByteArray> r;
-    QDirIterator it(dir, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString f = it.next();
         r.insert(f.mid(dir.size()), Leer(f));
@@ -286,8 +287,8 @@ private slots:
         Escribir(dir.filePath("fichero"), "no es una carpeta");
         const Resultado r = Ejecutar({"--gallery", dir.filePath("fichero"), "--at", a_las, coleccion + "/grupo0"});
         QCOMPARE(r.codigo, 4);
-        QVERIFY2(r.errores.startsWith("zarvel-render: cannot make '" + dir.filePath("fichero").toUtf8() + "/skins'"),
-                 r.errores.constData());
+        QCOMPARE(r.errores, "zarvel-render: cannot make '" + dir.filePath("fichero").toUtf8() + "': Not a directory\n");
+        QCOMPARE(Leer(dir.filePath("fichero")), "no es una carpeta");
     }
 
     void otra_vez_sobre_la_anterior()
@@ -307,12 +308,19 @@ private slots:
                  0);
         QVERIFY(QFile::remove(g + "/index.html"));
         QVERIFY(QFile::link(otro_ajeno, g + "/index.html"));
+        // What this run does not make stays: a picture of a skin gone since,
+        // a curator's folder.
+        Escribir(g + "/skins/9999-ida.png", "an earlier run's");
+        Escribir(g + "/skins/notas/leeme.txt", "the curator's");
 
         QCOMPARE(Ejecutar(QStringList{"--gallery", g} + fuente).codigo, 0);
         QCOMPARE(Leer(ajeno), QByteArray("not the gallery's"));
         QCOMPARE(Leer(otro_ajeno), QByteArray("not the gallery's either"));
         QVERIFY(!QFileInfo(g + "/index.html").isSymLink());
-        QCOMPARE(Ficheros_de(g), Ficheros_de(fresca));  // and nothing left beside them
+        auto hechos = Ficheros_de(g);
+        QCOMPARE(hechos.take("/skins/9999-ida.png"), "an earlier run's");
+        QCOMPARE(hechos.take("/skins/notas/leeme.txt"), "the curator's");
+        QCOMPARE(hechos, Ficheros_de(fresca));  // and nothing left beside them
     }
 
     void fuentes_que_se_solapan()
@@ -437,6 +445,57 @@ private slots:
         const Resultado nombrado = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/sin_skin.tar.gz")});
         QCOMPARE(nombrado.codigo, 0);
         QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: broken archive: "));
+    }
+
+    void un_fallo_deja_la_anterior_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("disco lleno") << "tmpfs";
+        QTest::newRow("prlimit --fsize") << "prlimit";
+    }
+    void un_fallo_deja_la_anterior()
+    {
+        // A run over an earlier gallery that cannot write everything leaves
+        // the earlier one exactly as it was, and nothing of its own; one
+        // into a new DIR leaves no DIR.
+        QFETCH(QString, como);
+        QTemporaryDir d;
+        for (int i = 0; i < 20; ++i)
+            Skin_generada(d.filePath(QStringLiteral("src/s%1").arg(i)), QStringLiteral("s%1.skin").arg(i), i);
+        const QString punto = d.filePath("disco"), g = (como == "tmpfs" ? punto : d.path()) + "/g";
+        QStringList antes_de{ZARVEL_RENDER};
+        if (como == "tmpfs") {
+            if (!Montar_tmpfs_pequeno(punto, "2m"))
+                QSKIP("mounting a small tmpfs is not allowed here (needs root outside a locked-down container)");
+        } else {
+            if (QStandardPaths::findExecutable("prlimit").isEmpty())
+                QSKIP("prlimit is not installed");
+            antes_de = QStringList{"prlimit", "--fsize=3000", "--"} + antes_de;  // a page fits, a scale-3 card does not
+        }
+        const auto desmontar = qScopeGuard([&] {
+            if (como == "tmpfs")
+                QProcess::execute("umount", {punto});
+        });
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath("src")}).codigo, 0);
+        const auto anterior = Ficheros_de(g);
+        QCOMPARE(anterior.size(), 23);
+        if (como == "tmpfs")
+            Llenar_hasta_el_final(punto);
+        for (const QString &destino : {g, g + "_nueva"}) {
+            QStringList orden = antes_de + QStringList{"--gallery", destino, "--scale", "3", "--at", a_las, d.filePath("src")};
+            QProcess p;
+            p.start(orden.takeFirst(), orden);
+            QVERIFY(p.waitForFinished(60000));
+            const QByteArray errores = p.readAllStandardError();
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 4);
+            QVERIFY2(errores.startsWith("zarvel-render: cannot write '") && errores.count('\n') == 1, errores.constData());
+        }
+        if (como == "tmpfs")
+            QFile::remove(punto + "/relleno");
+        QCOMPARE(Ficheros_de(g), anterior);
+        QVERIFY(!QFileInfo::exists(g + "/.gallery-new"));
+        QVERIFY(!QFileInfo::exists(g + "_nueva"));
     }
 
     void carpeta_de_fichas_enlazada()

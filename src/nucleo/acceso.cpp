@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -129,16 +131,10 @@ bool Crear_carpetas(const QString &carpeta)
             return false;
     }
     struct stat st {};
-    return ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Crear_carpeta_propia(const QString &carpeta)
-{
-    const QByteArray bytes = Bytes_de_ruta(carpeta);
-    struct stat st {};
-    if (::lstat(bytes.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(bytes.constData()) != 0)
+    if (::stat(bytes.constData(), &st) != 0)
         return false;
-    return Crear_carpetas(carpeta);
+    errno = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;  // not "File exists" for a file in the way
+    return S_ISDIR(st.st_mode);
 }
 
 int Tomar_cerrojo(const QString &ruta)
@@ -234,20 +230,41 @@ bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *mot
     return escrito;
 }
 
-bool Escribir_renombrando(const QString &ruta, const QByteArray &datos, QString *motivo)
+bool Renombrar(const QString &de, const QString &a, QString *motivo)
 {
-    // One name a process: two runs into one folder do not write each other's.
-    const QString provisional = QStringLiteral("%1.%2.tmp").arg(ruta).arg(::getpid());
-    if (!Escribir_directo(provisional, datos, motivo))
-        return false;
-    const QByteArray bytes_provisional = Bytes_de_ruta(provisional);
-    if (::rename(bytes_provisional.constData(), Bytes_de_ruta(ruta).constData()) != 0) {
-        const int error = errno;
-        ::unlink(bytes_provisional.constData());
-        return Fallo(motivo, Motivo_del_sistema(error));
-    }
+    if (::rename(Bytes_de_ruta(de).constData(), Bytes_de_ruta(a).constData()) != 0)
+        return Fallo(motivo, Motivo_del_sistema(errno));
     return true;
 }
+
+bool Poner_carpeta(const QString &nueva, const QString &ruta, QString *motivo)
+{
+    const QByteArray de = Bytes_de_ruta(nueva), a = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::lstat(a.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(a.constData()) != 0)
+        return Fallo(motivo, Motivo_del_sistema(errno));
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, a.constData(), RENAME_EXCHANGE) == 0)
+        return true;
+    if (errno != ENOENT)
+        return Fallo(motivo, Motivo_del_sistema(errno));
+    return Renombrar(nueva, ruta, motivo);  // nothing there yet
+}
+
+namespace {
+int Quitar_entrada(const char *ruta, const struct stat *, int, struct FTW *)
+{
+    return ::remove(ruta) == 0 || errno == ENOENT ? 0 : -1;
+}
+}  // namespace
+
+bool Quitar_arbol(const QString &carpeta)
+{
+    // Depth first, links removed as links, never into another file system.
+    const int r = ::nftw(Bytes_de_ruta(carpeta).constData(), Quitar_entrada, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    return r == 0 || errno == ENOENT;
+}
+
+bool Quitar(const QString &ruta) { return ::remove(Bytes_de_ruta(ruta).constData()) == 0; }
 
 bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)
 {

@@ -29,12 +29,10 @@ inline bool Es_fichero(const QString &ruta) { return Estado_de(ruta).regular; }
 bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres);
 // Makes the folder and every missing one above it.
 bool Crear_carpetas(const QString &carpeta);
-// The same for a folder this program fills: a symbolic link standing there
-// is removed first, so nothing is written through it into another folder.
-bool Crear_carpeta_propia(const QString &carpeta);
 
-// The same as a descriptor, for reads that must cost no more than the
-// system calls themselves: the descriptor and its size, or -1 and error.
+// A regular file opened to read, as a descriptor, for reads that must cost
+// no more than the system calls themselves: the descriptor and its size, or
+// -1 and error.
 int Abrir_regular(const QString &ruta, int &error, qint64 *tamano = nullptr);
 // The system's words for why a file did not open ("No such file or
 // directory"), and the same as the problems list words a bitmap's ("file not
@@ -65,10 +63,19 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
 // link) is removed first and a new file made, so nothing is written through
 // a link; a folder there is refused.
 bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
-// The same for a file that is read while it may be rewritten (a gallery's
-// page): written beside it, then renamed over it, so a reader sees the old
-// file or the new one, never half; still with no flush to the disk.
-bool Escribir_renombrando(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// Renames a file over another in one step: a reader sees the old one or
+// the new one, never half.
+bool Renombrar(const QString &de, const QString &a, QString *motivo = nullptr);
+// Puts the folder nueva at ruta in one step. A folder there is exchanged
+// with it, so the old one is then at nueva; a link there is replaced,
+// never followed.
+bool Poner_carpeta(const QString &nueva, const QString &ruta, QString *motivo = nullptr);
+// Removes a folder this program filled and all it holds: a link inside is
+// removed as a link, never followed, and no other file system is entered.
+// A folder already gone is no failure.
+bool Quitar_arbol(const QString &carpeta);
+// Removes a file, or a folder that is empty.
+bool Quitar(const QString &ruta);
 // Writes all of datos to an open descriptor; false and errno's reason on a short write.
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
 // A PNG of the image: a regular or new file atomically, anything else that

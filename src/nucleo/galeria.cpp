@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <mutex>
 #include <numeric>
@@ -84,6 +85,89 @@ QString Nombre_de_ficha(int indice, int total, const QString &skin)
     return QStringLiteral("%1-%2").arg(indice, cifras, 10, QLatin1Char('0')).arg(nombre);
 }
 
+namespace {
+
+// A run's files are written in a folder of their own inside DIR and put in
+// place only once all are written, so a run that fails (a full disk, a file
+// size limit) leaves an earlier gallery exactly as it was and nothing of its
+// own. One run at a time holds DIR: two would mix their pictures.
+class Obra {
+public:
+    explicit Obra(const QString &dir)
+        : dir_(dir), obra_(dir + QStringLiteral("/.gallery-new")), cerrojo_(dir + QStringLiteral("/gallery.lock"))
+    {
+    }
+    ~Obra()
+    {
+        if (!puesta_)
+            Deshacer();
+        Soltar_cerrojo(fd_);
+    }
+    QString skins() const { return obra_ + QStringLiteral("/skins"); }
+    QString en_obra(const QString &fichero) const { return obra_ + QLatin1Char('/') + fichero; }
+
+    bool Empezar(QString *motivo)
+    {
+        dir_nuevo_ = !Existe(dir_);
+        if (!Crear_carpetas(dir_))
+            return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(dir_, Motivo_del_sistema(errno)));
+        cerrojo_nuevo_ = !Existe(cerrojo_);
+        if ((fd_ = Tomar_cerrojo(cerrojo_)) < 0) {
+            cerrojo_nuevo_ = false;  // another run's
+            return Fallo(motivo, errno == EWOULDBLOCK
+                                     ? QStringLiteral("cannot lock '%1': another run is writing a gallery there")
+                                           .arg(cerrojo_)
+                                     : QStringLiteral("cannot lock '%1': %2").arg(cerrojo_, Motivo_del_sistema(errno)));
+        }
+        Quitar_arbol(obra_);  // what a run that was killed left
+        if (!Crear_carpetas(skins()))
+            return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(skins(), Motivo_del_sistema(errno)));
+        return true;
+    }
+
+    // The new pictures take the old ones' place in one step, then each page.
+    // What else the old folder held (pictures of skins gone since, a
+    // curator's files) is moved across, as a run in place would leave it.
+    bool Poner(const QStringList &paginas, const QSet<QString> &hechos, QString *motivo)
+    {
+        const QString en_dir = dir_ + QStringLiteral("/skins");
+        const bool habia = Existe(en_dir);
+        QString por_que;
+        if (!Poner_carpeta(skins(), en_dir, &por_que))
+            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(en_dir, por_que));
+        for (const QString &p : paginas)
+            if (!Renombrar(en_obra(p), dir_ + QLatin1Char('/') + p, &por_que)) {
+                // The old pictures back, for the old page.
+                habia ? Poner_carpeta(skins(), en_dir) : Renombrar(en_dir, skins());
+                return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir_ + QLatin1Char('/') + p, por_que));
+            }
+        puesta_ = true;
+        QList<QByteArray> viejos;
+        bool movidos = Listar_nombres(skins(), viejos);
+        for (const QByteArray &n : std::as_const(viejos))
+            if (const QString nombre = Ruta_de_bytes(n); !hechos.contains(nombre))
+                movidos = Renombrar(skins() + QLatin1Char('/') + nombre, en_dir + QLatin1Char('/') + nombre) && movidos;
+        if (movidos)
+            Quitar_arbol(obra_);  // now the old pictures; else the next run clears it
+        return true;
+    }
+
+private:
+    void Deshacer()
+    {
+        Quitar_arbol(obra_);
+        if (cerrojo_nuevo_)
+            Quitar(cerrojo_);
+        if (dir_nuevo_)
+            Quitar(dir_);  // only when empty
+    }
+    QString dir_, obra_, cerrojo_;
+    int fd_ = -1;
+    bool dir_nuevo_ = false, cerrojo_nuevo_ = false, puesta_ = false;
+};
+
+}  // namespace
+
 bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
                       const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo,
                       const std::function<void(int, int, const QString &)> &progreso, Origenes_compartidos *compartidos)
@@ -97,19 +181,10 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     QStringList nombres;
     for (int i = 0; i < total; ++i)
         nombres << Nombre_de_ficha(i + 1, total, skins[i].first);
-    const QString carpeta = dir + QStringLiteral("/skins");
-    if (!Crear_carpeta_propia(carpeta))
-        return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
-    // One run at a time in a DIR: two would mix their pictures.
-    const QString fichero_de_cerrojo = dir + QStringLiteral("/gallery.lock");
-    const int bloqueo = Tomar_cerrojo(fichero_de_cerrojo);
-    if (bloqueo < 0)
-        return Fallo(motivo, errno == EWOULDBLOCK
-                                 ? QStringLiteral("cannot lock '%1': another run is writing a gallery there")
-                                       .arg(fichero_de_cerrojo)
-                                 : QStringLiteral("cannot lock '%1': %2").arg(fichero_de_cerrojo, Motivo_del_sistema(errno)));
-    const auto soltar = qScopeGuard([bloqueo] { Soltar_cerrojo(bloqueo); });
-
+    Obra obra(dir);
+    if (!obra.Empezar(motivo))
+        return false;
+    const QString carpeta = obra.skins();
     QStringList todas;
     for (const auto &s : skins)
         todas << s.first;
@@ -117,12 +192,15 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     const Escena base = Escena_inicial();
     std::mutex cerrojo;  // the first write failure and the progress count
     QString fallo;
+    std::atomic<bool> parar = false;  // a write failed: the run is lost, the rest is not made
     int hechos = 0;
     std::vector<int> indices(static_cast<size_t>(total));
     std::iota(indices.begin(), indices.end(), 0);
     QThreadPool hilera;
     hilera.setMaxThreadCount(std::clamp(hilos, 1, std::max(1, total)));  // no thread without a card
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
+        if (parar)
+            return;
         Ficha f = Hacer_ficha(skins[i].first, a, base, &origenes);
         f.fuente = skins[i].second;
         QString por_que;
@@ -136,8 +214,10 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
         f.hoja = QImage();
         fichas[i] = std::move(f);
         const std::lock_guard cerrado(cerrojo);
-        if (!escrito && fallo.isEmpty())
+        if (!escrito && fallo.isEmpty()) {
             fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
+            parar = true;
+        }
         ++hechos;
         if (progreso)
             progreso(hechos, total, skins[i].first);
@@ -147,11 +227,14 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     hecha.resumen = Resumir(fichas);
     QString por_que;
     for (const auto &[fichero, datos] :
-         {std::pair{QStringLiteral("/index.html"), Html_de_galeria(fichas, nombres, a, hecha.resumen)},
-          std::pair{QStringLiteral("/gallery.json"), Json_de_galeria(fichas, nombres, a, hecha.resumen)}})
-        if (!Escribir_renombrando(dir + fichero, datos, &por_que))
-            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir + fichero, por_que));
-    return true;
+         {std::pair{QStringLiteral("index.html"), Html_de_galeria(fichas, nombres, a, hecha.resumen)},
+          std::pair{QStringLiteral("gallery.json"), Json_de_galeria(fichas, nombres, a, hecha.resumen)}})
+        if (!Escribir_directo(obra.en_obra(fichero), datos, &por_que))
+            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(obra.en_obra(fichero), por_que));
+    QSet<QString> de_la_ejecucion;  // what this run makes in skins/
+    for (const QString &n : std::as_const(nombres))
+        de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png");
+    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, de_la_ejecucion, motivo);
 }
 
 }  // namespace zarvel
