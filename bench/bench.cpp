@@ -886,6 +886,13 @@ int main(int argc, char **argv)
         std::printf("Peak RSS: --gallery of 1000 skins %ld KiB, of 100 %ld KiB\n", mil, cien);
         if (mil > 0 && cien > 0)
             std::printf("RATIO memoria_galeria_1000_vs_100 %.3f 1.2\n", double(mil) / double(cien));
+        // The browse window over a folder, scrolled from top to bottom.
+        const long explorar_5000 = Pico_rss(QStringLiteral(ZARVEL_EXPLORAR), {Coleccion(5000)});
+        const long explorar_500 = Pico_rss(QStringLiteral(ZARVEL_EXPLORAR), {Coleccion(500)});
+        std::printf("Peak RSS: Browse of 5000 skins %ld KiB (goal under %d), of 500 %ld KiB\n", explorar_5000,
+                    150 * 1024, explorar_500);
+        if (explorar_5000 > 0 && explorar_500 > 0)
+            std::printf("RATIO memoria_explorar_5000_vs_500 %.3f 2\n", double(explorar_5000) / double(explorar_500));
     }
     std::fflush(stdout);
     Mediana_y_p95("guardado_a_pixeles", Guardado_a_pixeles(), 40, 80);

@@ -38,6 +38,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -1131,6 +1132,48 @@ private slots:
         QTRY_COMPARE(e->dibujadas(), 2);
         for (int i = 0; i < e->lista()->count(); ++i)
             QVERIFY(e->lista()->item(i)->data(Qt::UserRole).toString() != strip);
+    }
+
+    void explorar_solo_lo_que_se_ve()
+    {
+        // A folder of many skins: thumbnails are made for what the view
+        // shows and a screen around it, a few screens of them are held, and
+        // closing the window stops the work.
+        Programa p;
+        Form1 &f = p.f();
+        const QString col = p.dir.filePath("muchas");
+        for (int i = 0; i < 600; ++i) {
+            const QString d = col + QStringLiteral("/k%1").arg(i, 3, 10, QLatin1Char('0'));
+            Crear_bmp(d + "/logo.bmp", 30, 20, QColor::fromHsv(i % 360, 200, 220), QColor(255, 0, 255));
+            Escribir(d + QStringLiteral("/k%1.skin").arg(i), "LOGO=logo.bmp\r\n");
+        }
+        p.dialogos.respuesta_carpeta = col;
+        Elegir_del_menu(f, "accion_explorar");
+        Explorador *e = Explorador_de(f);
+        QVERIFY(e);
+        e->boton_carpeta()->click();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        QTRY_VERIFY(e->lista()->count() == 600 && !e->ocupado());
+        QVERIFY2(e->dibujadas() > 0 && e->dibujadas() < 200, qPrintable(QString::number(e->dibujadas())));
+        const qint64 en_blanco = e->lista()->item(599)->icon().cacheKey();
+        QScrollBar *barra = e->lista()->verticalScrollBar();
+        for (int v = 0; v <= barra->maximum(); v += barra->pageStep()) {  // a user paging down
+            barra->setValue(v);
+            QTRY_VERIFY(!e->ocupado());
+        }
+        barra->setValue(barra->maximum());
+        QTRY_VERIFY(e->lista()->item(599)->icon().cacheKey() != en_blanco && !e->ocupado());
+        QCOMPARE(e->dibujadas(), 600);
+        int retenidas = 0;
+        for (int i = 0; i < e->lista()->count(); ++i)
+            retenidas += e->lista()->item(i)->icon().cacheKey() != en_blanco;
+        QVERIFY2(retenidas <= Explorador::RETENIDAS, qPrintable(QString::number(retenidas)));
+        QCOMPARE(e->lista()->item(0)->icon().cacheKey(), en_blanco);  // far out of view: let go
+        barra->setValue(barra->maximum() - 3 * barra->pageStep());  // work in hand as it closes
+        e->close();
+        e->lista()->scrollToTop();
+        QTRY_VERIFY(!e->ocupado());
+        QCOMPARE(e->lista()->item(0)->icon().cacheKey(), en_blanco);  // nothing made for a closed window
     }
 
     void explorar_skins()

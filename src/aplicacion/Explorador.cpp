@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QHBoxLayout>
+#include <QScrollBar>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -23,7 +26,14 @@ QPixmap En_blanco()
 }
 }  // namespace
 
-Explorador::Explorador(QWidget *padre) : QWidget(padre, Qt::Window)
+// What every thumbnail of one folder is drawn with, shared by the workers.
+struct Explorador::Contexto {
+    Ajustes_de_galeria ajustes;
+    Escena base = Escena_inicial();
+    std::shared_ptr<Origenes_compartidos> compartidos;
+};
+
+Explorador::Explorador(QWidget *padre) : QWidget(padre, Qt::Window), blanco_(En_blanco())
 {
     setObjectName(QStringLiteral("explorador"));
     etiqueta_ = new QLabel(this);
@@ -46,13 +56,16 @@ Explorador::Explorador(QWidget *padre) : QWidget(padre, Qt::Window)
     connect(otra_, &QPushButton::clicked, this, &Explorador::Pedir_carpeta);
     connect(lista_, &QListWidget::itemClicked, this, &Explorador::Elegir);
     connect(lista_, &QListWidget::itemActivated, this, &Explorador::Elegir);
+    connect(lista_->verticalScrollBar(), &QScrollBar::valueChanged, this, &Explorador::Pedir_visibles);
+    connect(&busqueda_, &QFutureWatcher<Hallados>::finished, this, &Explorador::Llegan_skins);
+    connect(&miniaturas_, &QFutureWatcher<Miniatura>::resultReadyAt, this, &Explorador::Llega_miniatura);
     resize(720, 520);
 }
 
 Explorador::~Explorador()
 {
     // No worker may outlive the window it reports to.
-    generacion_.fetchAndAddOrdered(1);
+    miniaturas_.cancel();
     hilos_.clear();
     hilos_.waitForDone();
 }
@@ -79,69 +92,139 @@ void Explorador::Mostrar(const QString &carpeta)
 {
     carpeta_ = carpeta;
     etiqueta_->setText(carpeta);
+    miniaturas_.cancel();  // the folder before: what has not started never will
+    miniaturas_.setFuture(QFuture<Miniatura>());
     lista_->clear();
+    estados_.clear();
+    vista_alguna_vez_.clear();
+    retenidas_.clear();
     dibujadas_ = 0;
-    hilos_.clear();  // thumbnails of the folder before that have not started
-    const int generacion = generacion_.fetchAndAddOrdered(1) + 1;
-    // Finding the skins reads the disk too: it runs on a worker as well.
-    hilos_.start([this, generacion, carpeta] {
-        QStringList skins;
-        // Each package under the folder is read once for all its thumbnails.
-        std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
-        Buscar_skins(carpeta, skins, nullptr, 1, compartidos.get());
-        compartidos->Reservar(skins);
-        QMetaObject::invokeMethod(
-            this, [this, generacion, skins, compartidos] { Llegan_skins(generacion, skins, compartidos); },
-            Qt::QueuedConnection);
-    });
+    // Finding the skins reads the disk too: it runs on a worker as well. A
+    // search still running for the folder before is no longer listened to.
+    busqueda_.setFuture(QtConcurrent::run(&hilos_, [carpeta] {
+        Hallados h;
+        // Each package under the folder is read once for all its thumbnails,
+        // and held while the folder is shown.
+        h.compartidos = Origenes_de_coleccion();
+        Buscar_skins(carpeta, h.skins, nullptr, 1, h.compartidos.get());
+        return h;
+    }));
 }
 
-void Explorador::Llegan_skins(int generacion, const QStringList &skins,
-                              const std::shared_ptr<Origenes_compartidos> &compartidos)
+void Explorador::Llegan_skins()
 {
-    if (generacion != generacion_.loadAcquire())
-        return;
-    const QPixmap blanco = En_blanco();
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const Escena base = Escena_inicial();
-    for (int fila = 0; fila < skins.size(); ++fila) {
-        const QString &skin = skins[fila];
-        auto *item = new QListWidgetItem(QIcon(blanco), skin.mid(skin.lastIndexOf(QLatin1Char('/')) + 1), lista_);
+    const Hallados h = busqueda_.result();
+    auto contexto = std::make_shared<Contexto>();
+    contexto->ajustes.ahora = QDateTime::currentDateTime();
+    contexto->compartidos = h.compartidos;
+    contexto_ = std::move(contexto);
+    for (const QString &skin : h.skins) {
+        auto *item = new QListWidgetItem(blanco_, skin.mid(skin.lastIndexOf(QLatin1Char('/')) + 1), lista_);
         item->setData(Qt::UserRole, skin);
         item->setToolTip(skin);
-        hilos_.start([this, generacion, fila, skin, ahora, base, compartidos] {
-            if (generacion != generacion_.loadAcquire())
-                return;  // another folder is shown now
-            Ajustes_de_galeria a;
-            a.ahora = ahora;
-            const Ficha f = Hacer_ficha(skin, a, base, compartidos.get());
-            QImage pantalla = f.abierta ? f.pantalla : QImage();
-            QMetaObject::invokeMethod(
-                this,
-                [this, generacion, fila, pantalla, caption = f.abierta ? f.caption : f.motivo] {
-                    Llega_miniatura(generacion, fila, pantalla, caption);
-                },
-                Qt::QueuedConnection);
-        });
     }
+    estados_ = QVector<Estado>(h.skins.size(), sin_pedir);
+    vista_alguna_vez_ = QVector<bool>(h.skins.size(), false);
+    Pedir_visibles();
 }
 
-void Explorador::Llega_miniatura(int generacion, int fila, const QImage &pantalla, const QString &caption)
+bool Explorador::A_la_vista(int fila, int margen) const
 {
-    if (generacion != generacion_.loadAcquire() || fila >= lista_->count())
+    const QRect vista = lista_->viewport()->rect().adjusted(0, -margen, 0, margen);
+    return lista_->visualItemRect(lista_->item(fila)).intersects(vista);
+}
+
+void Explorador::Pedir_visibles()
+{
+    if (!contexto_ || estados_.isEmpty() || !isVisible())
         return;
-    QListWidgetItem *item = lista_->item(fila);
-    if (pantalla.isNull()) {
+    const int margen = lista_->viewport()->height();  // a screen above and below
+    QVector<Miniatura> pedidas;
+    bool nuevas = false;
+    for (int fila = 0; fila < estados_.size(); ++fila) {
+        if (estados_[fila] == hecha || !A_la_vista(fila, margen)) {
+            if (estados_[fila] == pedida)
+                estados_[fila] = sin_pedir;  // scrolled away before it was made
+            continue;
+        }
+        nuevas = nuevas || estados_[fila] == sin_pedir;
+        estados_[fila] = pedida;
+        pedidas.append({fila, lista_->item(fila)->data(Qt::UserRole).toString(), {}, {}});
+    }
+    if (!nuevas)
+        return;  // what is in view is being made already
+    // The batch before is cancelled: its rows still in view are in this one.
+    miniaturas_.cancel();
+    const std::shared_ptr<const Contexto> contexto = contexto_;
+    miniaturas_.setFuture(QtConcurrent::mapped(&hilos_, pedidas, [contexto](Miniatura m) {
+        const Ficha f = Hacer_ficha(m.skin, contexto->ajustes, contexto->base, contexto->compartidos.get());
+        // Scaled here: only the shown size crosses to the window.
+        if (f.abierta)
+            m.imagen = f.pantalla.scaled(ANCHO, ALTO, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        m.texto = f.abierta ? f.caption : f.motivo;
+        return m;
+    }));
+}
+
+void Explorador::Llega_miniatura(int indice)
+{
+    const Miniatura m = miniaturas_.resultAt(indice);
+    if (m.fila < 0 || m.fila >= estados_.size() || lista_->item(m.fila)->data(Qt::UserRole).toString() != m.skin)
+        return;
+    QListWidgetItem *item = lista_->item(m.fila);
+    if (m.imagen.isNull()) {
         // A skin that cannot be opened says why, with no picture.
         QPixmap p = En_blanco();
         QPainter pintor(&p);
-        pintor.drawText(p.rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, caption);
+        pintor.drawText(p.rect().adjusted(6, 6, -6, -6), Qt::AlignCenter | Qt::TextWordWrap, m.texto);
         pintor.end();
         item->setIcon(QIcon(p));
     } else {
-        item->setIcon(
-            QIcon(QPixmap::fromImage(pantalla.scaled(ANCHO, ALTO, Qt::KeepAspectRatio, Qt::SmoothTransformation))));
+        item->setIcon(QIcon(QPixmap::fromImage(m.imagen)));
     }
-    item->setToolTip(item->data(Qt::UserRole).toString() + QLatin1Char('\n') + caption);
-    ++dibujadas_;
+    item->setToolTip(m.skin + QLatin1Char('\n') + m.texto);
+    if (estados_[m.fila] != hecha)
+        retenidas_.append(m.fila);
+    estados_[m.fila] = hecha;
+    if (!vista_alguna_vez_[m.fila]) {
+        vista_alguna_vez_[m.fila] = true;
+        ++dibujadas_;
+    }
+    Soltar_lejanas();
+}
+
+void Explorador::Soltar_lejanas()
+{
+    // The oldest thumbnails out of view go back to the blank picture; they
+    // are made again if scrolled back to.
+    const int margen = lista_->viewport()->height();
+    for (qsizetype i = 0; retenidas_.size() > RETENIDAS && i < retenidas_.size();) {
+        const int fila = retenidas_[i];
+        if (A_la_vista(fila, margen)) {
+            ++i;
+            continue;
+        }
+        lista_->item(fila)->setIcon(blanco_);
+        estados_[fila] = sin_pedir;
+        retenidas_.removeAt(i);
+    }
+}
+
+void Explorador::resizeEvent(QResizeEvent *e)
+{
+    QWidget::resizeEvent(e);
+    QMetaObject::invokeMethod(this, &Explorador::Pedir_visibles, Qt::QueuedConnection);  // after the relayout
+}
+
+void Explorador::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    QMetaObject::invokeMethod(this, &Explorador::Pedir_visibles, Qt::QueuedConnection);
+}
+
+void Explorador::closeEvent(QCloseEvent *e)
+{
+    // Nothing is made for a window nobody sees; opening it again searches again.
+    miniaturas_.cancel();
+    QWidget::closeEvent(e);
 }
