@@ -335,6 +335,7 @@ struct Dialogos_mudos : Dialogos {
         return std::nullopt;
     }
     std::optional<QString> elegir_carpeta(QWidget *, const QString &, const QString &) override { return std::nullopt; }
+    bool preguntar(QWidget *, const QString &, const QString &) override { return false; }
 };
 
 struct Ventana_de_prueba {

@@ -56,4 +56,11 @@ struct Dialogos_grabados : Dialogos {
         carpetas_pedidas << inicial;
         return respuesta_carpeta;
     }
+    QStringList preguntas;  // the questions asked, answered respuesta_pregunta
+    bool respuesta_pregunta = false;
+    bool preguntar(QWidget *, const QString &, const QString &texto) override
+    {
+        preguntas << texto;
+        return respuesta_pregunta;
+    }
 };

@@ -39,6 +39,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStorageInfo>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -47,6 +49,9 @@
 #include <QToolButton>
 #include <QtTest>
 #include <memory>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <pwd.h>
 
 using namespace zarvel;
 
@@ -1174,6 +1179,64 @@ private slots:
         e->lista()->scrollToTop();
         QTRY_VERIFY(!e->ocupado());
         QCOMPARE(e->lista()->item(0)->icon().cacheKey(), en_blanco);  // nothing made for a closed window
+    }
+
+    void explorar_empieza_donde_esta_el_usuario()
+    {
+        // With no skin loaded Browse starts at the home folder (the user
+        // database's when HOME is unset), and asks each time before walking
+        // all of it; a no leaves the list empty and nothing read.
+        const QByteArray home = qgetenv("HOME");
+        const auto volver = qScopeGuard([&] { qputenv("HOME", home); });
+        qunsetenv("HOME");
+        const passwd *usuario = getpwuid(getuid());
+        QVERIFY(usuario && usuario->pw_dir);
+        const QString casa = QDir::cleanPath(QFile::decodeName(usuario->pw_dir));
+        {
+            Programa p;
+            Elegir_del_menu(p.f(), "accion_explorar");
+            Explorador *e = Explorador_de(p.f());
+            QCOMPARE(e->carpeta(), casa);
+            QCOMPARE(p.dialogos.preguntas,
+                     QStringList{"¿Buscar 'skins' en toda la carpeta personal, " + casa + "? Puede llevar un rato."});
+            QTest::qWait(50);
+            QVERIFY(!e->ocupado() && e->lista()->count() == 0);
+        }
+        Programa p;
+        const QString mia = p.dir.filePath("casa");
+        Copia_de_ejemplo("full", mia + "/full");
+        qputenv("HOME", QFile::encodeName(mia));
+        p.dialogos.respuesta_pregunta = true;
+        Elegir_del_menu(p.f(), "accion_explorar");
+        Explorador *e = Explorador_de(p.f());
+        QCOMPARE(e->carpeta(), mia);
+        QTRY_COMPARE(e->lista()->count(), 1);
+        e->close();
+        Elegir_del_menu(p.f(), "accion_explorar");  // not remembered: asked again
+        QCOMPARE(p.dialogos.preguntas.size(), 2);
+        QVERIFY(!QFile::exists(p.f().ruta_ini()) || !p.ini().contains("casa"));
+    }
+
+    void explorar_no_sale_de_su_sistema()
+    {
+        // A link to a folder on another file system is not followed, and a
+        // FIFO named like a skin is never opened (a read would wait forever).
+        QTemporaryDir fuera(QStringLiteral("/dev/shm/zarvel-XXXXXX"));
+        Programa p;
+        const QString col = p.dir.filePath("col");
+        Copia_de_ejemplo("full", col + "/full");
+        if (!fuera.isValid() || QStorageInfo(fuera.path()).device() == QStorageInfo(col).device())
+            QSKIP("no second file system to link to (/dev/shm)");
+        Copia_de_ejemplo("strip", fuera.filePath("strip"));
+        QVERIFY(QFile::link(fuera.path(), col + "/fuera"));
+        QCOMPARE(::mkfifo(QFile::encodeName(col + "/tuberia.skin").constData(), 0644), 0);
+        p.dialogos.respuesta_carpeta = col;
+        Elegir_del_menu(p.f(), "accion_explorar");
+        Explorador *e = Explorador_de(p.f());
+        e->boton_carpeta()->click();
+        QTRY_VERIFY(e->carpeta() == col && !e->ocupado() && e->lista()->count() > 0);
+        QCOMPARE(e->lista()->count(), 1);
+        QCOMPARE(e->lista()->item(0)->data(Qt::UserRole).toString(), col + "/full/full.skin");
     }
 
     void explorar_skins()

@@ -93,3 +93,9 @@ std::optional<QString> Dialogos_qt::elegir_carpeta(QWidget *padre, const QString
         return std::nullopt;
     return dialogo.selectedFiles().first();
 }
+
+bool Dialogos_qt::preguntar(QWidget *padre, const QString &titulo, const QString &texto)
+{
+    return QMessageBox::question(padre, titulo, texto, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+        == QMessageBox::Yes;
+}

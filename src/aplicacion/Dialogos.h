@@ -32,6 +32,8 @@ public:
                                                    const QStringList &elementos) = 0;
     // An existing folder; empty when the user cancels.
     virtual std::optional<QString> elegir_carpeta(QWidget *padre, const QString &titulo, const QString &inicial) = 0;
+    // A question answered yes (true) or no.
+    virtual bool preguntar(QWidget *padre, const QString &titulo, const QString &texto) = 0;
 };
 
 class Dialogos_qt : public Dialogos {
@@ -44,6 +46,7 @@ public:
     std::optional<QString> elegir_de_lista(QWidget *padre, const QString &titulo, const QString &texto,
                                            const QStringList &elementos) override;
     std::optional<QString> elegir_carpeta(QWidget *padre, const QString &titulo, const QString &inicial) override;
+    bool preguntar(QWidget *padre, const QString &titulo, const QString &texto) override;
 };
 
 // The name filter handed to Qt's dialog for one pair: with details hidden the

@@ -88,7 +88,7 @@ void Explorador::Elegir(QListWidgetItem *item)
     emit Elegida(skin);
 }
 
-void Explorador::Mostrar(const QString &carpeta)
+void Explorador::Mostrar(const QString &carpeta, bool buscar)
 {
     carpeta_ = carpeta;
     etiqueta_->setText(carpeta);
@@ -99,6 +99,11 @@ void Explorador::Mostrar(const QString &carpeta)
     vista_alguna_vez_.clear();
     retenidas_.clear();
     dibujadas_ = 0;
+    contexto_.reset();
+    if (!buscar) {
+        busqueda_.setFuture(QFuture<Hallados>());
+        return;
+    }
     // Finding the skins reads the disk too: it runs on a worker as well. A
     // search still running for the folder before is no longer listened to.
     busqueda_.setFuture(QtConcurrent::run(&hilos_, [carpeta] {
@@ -106,13 +111,15 @@ void Explorador::Mostrar(const QString &carpeta)
         // Each package under the folder is read once for all its thumbnails,
         // and held while the folder is shown.
         h.compartidos = Origenes_de_coleccion();
-        Buscar_skins(carpeta, h.skins, nullptr, 1, h.compartidos.get());
+        Buscar_skins(carpeta, h.skins, nullptr, 1, h.compartidos.get(), nullptr, Limite_de_busqueda::un_sistema);
         return h;
     }));
 }
 
 void Explorador::Llegan_skins()
 {
+    if (busqueda_.future().resultCount() == 0)
+        return;  // a folder named and not searched
     const Hallados h = busqueda_.result();
     auto contexto = std::make_shared<Contexto>();
     contexto->ajustes.ahora = QDateTime::currentDateTime();

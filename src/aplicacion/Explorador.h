@@ -32,8 +32,9 @@ public:
     void Poner_textos(const QString &titulo, const QString &otra_carpeta);
     // Lists the folder's skins and starts rendering those in view; what an
     // earlier folder was still rendering is cancelled. Called again, it
-    // searches again.
-    void Mostrar(const QString &carpeta);
+    // searches again. Without buscar the folder is named and nothing is read.
+    // A search stays on the folder's file system, as find -xdev does.
+    void Mostrar(const QString &carpeta, bool buscar = true);
     QString carpeta() const { return carpeta_; }
     QListWidget *lista() const { return lista_; }
     QPushButton *boton_carpeta() const { return otra_; }

@@ -132,6 +132,7 @@ private slots:
     void Abrir_zoom();
     void Abrir_problemas();
     void Abrir_explorador();
+    void Explorar_en(const QString &carpeta);
 
 private:
     // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.

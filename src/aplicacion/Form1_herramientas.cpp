@@ -5,6 +5,7 @@
 #include "Herramientas.h"
 #include "Vista_previa.h"
 #include "carga.h"
+#include "carpetas.h"
 #include "ficheros.h"
 #include "hoja_de_contactos.h"
 
@@ -146,6 +147,21 @@ void Form1::Abrir_problemas()
     problemas_->raise();
 }
 
+void Form1::Explorar_en(const QString &carpeta)
+{
+    // A whole home (or a folder above it) may hold a great deal: the user is
+    // asked each time before it is walked. No answer is kept.
+    const QString casa = Carpeta_personal();
+    const bool toda_la_casa = carpeta.isEmpty() || carpeta == QLatin1String("/")
+        || (!casa.isEmpty() && (casa == carpeta || casa.startsWith(carpeta + QLatin1Char('/'))));
+    bool buscar = !carpeta.isEmpty();
+    if (buscar && toda_la_casa) {
+        Modal abierto(*this);
+        buscar = dialogos_->preguntar(this, Texto("BROWSETITLE"), Texto("BROWSEHOME").arg(carpeta));
+    }
+    explorador_->Mostrar(carpeta, buscar);
+}
+
 void Form1::Abrir_explorador()
 {
     if (!explorador_) {
@@ -162,14 +178,14 @@ void Form1::Abrir_explorador()
             if (carpeta)
                 explorador_->Mostrar(*carpeta);
         });
-        // The current skin's folder first (a package's, for a skin inside one).
+        // The current skin's folder first (a package's, for a skin inside
+        // one), else the user's home.
         const QString skin = txt_ficheroskin->text();
-        explorador_->Mostrar(skin.isEmpty()
-                                 ? QDir::homePath()
-                                 : QFileInfo(Fichero_vigilado(QFileInfo(skin).absoluteFilePath())).absolutePath());
+        Explorar_en(skin.isEmpty() ? Carpeta_personal()
+                                   : QFileInfo(Fichero_vigilado(QFileInfo(skin).absoluteFilePath())).absolutePath());
     } else {
         // Skins come and go between two looks: each opening searches again.
-        explorador_->Mostrar(explorador_->carpeta());
+        Explorar_en(explorador_->carpeta());
     }
     explorador_->show();
     explorador_->raise();

@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace zarvel {
 
@@ -52,7 +53,9 @@ struct Contenido {
     QList<std::pair<QString, QString>> rotos;  // packages that could not be read, with why
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
 };
-Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
+// With solo_en set, a file or folder of another device (a link out to
+// /proc, say) is not looked at.
+Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos, std::optional<quint64> solo_en)
 {
     Contenido c;
     c.carpeta = carpeta;
@@ -65,6 +68,8 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
     for (const QByteArray &crudo : std::as_const(crudos)) {
         const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
         const Estado_de_ruta de = Estado_de(ruta);
+        if (solo_en && de.dispositivo != *solo_en)
+            continue;
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
         else if (de.regular
@@ -83,13 +88,15 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos)
 // under it that could not be listed, and the packages in them that could
 // not be read and gave no card, go to sin_leer, with why.
 int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos,
-              QList<std::pair<QString, QString>> *sin_leer)
+              QList<std::pair<QString, QString>> *sin_leer, Limite_de_busqueda limite)
 {
-    const Contenido primero = Mirar(raiz, compartidos);
+    const Estado_de_ruta e = Estado_de(raiz);
+    const std::optional<quint64> solo_en =
+        limite == Limite_de_busqueda::un_sistema ? std::optional(e.dispositivo) : std::nullopt;
+    const Contenido primero = Mirar(raiz, compartidos, solo_en);
     if (primero.error)
         return primero.error;
     QThreadPool hilera;
-    const Estado_de_ruta e = Estado_de(raiz);
     QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
     QList<Contenido> contenidos{primero};
     for (;;) {
@@ -110,7 +117,7 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
             return 0;
         hilera.setMaxThreadCount(std::clamp(hilos, 1, int(nivel.size())));  // no thread without a folder
         contenidos = QtConcurrent::blockingMapped(
-            &hilera, nivel, [&compartidos](const QString &carpeta) { return Mirar(carpeta, compartidos); });
+            &hilera, nivel, [&compartidos, solo_en](const QString &carpeta) { return Mirar(carpeta, compartidos, solo_en); });
     }
 }
 
@@ -129,14 +136,15 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
 }
 
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos,
-                  Origenes_compartidos *compartidos, QList<std::pair<QString, QString>> *sin_leer)
+                  Origenes_compartidos *compartidos, QList<std::pair<QString, QString>> *sin_leer,
+                  Limite_de_busqueda limite)
 {
     skins.clear();
     const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
     Origenes_compartidos &o = compartidos ? *compartidos : *propios;
     const Estado_de_ruta e = Estado_de(fuente);
     if (e.carpeta) {
-        if (const int error = Buscar_en(fuente, skins, hilos, o, sin_leer))
+        if (const int error = Buscar_en(fuente, skins, hilos, o, sin_leer, limite))
             return Fallo(motivo, Motivo_del_sistema(error));
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.

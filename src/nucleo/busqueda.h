@@ -22,8 +22,12 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 // under it that cannot be listed, or a package in one that cannot be read
 // and had no skin before its break, is left out and named in sin_leer (the
 // path, why), when given.
+// With un_sistema the search never enters a folder on another file system
+// than the source's (as find -xdev), links to folders included.
+enum class Limite_de_busqueda { ninguno, un_sistema };
 bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
-                  Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr);
+                  Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr,
+                  Limite_de_busqueda limite = Limite_de_busqueda::ninguno);
 
 // Each skin once, at its first place: two paths to one file (the same
 // device and inode; for a package's skin, the same archive and entry) are

@@ -9,6 +9,15 @@
 
 namespace zarvel {
 
+namespace {
+// The home folder the user database gives this user.
+QString Casa_de_usuario()
+{
+    const passwd *usuario = getpwuid(getuid());
+    return usuario && usuario->pw_dir ? QFile::decodeName(usuario->pw_dir) : QString();
+}
+}  // namespace
+
 QString Carpeta_del_programa() { return QCoreApplication::applicationDirPath(); }
 
 QString Ruta_ini(const QString &carpeta_programa)
@@ -22,11 +31,16 @@ QString Ruta_ini(const QString &carpeta_programa)
     if (QStandardPaths::isTestModeEnabled())
         return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
             .filePath(QStringLiteral("ZRV.ini"));
-    const passwd *usuario = getpwuid(getuid());
-    const QString casa = usuario && usuario->pw_dir ? QFile::decodeName(usuario->pw_dir) : QString();
     const QString carpeta =
-        Carpeta_de_configuracion(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"), casa);
+        Carpeta_de_configuracion(qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("HOME"), Casa_de_usuario());
     return QDir(carpeta).filePath(QStringLiteral("zarvel-preview/ZRV.ini"));
+}
+
+QString Carpeta_personal()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    const QString casa = home.startsWith(QLatin1Char('/')) ? home : Casa_de_usuario();
+    return casa.isEmpty() ? QString() : QDir::cleanPath(casa);
 }
 
 QString Carpeta_de_configuracion(const QString &xdg_config_home, const QString &home, const QString &casa_de_usuario)

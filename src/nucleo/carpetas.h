@@ -14,5 +14,8 @@ QStringList Carpetas_de_idiomas(const QString &carpeta_programa);  // in search 
 // relative XDG_CONFIG_HOME is ignored, and without a HOME (cron, some
 // services) the user database says where home is.
 QString Carpeta_de_configuracion(const QString &xdg_config_home, const QString &home, const QString &casa_de_usuario);
+// The user's home folder by the same rule: HOME when it is absolute, else
+// the user database's; empty when neither says.
+QString Carpeta_personal();
 
 }  // namespace zarvel

@@ -17,7 +17,7 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "MENUSAVEPREVIEW", "MENUCOPYPREVIEW", "MENUSAVESHEET", "MENUZOOM",       "MENUPROBLEMS",
     "ZOOMTITLE",       "PROBLEMSTITLE",   "COLUMNLINE",    "COLUMNREASON",   "COLUMNTEXT",
     "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
-    "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",
+    "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",   "BROWSEHOME",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -69,6 +69,7 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Explorar las 'skins'…",
     "'Skins'",
     "Otra carpeta…",
+    "¿Buscar 'skins' en toda la carpeta personal, %1? Puede llevar un rato.",
 };
 }  // namespace
 
