@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <QScopeGuard>
+#include <dirent.h>
+#include <filesystem>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -798,6 +801,43 @@ private slots:
         QCOMPARE(Ejecutar_crudo({"az\xfal.skin", "--check"}, json), 0);
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
         ::unlink(skin.constData());  // QTemporaryDir cannot name it
+    }
+
+    void salidas_con_nombre_de_windows_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("args");  // %D: a folder named in Windows-1252 bytes
+        QTest::addColumn<QByteArray>("escrito");  // what must then exist under %D
+        QTest::newRow("-o") << QList<QByteArray>{"-o", "%D/out.png"} << QByteArray("out.png");
+        QTest::newRow("--output=") << QList<QByteArray>{"--output=%D/out.png"} << QByteArray("out.png");
+        QTest::newRow("--sheet -o") << QList<QByteArray>{"--sheet", "-o", "%D/hoja.png"} << QByteArray("hoja.png");
+        QTest::newRow("--gallery DIR") << QList<QByteArray>{"--gallery", "%D/gal"} << QByteArray("gal/index.html");
+    }
+    void salidas_con_nombre_de_windows()
+    {
+        // Written where argv's bytes say, never into a folder of another
+        // name made from the decoded text.
+        QFETCH(QList<QByteArray>, args);
+        QFETCH(QByteArray, escrito);
+        QTemporaryDir d;
+        const QByteArray carpeta = QFile::encodeName(d.path()) + "/caf\xe9";
+        QCOMPARE(::mkdir(carpeta.constData(), 0755), 0);
+        const auto quitar = qScopeGuard([&] {  // QTemporaryDir cannot name it; std::filesystem takes bytes
+            std::filesystem::remove_all(carpeta.toStdString());
+        });
+        QList<QByteArray> orden{QFile::encodeName(Ejemplo("full"))};
+        for (QByteArray a : args)
+            orden << a.replace("%D", carpeta);
+        QCOMPARE(Ejecutar_crudo(orden, d.filePath("salida.txt")), 0);
+        QVERIFY2(::access((carpeta + '/' + escrito).constData(), F_OK) == 0, escrito.constData());
+        QList<QByteArray> nombres;  // by readdir: Qt would show the name decoded
+        if (DIR *dir = ::opendir(QFile::encodeName(d.path()).constData())) {
+            while (const dirent *e = ::readdir(dir))
+                if (qstrcmp(e->d_name, ".") && qstrcmp(e->d_name, ".."))
+                    nombres << e->d_name;
+            ::closedir(dir);
+        }
+        std::sort(nombres.begin(), nombres.end());
+        QCOMPARE(nombres, (QList<QByteArray>{"caf\xe9", "salida.txt"}));
     }
 
     void linea_enorme_en_check()

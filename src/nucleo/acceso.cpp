@@ -4,8 +4,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <cstdio>
@@ -179,21 +180,44 @@ bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
 
 bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo)
 {
-    QSaveFile f(ruta);
-    // Unbuffered, and written straight to the temporary file's descriptor, so
-    // a write the disk refuses (full, over quota) fails here with the
-    // system's reason: a buffered write "succeeds" and commit() would then
-    // rename a short temporary file over the old one, and QSaveFile::write
-    // reports a refused write as "Unknown error".
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fallo(motivo, f.errorString());
-    if (!Escribir_todo(f.handle(), datos, motivo)) {
-        f.cancelWriting();
-        return false;
+    // As QSaveFile saves, but through the path's bytes (QSaveFile takes the
+    // path as text, and a name that is not UTF-8 would be written under
+    // another): a link is followed to the file it names; a temporary file
+    // beside that is written whole, each write checked (a write the disk
+    // refuses fails here with the system's reason and the old file stays),
+    // flushed to the disk and renamed over it, keeping the old file's
+    // permissions.
+    QByteArray destino = Bytes_de_ruta(ruta);
+    struct stat st {};
+    if (::lstat(destino.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char real[PATH_MAX];
+        if (!::realpath(destino.constData(), real))
+            return Fallo(motivo, Motivo_del_sistema(errno));
+        destino = real;
     }
-    if (!f.commit())
-        return Fallo(motivo, f.errorString());
-    return true;
+    const bool habia = ::stat(destino.constData(), &st) == 0 && S_ISREG(st.st_mode);
+    QByteArray temporal;
+    int fd = -1;
+    for (int intento = 0; fd < 0 && intento < 64; ++intento) {
+        temporal = destino + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".tmp";
+        fd = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return Fallo(motivo, Motivo_del_sistema(errno));
+    }
+    if (fd < 0)
+        return Fallo(motivo, Motivo_del_sistema(EEXIST));
+    if (habia)
+        (void)::fchmod(fd, st.st_mode & 07777);  // as QSaveFile, at best: a file not ours may refuse it
+    bool hecho = Escribir_todo(fd, datos, motivo);
+    if (hecho && ::fsync(fd) != 0)
+        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+    if (::close(fd) != 0 && hecho)
+        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+    if (hecho && ::rename(temporal.constData(), destino.constData()) != 0)
+        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+    if (!hecho)
+        ::unlink(temporal.constData());
+    return hecho;
 }
 
 bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <climits>
 
 namespace zarvel {
@@ -41,6 +42,28 @@ QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &cru
         return Ruta_de_bytes(absoluta);
     }
     return QFileInfo(argumento).absoluteFilePath();
+}
+
+QString Ruta_de_valor(const QString &valor, const QList<QByteArray> &crudos, bool absoluta)
+{
+    const auto en_bytes = [absoluta](QByteArray bytes) {
+        if (absoluta && !bytes.startsWith('/'))
+            bytes = QFile::encodeName(QDir::currentPath()) + '/' + bytes;
+        return Ruta_de_bytes(bytes);
+    };
+    for (const QByteArray &crudo : crudos) {
+        if (Es_utf8_valido(crudo))
+            continue;
+        const QString texto = QString::fromLocal8Bit(crudo);
+        if (texto == valor)
+            return en_bytes(crudo);
+        // The option's name before it is ASCII: as many bytes as characters.
+        const QString nombre = texto.chopped(std::min(texto.size(), valor.size()));
+        if (texto.endsWith(valor) && nombre.startsWith(QLatin1Char('-'))
+            && QByteArrayView(crudo).first(nombre.size()) == nombre.toLatin1())
+            return en_bytes(crudo.mid(nombre.size()));
+    }
+    return absoluta && !valor.isEmpty() ? QFileInfo(valor).absoluteFilePath() : valor;
 }
 
 QByteArray Bytes_de_ruta(const QString &ruta)

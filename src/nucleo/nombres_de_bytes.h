@@ -19,5 +19,9 @@ QByteArray Bytes_de_ruta(const QString &ruta);
 // UTF-8 (a name from a Windows archive) is found among argv's own bytes
 // (crudos) and opened through them.
 QString Ruta_de_argumento(const QString &argumento, const QList<QByteArray> &crudos);
+// The same for an option's value (-o FILE, --output=FILE, -oFILE): the
+// bytes of the argument it came from when that is not UTF-8, else the value
+// itself; made absolute when asked.
+QString Ruta_de_valor(const QString &valor, const QList<QByteArray> &crudos, bool absoluta = false);
 
 }  // namespace zarvel

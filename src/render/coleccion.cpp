@@ -68,7 +68,7 @@ int Galeria(const Peticion &r)
     Galeria_hecha hecha;
     QString motivo;
     const bool escrita = Escribir_galeria(
-        QFileInfo(r.galeria).absoluteFilePath(), skins, Ajustes_de(r), r.hilos, hecha, &motivo,
+        r.galeria, skins, Ajustes_de(r), r.hilos, hecha, &motivo,
         [terminal](int hechos, int total, const QString &skin) {
             if (terminal)
                 std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,

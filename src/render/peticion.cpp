@@ -295,6 +295,11 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         for (const Opcion_de_orden &o : Tabla())
             if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
                 o.aplicar(r, p.values(Largo(o)));
+    // Paths keep argv's own bytes, as SKIN does: a folder named in Windows-1252
+    // is written into, not one of another name made.
+    if (r.salida != QLatin1String("-"))
+        r.salida = Ruta_de_valor(r.salida, crudos);
+    r.galeria = Ruta_de_valor(r.galeria, crudos, true);
     if (!r.galeria.isEmpty() && !d("jobs"))
         r.hilos = QThread::idealThreadCount();
     for (const QString &skin : std::as_const(d.posicionales))
