@@ -214,7 +214,7 @@ private slots:
                                  << QStringList{"2 font-size-not-number", "2 font-flag-not-tf",
                                                 "3 font-size-out-of-range", "3 font-not-named", "4 font-not-installed"};
         QTest::newRow("tamanos") << QByteArray("BGMODE=FILE\nTASKBAR=corta.bmp\nMENUBAR=corta.bmp\nLOGO=alto.bmp")
-                                 << QStringList{"2 taskbar-too-small", "3 menubar-too-small", "4 icon-too-tall"};
+                                 << QStringList{"2 taskbar-too-small", "4 icon-too-tall"};  // MENUBAR is stretched
         QTest::newRow("bateria") << QByteArray("BGMODE=SOLID\nBATTERY/MEMORY=diminuta.bmp\nCUSTOMBATTERYCOLOR=YES")
                                  << QStringList{"2 battery-too-small"};
         QTest::newRow("utf-16") << QByteArray("\xFF\xFEL\0O\0") << QStringList{"1 utf16-file"};
@@ -310,6 +310,8 @@ private slots:
                                          << QStringList{"2: the TASKBAR bitmap is 200 x 26, smaller than 240 x 26: the "
                                                         "white screen shows beside and below it"};
         QTest::newRow("taskbar entera") << QByteArray("BGMODE=FILE\nTASKBAR=banda.bmp") << QStringList{};
+        // The menu bar is stretched to 240 x 26 whatever its size: no white shows.
+        QTest::newRow("menubar pequena") << QByteArray("BGMODE=SOLID\nMENUBAR=corta.bmp") << QStringList{};
         QTest::newRow("icono alto") << QByteArray("BGMODE=SOLID\nLOGO=alto.bmp")
                                     << QStringList{"2: the LOGO bitmap is 40 rows high: only its middle 26 rows show"};
         QTest::newRow("icono de 26") << QByteArray("BGMODE=SOLID\nLOGO=banda.bmp") << QStringList{};

@@ -39,7 +39,6 @@ enum class Codigo : quint8 {
     bgmode_unknown,
     taskbar_bitmap_missing,
     taskbar_too_small,
-    menubar_too_small,
     icon_too_tall,
     yes_no_expected,
     battery_too_small,

@@ -340,18 +340,17 @@ QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
 void Avisar_tamanos(const Modelo_skin &m, const QString &modo, Diagnostico_skin *d)
 {
     using C = Clave_imagen;
-    // A band smaller than 240 x 26 leaves the white screen showing beside or below it.
-    for (C c : {C::TASKBAR, C::MENUBAR}) {
-        const QImage &banda = m.imagen(c);
-        const bool de_fichero = c == C::MENUBAR || modo == QLatin1String("FILE");
-        if (d && de_fichero && Linea(d, c) && !m.slot(c).isEmpty() && (banda.width() < 240 || banda.height() < 26))
-            d->avisar(Linea(d, c), c == C::TASKBAR ? Codigo::taskbar_too_small : Codigo::menubar_too_small,
-                      QStringLiteral("the %1 bitmap is %2 x %3, smaller than 240 x 26: the white "
-                                     "screen shows beside and below it")
-                          .arg(QLatin1String(Nombre_clave_imagen(c)))
-                          .arg(banda.width())
-                          .arg(banda.height()));
-    }
+    // A taskbar strip smaller than 240 x 26 is drawn at its own size, so the
+    // white screen shows beside or below it. The menu bar's holder stretches
+    // any picture to 240 x 26: nothing shows there.
+    const QImage &banda = m.imagen(C::TASKBAR);
+    if (d && modo == QLatin1String("FILE") && Linea(d, C::TASKBAR) && !m.slot(C::TASKBAR).isEmpty()
+        && (banda.width() < 240 || banda.height() < 26))
+        d->avisar(Linea(d, C::TASKBAR), Codigo::taskbar_too_small,
+                  QStringLiteral("the TASKBAR bitmap is %1 x %2, smaller than 240 x 26: the white "
+                                 "screen shows beside and below it")
+                      .arg(banda.width())
+                      .arg(banda.height()));
     // Icons show their middle 26 rows.
     if (d)
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i) {

@@ -35,7 +35,6 @@ constexpr Clase_de_problema CLASES[] = {
     {Codigo::bgmode_unknown, "bgmode-unknown"},
     {Codigo::taskbar_bitmap_missing, "taskbar-bitmap-missing"},
     {Codigo::taskbar_too_small, "taskbar-too-small"},
-    {Codigo::menubar_too_small, "menubar-too-small"},
     {Codigo::icon_too_tall, "icon-too-tall"},
     {Codigo::yes_no_expected, "yes-no-expected"},
     {Codigo::battery_too_small, "battery-too-small"},
