@@ -492,7 +492,14 @@ private slots:
         QTest::addColumn<QByteArray>("linea");
         QTest::addColumn<QString>("nota");
         QTest::newRow("una letra de mas") << QByteArray("LOGOO=x.bmp") << "did you mean 'LOGO'?";
-        QTest::newRow("una cifra cambiada") << QByteArray("CUSTOM3=a") << "did you mean 'CUSTOM1'?";
+        QTest::newRow("a la par de dos") << QByteArray("CUSTOM3=a") << "";  // CUSTOM1 and CUSTOM2: no guess
+        QTest::newRow("una letra") << QByteArray("B=1") << "";
+        QTest::newRow("dos letras") << QByteArray("OJ=1") << "";
+        QTest::newRow("corta a dos cambios") << QByteArray("FOO=bar") << "";
+        QTest::newRow("corta a un cambio") << QByteArray("HOMW=h.bmp") << "did you mean 'HOME'?";
+        QTest::newRow("larga a un tercio") << QByteArray("TITLEFOTN=Tahoma") << "did you mean 'TITLEFONT'?";
+        QTest::newRow("larga a tres de nueve") << QByteArray("TXTLXFXNT=Tahoma") << "did you mean 'TITLEFONT'?";
+        QTest::newRow("larga pasado un tercio") << QByteArray("TXTLXFXNX=Tahoma") << "";
         QTest::newRow("una letra de menos, minusculas") << QByteArray("titlefnt=Tahoma") << "did you mean 'TITLEFONT'?";
         QTest::newRow("valor vacio") << QByteArray("LOGO2=") << "did you mean 'LOGO'?";
         QTest::newRow("lejos de todo") << QByteArray("ZZZZZZ=1") << "";

@@ -73,21 +73,29 @@ int Distancia(QStringView a, QStringView b)
     return fila.back();
 }
 
-// The known key an unknown one is nearest to, when it is at most two edits away.
+// The known key an unknown one is nearest to, when it is near enough to be
+// a slip: one edit for a key of up to four letters, a third of its length
+// for a longer one, none for one or two letters (every short key is near
+// them). Two keys equally near are no guess.
 QString Clave_parecida(const QString &clave)
 {
     const QString k = clave.toUpper();
+    const qsizetype n = k.size();
+    if (n <= 2)
+        return QString();
+    const int permitida = n <= 4 ? 1 : int(n / 3);
     QString mejor;
-    int menor = 3;
+    int menor = permitida + 1, empates = 0;
     for (int i = 0; i < NUM_CLAVES; ++i) {
         const QString nombre = Nombre_de_clave(i);
         const int d = Distancia(k, nombre);
-        if (d > 0 && d < menor) {
-            menor = d;
-            mejor = nombre;
-        }
+        if (d == 0 || d > menor)
+            continue;
+        empates = d == menor ? empates + 1 : 1;
+        menor = d;
+        mejor = nombre;
     }
-    return mejor;
+    return empates == 1 && menor <= permitida ? mejor : QString();
 }
 
 bool Ruta_absoluta_de_windows(const QString &valor)
