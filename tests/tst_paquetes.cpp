@@ -295,6 +295,22 @@ private slots:
                      + "/skins/a/../../../h.bmp: file not found\n");
     }
 
+    void una_nota_no_falla_strict()
+    {
+        // An unused bitmap is a note: --strict fails on warnings, never on notes.
+        const QByteArray bmp = Bmp_en_bytes(30, 20, Qt::green);
+        const QString nota = Zip_a_mano(dir.filePath("nota.zip"), {{"s/a.skin", "LOGO=a.bmp\r\n"}, {"s/a.bmp", bmp}, {"s/viejo.bmp", bmp}});
+        const QString aviso = Zip_a_mano(dir.filePath("aviso_y_nota.zip"),
+                                         {{"s/a.skin", "LOGO=a.bmp\r\nLOGO=a.bmp\r\n"}, {"s/a.bmp", bmp}, {"s/viejo.bmp", bmp}});
+        if (nota.isEmpty() || aviso.isEmpty())
+            QSKIP("python3 is not installed");
+        const Resultado r = Ejecutar({nota, "--check", "--strict"});
+        QVERIFY2(r.salida.contains(": note: unused: no key names the bitmap 's/viejo.bmp'"), r.salida.constData());
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(Ejecutar({aviso, "--check", "--strict"}).codigo, 3);
+        QCOMPARE(Ejecutar({aviso, "--check"}).codigo, 0);
+    }
+
     void paquetes_hostiles_data()
     {
         QTest::addColumn<QString>("caso");

@@ -139,7 +139,7 @@ const QVector<Opcion_de_orden> &Tabla()
         // Read before any other, by name.
         {"h", "help", "Show this help.", nullptr, nullptr},
         {nullptr, "version", "Show the version.", nullptr, nullptr},
-        {nullptr, "strict", "With --check: warnings fail the check too (exit 3).", nullptr,
+        {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
          [](Peticion &r, const QStringList &) { r.estricto = true; }},
         {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines).", nullptr,
          [](Peticion &r, const QStringList &) { r.json = true; }},
@@ -180,7 +180,8 @@ const char *const AYUDA_FINAL = "\n"
                                 "  SKIN:LINE: warning: message   (a value read otherwise than written)\n"
                                 "  SKIN:LINE: note: message      (a hint on the line before)\n"
                                 "  SKIN: error|warning|note: message   (a skin package as a whole)\n"
-                                "Errors give exit status 3; warnings and notes alone give 0, or 3 with --strict.\n"
+                                "Errors give exit status 3; warnings alone give 0, or 3 with --strict; notes\n"
+                                "  never change the exit status.\n"
                                 "\n"
                                 "A skin package is a zip, 7z, tar (gzip, bzip2, xz, zstd), rar or cab archive,\n"
                                 "read in place: pack.zip names the one skin inside, pack.zip/inner/name.skin\n"

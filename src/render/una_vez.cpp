@@ -5,6 +5,8 @@
 #include "hoja_de_contactos.h"
 #include "salida.h"
 
+#include <algorithm>
+
 namespace zarvel::render {
 
 namespace {
@@ -27,13 +29,16 @@ int Salida_revision(const Peticion &r, const Carga &c)
 {
     // A package named alone is reported as the skin found in it.
     const QString skin = r.skin + c.anadido;
+    const QVector<Problema> problemas = Problemas_de(c.diagnostico);
     if (r.json)
         Imprimir(QString::fromUtf8(Revision_en_json(skin, c)));
     else
-        for (const Problema &problema : Problemas_de(c.diagnostico))
+        for (const Problema &problema : problemas)
             Imprimir(Linea_de_revision(skin, problema));
-    // Errors fail a check; warnings and notes only with --strict.
-    return c.diagnostico.con_errores() || (r.estricto && !c.diagnostico.vacio()) ? PROBLEMAS : OK;
+    // Errors fail a check; warnings only with --strict; notes never.
+    const bool con_avisos = std::any_of(problemas.begin(), problemas.end(),
+                                        [](const Problema &p) { return p.severidad == Severidad::warning; });
+    return c.diagnostico.con_errores() || (r.estricto && con_avisos) ? PROBLEMAS : OK;
 }
 
 int No_abre(const Peticion &r, const Carga &c)
