@@ -7,7 +7,7 @@ set -euo pipefail
 paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
           fonts-liberation fonts-dejavu-core fonts-wine fonts-urw-base35
           libbenchmark-dev libpng-dev libarchive-dev xvfb xauth
-          groff-base desktop-file-utils appstream shared-mime-info
+          groff-base man-db desktop-file-utils appstream shared-mime-info
           zip p7zip-full libarchive-tools gcab python3 strace universal-ctags
           chromium chromium-driver python3-selenium lintian dpkg-dev pandoc mandoc)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then

@@ -50,6 +50,36 @@ if command -v groff > /dev/null; then
 else
   salta "groff not installed: man pages not rendered"
 fi
+# As a user reads them: man on an 80-column terminal, tables through tbl,
+# with no warning; and zarvel-skin(5) names no picture and no file of the
+# source tree, only what is installed.
+if command -v man > /dev/null; then
+  for m in man1/zarvel-render.1 man1/zarvel-preview.1 man5/zarvel-skin.5; do
+    avisos=$(MANWIDTH=80 man --warnings -l "$prefijo/share/man/$m.gz" 2>&1 > /dev/null)
+    [ -z "$avisos" ] && bien || mal "$m (man at 80 columns): $avisos"
+  done
+  pagina=$(MANWIDTH=80 man -l "$prefijo/share/man/man5/zarvel-skin.5.gz" 2> /dev/null)
+  ajeno=$(grep -nE '\[IMAGE|herramientas/|docs/|[A-Z]‐$' <<< "$pagina")
+  [ -z "$ajeno" ] && bien || mal "zarvel-skin.5 shows: $ajeno"
+  grep -q "$prefijo/share/doc/zarvel-preview/check-json.md\|/share/doc/zarvel-preview/check-json.md" <<< "$pagina" \
+    && bien || mal "zarvel-skin.5 does not name the installed check-json.md"
+else
+  salta "man not installed: man pages not read at 80 columns"
+fi
+# zarvel-skin(5)'s date is the same for every build of a commit: the last
+# commit of its document, or SOURCE_DATE_EPOCH when set; never a file time.
+fecha_th() { zcat -f "$1" | sed -n 's/^\.TH "ZARVEL-SKIN" "5" "\([0-9-]*\)".*/\1/p'; }
+hecha=$(mktemp)
+SOURCE_DATE_EPOCH=86400 bash "$fuente/scripts/manual-de-formato.sh" "$fuente/docs/skin-format.md" "$hecha" 0 \
+  /usr/share/doc/zarvel-preview "$fuente/data/debian/changelog"
+[ "$(fecha_th "$hecha")" = 1970-01-02 ] && bien || mal "SOURCE_DATE_EPOCH not used: $(fecha_th "$hecha")"
+rm -f "$hecha"
+if de_git=$(git -C "$fuente" log -1 --format=%cs -- docs/skin-format.md 2> /dev/null) && [ -n "$de_git" ]; then
+  [ "$(fecha_th "$prefijo/share/man/man5/zarvel-skin.5.gz")" = "$de_git" ] && bien \
+    || mal "zarvel-skin.5 dated $(fecha_th "$prefijo/share/man/man5/zarvel-skin.5.gz"), its last commit $de_git"
+else
+  salta "not a git checkout: the man page's date is the changelog's"
+fi
 
 # The desktop entry and the metainfo, as their validators read them (both
 # exit 0 even with hints, so their output is what counts).
