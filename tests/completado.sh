@@ -7,6 +7,7 @@ fuente=$(cd "$1" && pwd)
 source "$fuente/data/zarvel-render.bash-completion"
 cd "$(mktemp -d)" || exit 1
 mkdir salidas && touch A.SKIN b.skin c.Skin notas.txt out.PNG vieja.png pack.ZIP col.tar.gz
+mkdir -p "special/Blue Sky" && touch "special/Blue Sky/blue sky.skin" "café.skin" "special/mi vista.png"
 pasados=0 fallados=0
 
 # pide WORD... -- EXPECTED: completes the last WORD.
@@ -36,13 +37,19 @@ pide --hide start,c -- start,clock start,connection start,custom1 start,custom2
 pide --show = cu -- custom1 custom2
 pide --clock = -- standard small
 pide --clock = st -- standard
-pide "" -- A.SKIN b.skin c.Skin pack.ZIP col.tar.gz salidas
-pide --gallery "" -- salidas
+pide "" -- A.SKIN b.skin c.Skin pack.ZIP col.tar.gz salidas special café.skin
+pide --gallery "" -- salidas special
 pide --gallery sal -- salidas
 pide --she -- --sheet --sheets
-pide -o "" -- out.PNG vieja.png salidas
+pide -o "" -- out.PNG vieja.png salidas special
 pide --output = sal -- salidas
 pide --wat -- --watch
+# Names with a space, and not ASCII, come whole: one answer each.
+pide special/Bl -- "special/Blue Sky"
+pide "special/Blue Sky/" -- "special/Blue Sky/blue sky.skin"
+pide caf -- café.skin
+pide -o special/ -- "special/mi vista.png" "special/Blue Sky"
+pide --gallery special/B -- "special/Blue Sky"
 
 echo "$pasados passed, $fallados failed"
 [ $fallados = 0 ]
