@@ -44,11 +44,20 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	bash fuzz/ejecutar.sh build-fuzz
 
-# A Debian package (build-paquete/zarvel-preview_*.deb), from a release build of its own.
+# A Debian package (build-paquete/zarvel-preview_*.deb), from a release build of
+# its own with Debian's hardening flags (dpkg-buildflags, every hardening
+# feature: bindnow too), and the binaries without the compiler's .comment
+# section, as dh_strip leaves them.
+BANDERAS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package: deps
 	cmake -S . -B build-paquete $(GENERADOR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	      -DCMAKE_C_FLAGS="$$($(BANDERAS) CPPFLAGS) $$($(BANDERAS) CFLAGS)" \
+	      -DCMAKE_CXX_FLAGS="$$($(BANDERAS) CPPFLAGS) $$($(BANDERAS) CXXFLAGS)" \
+	      -DCMAKE_EXE_LINKER_FLAGS="$$($(BANDERAS) LDFLAGS)" \
 	      -DZARVEL_TESTS=OFF -DZARVEL_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build build-paquete -j $(JOBS)
+	objcopy --remove-section=.comment build-paquete/zarvel-render
+	objcopy --remove-section=.comment build-paquete/zarvel-preview
 	cd build-paquete && cpack -G DEB
 
 clean:

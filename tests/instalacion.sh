@@ -20,7 +20,7 @@ for f in bin/zarvel-preview bin/zarvel-render \
          share/applications/zarvel-preview.desktop share/mime/packages/zarvel-preview.xml \
          share/metainfo/org.zarvel.preview.metainfo.xml \
          share/man/man1/zarvel-render.1.gz share/man/man1/zarvel-preview.1.gz share/man/man5/zarvel-skin.5.gz \
-         share/doc/zarvel-preview/copyright share/doc/zarvel-preview/changelog.gz \
+         share/doc/zarvel-preview/copyright share/doc/zarvel-preview/changelog.gz share/doc/zarvel-preview/README.md \
          share/doc/zarvel-preview/skin-format.md share/doc/zarvel-preview/gallery-json.md \
          share/icons/hicolor/scalable/apps/zarvel-preview.svg \
          share/bash-completion/completions/zarvel-render; do

@@ -574,7 +574,7 @@ private slots:
         QCOMPARE(a.codigo, 0);
         // The program's name, not the path it was started by.
         QVERIFY2(a.salida.startsWith("Usage: zarvel-render [options] SKIN\n"), a.salida.left(80).constData());
-        QVERIFY2(a.salida.contains("Report problems through the project's issue tracker: see README"),
+        QVERIFY2(a.salida.contains("Report problems through the project's issue tracker: see README.md"),
                  a.salida.right(200).constData());
         for (const char *palabra : {"start", "title", "notifications", "connection", "custom1", "custom2", "battery",
                                     "volume", "menu", "home", "clock", "standard", "small", "--check", "--layout"})

@@ -39,8 +39,9 @@ QString Texto_de_version(const QString &programa)
                          "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
-const char *const DONDE_INFORMAR = "\nReport problems through the project's issue tracker: see README,\n"
-                                   "\"Reporting problems\". Include the skin and what zarvel-render --check says.\n";
+const char *const DONDE_INFORMAR = "\nReport problems through the project's issue tracker: see README.md,\n"
+                                   "\"Reporting problems\" (installed in " ZARVEL_DOCDIR ").\n"
+                                   "Include the skin and what zarvel-render --check says.\n";
 
 QString Ayuda_con_nombre(const QString &ayuda, const QString &programa)
 {
