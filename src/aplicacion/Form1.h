@@ -168,6 +168,7 @@ private:
     // The problems list after a load: what --check reports, or why the skin did not open.
     void Anotar_problemas(const zarvel::Carga &c);
     void Aplicar_textos_de_herramientas();
+    QStringList Nombres_de_piezas() const;  // for the zoom window
     // Saves a PNG where the user says; a failure shows the SAVEERROR box.
     void Guardar_imagen(const QImage &imagen, const char *titulo, const QString &nombre);
     // While one of our modal dialogs or boxes is open a reload waits; it runs

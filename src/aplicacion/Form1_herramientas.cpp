@@ -10,6 +10,7 @@
 #include "hoja_de_contactos.h"
 
 #include <QAction>
+#include <iterator>
 #include <QDir>
 #include <QClipboard>
 #include <QFileInfo>
@@ -34,10 +35,60 @@ void Form1::Anotar_problemas(const Carga &c)
         problemas_->Mostrar(skin, lista_problemas_);
 }
 
+namespace {
+// Each piece of the preview as an author knows it: the skin keys that fill
+// it, and the element's words from the caption table (the check box's,
+// where it has one); a shadow copy is its text's shadow.
+struct Nombre_de_pieza {
+    Id_pieza pieza;
+    const char *claves;
+    const char *texto;
+    bool sombra = false;
+};
+constexpr Nombre_de_pieza NOMBRES_DE_PIEZA[] = {
+    {Id_pieza::pantallappc, "", "ZOOMSCREEN"},
+    {Id_pieza::pic_fondo, "", "ZOOMTODAY"},
+    {Id_pieza::pic_menubar, "MENUBAR", "ZOOMMENUBAR"},
+    {Id_pieza::pic_background, "BGMODE, TASKBAR", "ZOOMTASKBAR"},
+    {Id_pieza::lbl_hora_s, "CLOCKFONT, SMALLCLOCKFONT", "TIMEDATE", true},
+    {Id_pieza::lbl_hora_n, "CLOCKFONT, SMALLCLOCKFONT", "TIMEDATE"},
+    {Id_pieza::lbl_titulo_s, "TITLEFONT", "WINDOWTITLE", true},
+    {Id_pieza::lbl_titulo_n, "TITLEFONT", "WINDOWTITLE"},
+    {Id_pieza::lbl_new, "", "ZOOMNEW"},
+    {Id_pieza::pic_start_t, "LOGO", "STARTMENU"},
+    {Id_pieza::pic_notify_t, "NOTIFICATION", "NOTIFICATIONS"},
+    {Id_pieza::pic_conexion_t, "CONNECTED, DISCONNECTED", "CONNECTION"},
+    {Id_pieza::pic_custom1_t, "CUSTOM1", "CUSTOM1"},
+    {Id_pieza::pic_custom2_t, "CUSTOM2", "CUSTOM2"},
+    {Id_pieza::pic_bateria_t, "BATTERY/MEMORY", "BATTERYMEMORY"},
+    {Id_pieza::pic_volumen_t, "VOLUMEON, VOLUMEOFF", "VOLUME"},
+    {Id_pieza::pic_menu_t, "MENU", "MENU"},
+    {Id_pieza::pic_home_t, "HOME", "HOME"},
+    {Id_pieza::pic_close_t, "CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK", "OKCLOSE"},
+};
+static_assert(std::size(NOMBRES_DE_PIEZA) == NUM_PIEZAS, "every piece has its name");
+}  // namespace
+
+QStringList Form1::Nombres_de_piezas() const
+{
+    QStringList r;
+    for (int i = 0; i < NUM_PIEZAS; ++i)
+        r << QString();
+    for (const Nombre_de_pieza &n : NOMBRES_DE_PIEZA) {
+        QString texto = Texto(n.texto);
+        if (n.sombra)
+            texto = Texto("ZOOMSHADOW").arg(texto);
+        r[int(n.pieza)] = *n.claves ? QStringLiteral("%1 (%2)").arg(QLatin1String(n.claves), texto) : texto;
+    }
+    return r;
+}
+
 void Form1::Aplicar_textos_de_herramientas()
 {
-    if (zoom_)
+    if (zoom_) {
         zoom_->setWindowTitle(Texto("ZOOMTITLE"));
+        zoom_->Poner_nombres(Nombres_de_piezas());
+    }
     if (problemas_)
         problemas_->Poner_textos(Texto("PROBLEMSTITLE"), Texto("COLUMNLINE"), Texto("COLUMNREASON"),
                                  Texto("COLUMNTEXT"));

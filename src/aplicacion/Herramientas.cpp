@@ -81,14 +81,26 @@ void Ventana_zoom::Leer_en(QPoint pixel)
     ultimo_ = pixel;
     const QRgb c = pantalla_.pixel(pixel);
     const QPoint ventana = Escena::interior().topLeft() + pixel;
-    // The topmost piece at the pixel's centre, named as --layout names it.
+    // The topmost piece at the pixel's centre, named as --layout names it,
+    // then as the skin's author knows it.
     const int pieza = escena_.Pieza_en(QPointF(ventana) + QPointF(0.5, 0.5));
-    lectura_->setText(
-        QStringLiteral("%1, %2  %3  %4")
-            .arg(pixel.x())
-            .arg(pixel.y())
-            .arg(QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper())
-            .arg(pieza < 0 ? QStringLiteral("-") : QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)))));
+    QString nombre = QStringLiteral("-");
+    if (pieza >= 0) {
+        nombre = QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)));
+        if (!nombres_.value(pieza).isEmpty())
+            nombre += QStringLiteral(" \u2014 ") + nombres_[pieza];
+    }
+    lectura_->setText(QStringLiteral("%1, %2  %3  %4")
+                          .arg(pixel.x())
+                          .arg(pixel.y())
+                          .arg(QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(), nombre));
+}
+
+void Ventana_zoom::Poner_nombres(const QStringList &por_pieza)
+{
+    nombres_ = por_pieza;
+    if (ultimo_.x() >= 0)
+        Leer_en(ultimo_);
 }
 
 QString Ventana_zoom::lectura() const { return lectura_->text(); }

@@ -37,7 +37,11 @@ public:
     void Mostrar(const zarvel::Escena &e);
     void Poner_factor(int factor);
     int factor() const { return factor_; }
-    // "x, y  RRGGBB  piece" for a pixel of the handheld screen (from its top-left).
+    // What an author knows each piece by ("LOGO (Start Menu)"), in piece
+    // order; shown after the piece's own name.
+    void Poner_nombres(const QStringList &por_pieza);
+    // "x, y  RRGGBB  piece — what it is" for a pixel of the handheld screen
+    // (from its top-left).
     void Leer_en(QPoint pixel);
     QString lectura() const;
     Lienzo_zoom *lienzo() const { return lienzo_; }
@@ -49,6 +53,7 @@ private:
     QImage pantalla_;
     int factor_ = 4;
     QPoint ultimo_{-1, -1};
+    QStringList nombres_;
     Lienzo_zoom *lienzo_;
     QScrollArea *desplazable_;
     QLabel *lectura_;

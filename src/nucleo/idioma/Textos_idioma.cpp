@@ -18,6 +18,8 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "ZOOMTITLE",       "PROBLEMSTITLE",   "COLUMNLINE",    "COLUMNREASON",   "COLUMNTEXT",
     "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
     "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",   "BROWSEHOME",
+    "ZOOMSCREEN",      "ZOOMTODAY",       "ZOOMTASKBAR",   "ZOOMMENUBAR",    "ZOOMNEW",
+    "ZOOMSHADOW",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -70,6 +72,12 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "'Skins'",
     "Otra carpeta…",
     "¿Buscar 'skins' en toda la carpeta personal, %1? Puede llevar un rato.",
+    "la pantalla",
+    "la imagen de Hoy",
+    "Barra de tareas",
+    "Barra de menú",
+    "el rótulo de la barra de menú",
+    "%1, sombra",
 };
 }  // namespace
 
