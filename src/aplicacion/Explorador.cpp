@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QLabel>
@@ -58,6 +59,9 @@ Explorador::Explorador(QWidget *padre) : QWidget(padre, Qt::Window), blanco_(En_
     connect(lista_, &QListWidget::itemActivated, this, &Explorador::Elegir);
     connect(lista_->verticalScrollBar(), &QScrollBar::valueChanged, this, &Explorador::Pedir_visibles);
     connect(&busqueda_, &QFutureWatcher<Hallados>::finished, this, &Explorador::Llegan_skins);
+    // A future ends on its thread before its results reach this one: work
+    // is in hand until the watcher's last signal has been handled.
+    connect(&miniaturas_, &QFutureWatcher<Miniatura>::finished, this, [this] { haciendo_ = false; });
     connect(&miniaturas_, &QFutureWatcher<Miniatura>::resultReadyAt, this, &Explorador::Llega_miniatura);
     resize(720, 520);
 }
@@ -94,6 +98,7 @@ void Explorador::Mostrar(const QString &carpeta, bool buscar)
     etiqueta_->setText(carpeta);
     miniaturas_.cancel();  // the folder before: what has not started never will
     miniaturas_.setFuture(QFuture<Miniatura>());
+    haciendo_ = false;
     lista_->clear();
     estados_.clear();
     vista_alguna_vez_.clear();
@@ -101,11 +106,13 @@ void Explorador::Mostrar(const QString &carpeta, bool buscar)
     dibujadas_ = 0;
     contexto_.reset();
     if (!buscar) {
+        buscando_ = false;
         busqueda_.setFuture(QFuture<Hallados>());
         return;
     }
     // Finding the skins reads the disk too: it runs on a worker as well. A
     // search still running for the folder before is no longer listened to.
+    buscando_ = true;
     busqueda_.setFuture(QtConcurrent::run(&hilos_, [carpeta] {
         Hallados h;
         // Each package under the folder is read once for all its thumbnails,
@@ -118,6 +125,7 @@ void Explorador::Mostrar(const QString &carpeta, bool buscar)
 
 void Explorador::Llegan_skins()
 {
+    buscando_ = false;
     if (busqueda_.future().resultCount() == 0)
         return;  // a folder named and not searched
     const Hallados h = busqueda_.result();
@@ -132,6 +140,7 @@ void Explorador::Llegan_skins()
     }
     estados_ = QVector<Estado>(h.skins.size(), sin_pedir);
     vista_alguna_vez_ = QVector<bool>(h.skins.size(), false);
+    lista_->doItemsLayout();  // the rows' places, which the view would lay out later
     Pedir_visibles();
 }
 
@@ -145,6 +154,18 @@ void Explorador::Pedir_visibles()
 {
     if (!contexto_ || estados_.isEmpty() || !isVisible())
         return;
+    if (lista_->visualItemRect(lista_->item(0)).isEmpty() || lista_->viewport()->height() <= 0) {
+        // Not laid out yet (a busy machine): asked again once it is.
+        if (!reintento_) {
+            reintento_ = true;
+            QTimer::singleShot(10, this, [this] {
+                reintento_ = false;
+                lista_->doItemsLayout();
+                Pedir_visibles();
+            });
+        }
+        return;
+    }
     const int margen = lista_->viewport()->height();  // a screen above and below
     QVector<Miniatura> pedidas;
     bool nuevas = false;
@@ -162,6 +183,7 @@ void Explorador::Pedir_visibles()
         return;  // what is in view is being made already
     // The batch before is cancelled: its rows still in view are in this one.
     miniaturas_.cancel();
+    haciendo_ = true;
     const std::shared_ptr<const Contexto> contexto = contexto_;
     miniaturas_.setFuture(QtConcurrent::mapped(&hilos_, pedidas, [contexto](Miniatura m) {
         const Ficha f = Hacer_ficha(m.skin, contexto->ajustes, contexto->base, contexto->compartidos.get());

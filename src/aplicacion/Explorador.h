@@ -41,7 +41,7 @@ public:
     // How many skins of the folder shown now have had their thumbnail.
     int dibujadas() const { return dibujadas_; }
     // Whether a search or a thumbnail is still being made.
-    bool ocupado() const { return busqueda_.isRunning() || miniaturas_.isRunning(); }
+    bool ocupado() const { return buscando_ || haciendo_ || reintento_; }
     // Thumbnails held at once, at most: a few screens' worth.
     static constexpr int RETENIDAS = 256;
 
@@ -88,4 +88,6 @@ private:
     QVector<bool> vista_alguna_vez_;
     QList<int> retenidas_;  // rows holding a thumbnail, oldest first
     int dibujadas_ = 0;
+    bool reintento_ = false;  // a look for the rows in view is due once the list is laid out
+    bool buscando_ = false, haciendo_ = false;  // until the watchers' last signal is handled
 };
