@@ -9,6 +9,9 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QScopeGuard>
+#include <QThread>
+#include <QDateTime>
 #include <QtTest>
 #include <algorithm>
 #include <sys/inotify.h>
@@ -318,6 +321,54 @@ private slots:
         if (windows)  // QTemporaryDir cannot name them to remove them
             for (const QString &r : {skin, bmp})
                 ::unlink(Bytes_de_ruta(r).constData());
+    }
+
+    void restaurados_por_tar_bajo_carga()
+    {
+        // tar -x unlinks the bitmap, makes it anew, writes it and sets the
+        // archive's whole-second mtime back: with the same size and mtime,
+        // and the freed inode often handed out again, the file can look as
+        // it did. Events read only after the whole save (a busy machine,
+        // here a blocked event loop) must still reload every time.
+        Skin_vigilada s;
+        QTemporaryDir archivos;
+        QStringList tars;
+        for (const QColor color : {QColor(Qt::red), QColor(Qt::blue)}) {
+            const QString d = archivos.filePath(color.name().mid(1));
+            Crear_bmp(d + "/logo.bmp", 8, 8, color);
+            QFile f(d + "/logo.bmp");
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+            f.close();
+            tars << d + ".tar";
+            if (Herramienta(d, "tar", {"cf", tars.last(), "logo.bmp"}) != 0)
+                QSKIP("tar is not installed");
+        }
+        Carga c = Cargar_presentacion(s.skin, Modelo_skin(), Opciones_de_diseno(), Escena());
+        s.v.Vigilar(s.skin, Rutas_de_imagenes(c));
+        // CPU load beside it, as a full test run gives (a quarter of the
+        // processors: the other tests run beside it too).
+        std::vector<QProcess *> carga;
+        for (int i = 0; i < std::max(1, QThread::idealThreadCount() / 4); ++i) {
+            carga.push_back(new QProcess);
+            carga.back()->start("sh", {"-c", "while :; do :; done"});
+        }
+        const auto parar = qScopeGuard([&] {
+            for (QProcess *p : carga) {
+                p->kill();
+                p->waitForFinished();
+                delete p;
+            }
+        });
+        int perdidas = 0;
+        for (int vez = 0; vez < 200 && perdidas < 5; ++vez) {  // a few lost tell enough
+            const qsizetype antes = s.recargas.size();
+            // Blocking: no event is read until tar has done it all.
+            QCOMPARE(QProcess::execute("tar", {"xf", tars[vez % 2], "-C", s.d.path()}), 0);
+            if (!QTest::qWaitFor([&] { return s.recargas.size() > antes; }, 2000))
+                ++perdidas;
+        }
+        QCOMPARE(perdidas, 0);
     }
 
     void una_rafaga_una_recarga()

@@ -135,7 +135,7 @@ Instantanea Tomar_instantanea(const QString &ruta, Origen_de_ficheros *origen = 
     const Estado_de_ruta e = o.Estado(resuelta);
     if (!e.existe)
         return {};
-    return {true, e.inodo, e.tamano, e.mtime_ns};
+    return {true, e.inodo, e.tamano, e.mtime_ns, e.ctime_ns};
 }
 }  // namespace
 
@@ -225,11 +225,41 @@ void Vigilante::Anadir_todo()
     }
 }
 
-void Vigilante::Evento(const QList<Suceso> &)
+namespace {
+// The watched paths an event names as written anew: a write closed or an
+// attribute change on the file's own watch, or its name made or moved in
+// in its folder (in any letter case, as a key's value matches). Such a path
+// has changed even when it looks as it did: two saves within one tick of
+// the change time. A bare write (IN_MODIFY) is left to the look: its close
+// follows.
+QSet<QString> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas)
+{
+    QSet<QString> r;
+    for (const Suceso &s : sucesos) {
+        if (s.nombre.isEmpty()) {
+            if (vigiladas.contains(s.ruta) && (s.mascara & (IN_CLOSE_WRITE | IN_ATTRIB)))
+                r.insert(s.ruta);
+            continue;
+        }
+        if (!(s.mascara & (IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE)))
+            continue;
+        for (auto it = vigiladas.cbegin(); it != vigiladas.cend(); ++it) {
+            const qsizetype barra = it.key().lastIndexOf(QLatin1Char('/'));
+            if (barra >= 0 && QStringView(it.key()).left(barra) == s.ruta
+                && QStringView(it.key()).mid(barra + 1).compare(s.nombre, Qt::CaseInsensitive) == 0)
+                r.insert(it.key());
+        }
+    }
+    return r;
+}
+}  // namespace
+
+void Vigilante::Evento(const QList<Suceso> &sucesos)
 {
     // Every watched path is looked at again, whatever the events name.
     if (apagado_)
         return;
+    const QSet<QString> nombradas = Nombradas(sucesos, instantaneas_);
     // Folders that were missing may exist now; they enter the set anew.
     carpetas_.clear();
     Anadir_todo();
@@ -245,6 +275,7 @@ void Vigilante::Evento(const QList<Suceso> &)
             cambio = true;
         }
     }
+    cambio = cambio || !nombradas.isEmpty();
     if (!cambio)
         return;  // another file of the folder: our own output, a settings file
     Anadir_todo();

@@ -62,12 +62,15 @@ private:
 
 // What a watched path looked like (the file it resolves to, as a skin's
 // value resolves): a change is a change of any of these, so an event on a
-// folder for a file we do not watch causes nothing.
+// folder for a file we do not watch causes nothing. The change time is
+// among them: tar -x puts a file back with the freed inode, the same size
+// and the archive's mtime, and only the change time tells it from the old.
 struct Instantanea {
     bool existe = false;
     quint64 inodo = 0;
     qint64 tamano = -1;
     qint64 mtime_ns = 0;
+    qint64 ctime_ns = 0;
     bool operator==(const Instantanea &) const = default;
 };
 class Origen_de_ficheros;
