@@ -371,6 +371,26 @@ private slots:
         QCOMPARE(perdidas, 0);
     }
 
+    void guardado_mientras_se_carga()
+    {
+        // A save that lands after the load read the skin and before the
+        // watch looks (the first run too) reloads: no event of it is read
+        // once the watch is set anew.
+        for (const bool primera : {true, false}) {
+            Skin_vigilada s;
+            if (!primera) {
+                s.v.Vigilar(s.skin, {s.bmp});
+                QTest::qWait(CALMA_MS);
+            }
+            s.v.Antes_de_leer(s.skin);  // the load starts, reads...
+            Escribir(s.skin, "LOGO=logo.bmp\r\n# saved meanwhile\r\n");
+            s.v.Vigilar(s.skin, {s.bmp});  // ...and is watched
+            QTRY_COMPARE_WITH_TIMEOUT(s.recargas.size(), 1, 2000);
+            QTest::qWait(CALMA_MS);
+            QCOMPARE(s.recargas.size(), 1);
+        }
+    }
+
     void una_rafaga_una_recarga()
     {
         Skin_vigilada sv;

@@ -157,6 +157,7 @@ private:
     void Pintar_vista();
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
+    void Antes_de_cargar();
     void Vigilar_carga(const zarvel::Carga &c);
     // The skin a path names: a package of several skins asks which (the
     // list dialog); empty when that is cancelled.

@@ -62,6 +62,7 @@ void Form1::Actualizar_presentacion()
     // A reload asked for a moment ago is this refresh.
     recarga_pendiente_ = false;
     ticks_por_devolver_.clear();
+    Antes_de_cargar();
     Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
     Tomar_carga(c);
     if (!c.abierto) {

@@ -21,6 +21,15 @@ Form1::Modal::~Modal()
         QTimer::singleShot(0, &f, [&f = f] { f.Recarga_automatica(); });
 }
 
+void Form1::Antes_de_cargar()
+{
+    // What the skin's files look like as a load starts: a save while it
+    // reads is then seen once the load is watched.
+    const QString ruta = txt_ficheroskin->text();
+    if (!ruta.isEmpty())
+        vigilante_->Antes_de_leer(Fichero_vigilado(QFileInfo(ruta).absoluteFilePath(), vigilado_));
+}
+
 void Form1::Vigilar_carga(const Carga &c)
 {
     const QString ruta = txt_ficheroskin->text();
@@ -47,6 +56,7 @@ void Form1::Recarga_automatica(bool confirmando)
     if (ruta.isEmpty())
         return;
     const Opciones antes = Leer_opciones();
+    Antes_de_cargar();
     Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
     // A save caught half-way loses what is shown: read once more a moment
     // later, and show the loss only if it stays.

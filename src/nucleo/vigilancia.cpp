@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <algorithm>
+#include <utility>
 #include <QSocketNotifier>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -171,19 +172,36 @@ Vigilante::Vigilante(std::unique_ptr<Observador> observador, QObject *padre, std
 
 Vigilante::~Vigilante() = default;
 
+void Vigilante::Antes_de_leer(const QString &skin)
+{
+    // The last look at each watched file stands for now: a change since
+    // then that no event has told yet is read by this load anyway.
+    previas_ = instantaneas_;
+    if (!skin.isEmpty() && !previas_.contains(skin))
+        previas_.insert(skin, Tomar_instantanea(skin));
+}
+
 void Vigilante::Vigilar(const QString &skin, const QStringList &rutas)
 {
     if (apagado_)
         return;
+    const QHash<QString, Instantanea> previas = std::exchange(previas_, {});
     observador_->quitar_todo();
     instantaneas_.clear();
     carpetas_.clear();
     skin_ = skin;
     Origen_de_ficheros disco;  // each folder listed once for all the paths
+    bool cambio = false;
     for (const QString &r : QStringList{skin} + rutas)
-        if (!r.isEmpty() && !instantaneas_.contains(r))
-            instantaneas_.insert(r, Tomar_instantanea(r, &disco));
+        if (!r.isEmpty() && !instantaneas_.contains(r)) {
+            const Instantanea ahora = Tomar_instantanea(r, &disco);
+            instantaneas_.insert(r, ahora);
+            const auto antes = previas.constFind(r);
+            cambio = cambio || (antes != previas.constEnd() && antes.value() != ahora);
+        }
     Anadir_todo();
+    if (cambio)
+        Programar_recarga();  // saved while the load ran: no event will tell it now
 }
 
 void Vigilante::Detener()
@@ -279,6 +297,11 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
     if (!cambio)
         return;  // another file of the folder: our own output, a settings file
     Anadir_todo();
+    Programar_recarga();
+}
+
+void Vigilante::Programar_recarga()
+{
     using R = Reloj_de_vigilancia;
     reloj_->cancelar(R::SONDEO);
     reloj_->cancelar(R::CONFIRMACION);  // this change is read anyway

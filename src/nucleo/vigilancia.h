@@ -110,6 +110,10 @@ public:
                        std::unique_ptr<Reloj_de_vigilancia> reloj = nullptr);
     ~Vigilante() override;
 
+    // Before a load reads the skin: what its files look like as it starts.
+    // A save that lands while the load runs (after it read a file, before
+    // Vigilar looks) then shows as a difference, and reloads.
+    void Antes_de_leer(const QString &skin);
     // After every load: the skin file and the paths the image keys resolved
     // to, found or not. Replaces what was watched before.
     void Vigilar(const QString &skin, const QStringList &rutas);
@@ -146,6 +150,7 @@ signals:
 private:
     void Anadir_todo();
     void Evento(const QList<Suceso> &sucesos);
+    void Programar_recarga();
     void Vencido();
     void Sondear();
     void Fallo_de_vigilancia(const QString &ruta);
@@ -154,6 +159,7 @@ private:
     std::unique_ptr<Reloj_de_vigilancia> reloj_;
     QString skin_;
     QHash<QString, Instantanea> instantaneas_;  // the watched files
+    QHash<QString, Instantanea> previas_;  // as a load in progress began (Antes_de_leer)
     QSet<QString> carpetas_;
     qint64 rafaga_ = 0;  // when the first event of the burst being settled came
     int sondeos_ = 0;

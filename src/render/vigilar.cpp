@@ -29,15 +29,18 @@ int Vigilar_y_repetir(const QString &skin, const std::function<std::optional<QSt
     // A reader of the output that goes away is a failed write, said and
     // tried again at the next change, not the end of the watch.
     std::signal(SIGPIPE, SIG_IGN);
-    const QStringList rutas = otra_vez(true).value_or(QStringList());
-    QSocketNotifier senales(senales_fd, QSocketNotifier::Read);
-    QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
-
     Vigilante vigilante;
     // A skin in a package changes with the archive file.
     QString vigilado = Fichero_vigilado(skin);
     QObject::connect(&vigilante, &Vigilante::Sin_vigilancia, [](const QString &m) { Avisar(m); });
+    // Each run is looked at from before it reads: a save while it runs is
+    // then a change, not lost between the read and the watch.
+    vigilante.Antes_de_leer(vigilado);
+    const QStringList rutas = otra_vez(true).value_or(QStringList());
+    QSocketNotifier senales(senales_fd, QSocketNotifier::Read);
+    QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     const auto de_nuevo = [&](bool confirmando) {
+        vigilante.Antes_de_leer(vigilado);
         const std::optional<QStringList> nuevas = otra_vez(confirmando);
         if (!nuevas) {
             vigilante.Confirmar();
