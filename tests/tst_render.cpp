@@ -599,6 +599,15 @@ private slots:
                              << "zarvel-render: unknown option '--bogus'\nTry 'zarvel-render --help'.\n";
         QTest::newRow("uso con valor") << QStringList{"--bogus=3", Ejemplo("full")} << 2
                                        << "zarvel-render: unknown option '--bogus'\nTry 'zarvel-render --help'.\n";
+        // A plain slip of an option is named, by the rule for a skin's keys.
+        QTest::newRow("opcion mal escrita") << QStringList{"--chek", Ejemplo("full")} << 2
+                                            << "zarvel-render: unknown option '--chek'; did you mean '--check'?\n"
+                                               "Try 'zarvel-render --help'.\n";
+        QTest::newRow("opcion mal escrita con valor")
+            << QStringList{"--galery=g", Ejemplo("full")} << 2
+            << "zarvel-render: unknown option '--galery'; did you mean '--gallery'?\nTry 'zarvel-render --help'.\n";
+        QTest::newRow("corta, sin parecida") << QStringList{"-q", Ejemplo("full")} << 2
+                                             << "zarvel-render: unknown option '-q'\nTry 'zarvel-render --help'.\n";
         QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "";
     }
     void mensajes_de_error()

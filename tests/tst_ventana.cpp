@@ -941,6 +941,9 @@ private slots:
             << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "" << bogus;
         QTest::newRow("corta desconocida") << QStringList{"-x"} << 2 << ""
                                            << "zarvel-preview: unknown option '-x'\nTry 'zarvel-preview --help'.\n";
+        QTest::newRow("mal escrita") << QStringList{"--verison"} << 2 << ""
+                                     << "zarvel-preview: unknown option '--verison'; did you mean '--version'?\n"
+                                        "Try 'zarvel-preview --help'.\n";
     }
     void linea_de_ordenes_en_un_proceso()
     {

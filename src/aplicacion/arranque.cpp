@@ -39,7 +39,8 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
         return Linea_de_ordenes{2, QString()};
     };
     if (!p.parse(argumentos))
-        return uso(Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos));
+        return uso(Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos,
+                                   {QStringLiteral("help"), QStringLiteral("version")}));
     if (p.isSet(ayuda)) {
         std::fputs(qPrintable(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-preview"))
                               + QLatin1String(DONDE_INFORMAR)),

@@ -114,4 +114,42 @@ QString Linea_saltada::motivo_texto() const
     return QStringLiteral("unknown key");
 }
 
+namespace {
+int Distancia(QStringView a, QStringView b)
+{
+    std::vector<int> fila(static_cast<size_t>(b.size()) + 1);
+    for (size_t j = 0; j < fila.size(); ++j)
+        fila[j] = static_cast<int>(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        int diagonal = fila[0];
+        fila[0] = static_cast<int>(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int arriba = fila[size_t(j)];
+            fila[size_t(j)] = std::min({arriba + 1, fila[size_t(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = arriba;
+        }
+    }
+    return fila.back();
+}
+}  // namespace
+
+QString Nombre_parecido(const QString &escrito, const QStringList &conocidos)
+{
+    const qsizetype n = escrito.size();
+    if (n <= 2)
+        return QString();
+    const int permitida = n <= 4 ? 1 : int(n / 3);
+    QString mejor;
+    int menor = permitida + 1, empates = 0;
+    for (const QString &nombre : conocidos) {
+        const int d = Distancia(escrito, nombre);
+        if (d == 0 || d > menor)
+            continue;
+        empates = d == menor ? empates + 1 : 1;
+        menor = d;
+        mejor = nombre;
+    }
+    return empates == 1 && menor <= permitida ? mejor : QString();
+}
+
 }  // namespace zarvel

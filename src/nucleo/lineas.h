@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -22,6 +23,12 @@ bool Es_utf8_valido(QByteArrayView bytes);
 // a name that reaches a terminal or an editor line can neither split the
 // line nor drive the terminal (ESC]0;... sets its title, ESC[2J clears it).
 QString Visible(const QString &texto);
+// The known name a typed one is plainly a slip of, or empty: at most one edit
+// (insert, delete, replace a character) for a name of up to four
+// characters, a third of its length for a longer one, none for one or two
+// characters (every short name is near them), and no guess when two known
+// names are equally near. A skin's keys and the options both go by it.
+QString Nombre_parecido(const QString &escrito, const QStringList &conocidos);
 
 // No byte above 0x7F: such bytes read the same in UTF-8 and in Windows-1252.
 inline bool Es_ascii(QByteArrayView b)

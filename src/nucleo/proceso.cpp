@@ -1,4 +1,5 @@
 #include "proceso.h"
+#include "lineas.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -56,7 +57,8 @@ QString Ayuda_con_nombre(const QString &ayuda, const QString &programa)
     return inicio + programa + ayuda.mid(fin);
 }
 
-QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos)
+QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos,
+                        const QStringList &conocidas)
 {
     if (desconocidas.isEmpty())
         return error_qt;
@@ -71,7 +73,9 @@ QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas
             break;
         }
     }
-    return QStringLiteral("unknown option '%1'").arg(escrita);
+    const QString parecida = Nombre_parecido(nombre, conocidas);
+    return parecida.isEmpty() ? QStringLiteral("unknown option '%1'").arg(escrita)
+                              : QStringLiteral("unknown option '%1'; did you mean '--%2'?").arg(escrita, parecida);
 }
 
 }  // namespace zarvel

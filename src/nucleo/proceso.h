@@ -27,7 +27,10 @@ QString Texto_de_version(const QString &programa);
 extern const char *const DONDE_INFORMAR;
 
 // QCommandLineParser's message for an unknown option drops its dashes
-// ("Unknown option 'bogus'."): the option as the user typed it.
-QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos);
+// ("Unknown option 'bogus'."): the option as the user typed it, and the
+// long option it is plainly a slip of, by the rule for a skin's keys
+// (conocidas: the long names, without dashes).
+QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas, const QStringList &argumentos,
+                        const QStringList &conocidas = {});
 
 }  // namespace zarvel

@@ -276,8 +276,12 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     p.addOptions(opciones);
     p.addPositionalArgument(QStringLiteral("SKIN"),
                             QStringLiteral("The .skin file, or a skin package: pack.zip, pack.zip/inner/name.skin."));
-    if (!p.parse(argumentos))
-        throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos)};
+    if (!p.parse(argumentos)) {
+        QStringList largos;
+        for (const Opcion_de_orden &o : Tabla())
+            largos << Largo(o);
+        throw Error_de_uso{Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos, largos)};
+    }
 
     Peticion r;
     Dadas d{{}, p.positionalArguments(), p.value(QStringLiteral("output")), p.value(QStringLiteral("gallery"))};

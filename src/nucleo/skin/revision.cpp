@@ -55,47 +55,13 @@ QString Nombre_de_clave(int indice)
                              : Nombre_clave_texto(static_cast<Clave_texto>(indice - NUM_CLAVES_IMAGEN)));
 }
 
-// Edit distance between two short names (insert, delete, replace a letter).
-int Distancia(QStringView a, QStringView b)
-{
-    std::vector<int> fila(static_cast<size_t>(b.size()) + 1);
-    for (size_t j = 0; j < fila.size(); ++j)
-        fila[j] = static_cast<int>(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = fila[0];
-        fila[0] = static_cast<int>(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int arriba = fila[size_t(j)];
-            fila[size_t(j)] = std::min({arriba + 1, fila[size_t(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = arriba;
-        }
-    }
-    return fila.back();
-}
-
-// The known key an unknown one is nearest to, when it is near enough to be
-// a slip: one edit for a key of up to four letters, a third of its length
-// for a longer one, none for one or two letters (every short key is near
-// them). Two keys equally near are no guess.
+// The known key an unknown one is plainly a slip of (Nombre_parecido).
 QString Clave_parecida(const QString &clave)
 {
-    const QString k = clave.toUpper();
-    const qsizetype n = k.size();
-    if (n <= 2)
-        return QString();
-    const int permitida = n <= 4 ? 1 : int(n / 3);
-    QString mejor;
-    int menor = permitida + 1, empates = 0;
-    for (int i = 0; i < NUM_CLAVES; ++i) {
-        const QString nombre = Nombre_de_clave(i);
-        const int d = Distancia(k, nombre);
-        if (d == 0 || d > menor)
-            continue;
-        empates = d == menor ? empates + 1 : 1;
-        menor = d;
-        mejor = nombre;
-    }
-    return empates == 1 && menor <= permitida ? mejor : QString();
+    QStringList conocidas;
+    for (int i = 0; i < NUM_CLAVES; ++i)
+        conocidas << Nombre_de_clave(i);
+    return Nombre_parecido(clave.toUpper(), conocidas);
 }
 
 bool Ruta_absoluta_de_windows(const QString &valor)
