@@ -432,11 +432,18 @@ private slots:
         QCOMPARE(QString::fromUtf8(tres.salida),
                  aviso + ":1: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar is drawn white\n"
                      + mala + ":1: unknown key: SHADOWS=YES\n");
+        // A summary on stderr, as linters end: what was found, in how many skins.
+        QCOMPARE(tres.errores, "zarvel-render: 2 problems (1 error, 1 warning, 0 notes) in 2 of 3 skins\n");
         const Resultado uno = Ejecutar({"--check", falta, mala});
         QCOMPARE(uno.codigo, 1);
         QVERIFY(uno.salida.startsWith((mala + ":1: unknown key").toUtf8()));
         QCOMPARE(QString::fromUtf8(uno.errores),
-                 "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n");
+                 "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n"
+                 "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 2 skins\n");
+        // Nothing found: silence, on stderr too.
+        const Resultado limpia = Ejecutar({"--check", Ejemplo("full"), Ejemplo("solid")});
+        QCOMPARE(limpia.codigo, 0);
+        QCOMPARE(limpia.errores, QByteArray());
         QCOMPARE(Ejecutar({"--check", aviso, Ejemplo("full")}).codigo, 0);
         QCOMPARE(Ejecutar({"--check", "--strict", aviso, Ejemplo("full")}).codigo, 3);
     }

@@ -27,7 +27,8 @@ int Ejecutar(const Peticion &r)
     if (!r.galeria.isEmpty())
         return Galeria(r);
     const Escena base = Escena_inicial();
-    if (r.skins.size() > 1)
+    // A check, of one skin or several, ends with its summary.
+    if (r.skins.size() > 1 || (r.revisar && !r.vigilar))
         return Revisar_varias(r, base);
     if (r.vigilar)
         return Vigilar(r, base);

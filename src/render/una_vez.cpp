@@ -78,10 +78,19 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_car
     return Volcar_stdout() ? resultado : NO_ESCRIBE;
 }
 
+namespace {
+// "3 errors", "1 warning": a count with its word.
+QString Cuenta(int n, const char *palabra)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(palabra), n == 1 ? QString() : QStringLiteral("s"));
+}
+}  // namespace
+
 int Revisar_varias(const Peticion &r, const Escena &base)
 {
     Carga c;
     bool no_abre = false, problemas = false;
+    int errores = 0, avisos = 0, notas = 0, con_problemas = 0;
     for (const auto &[skin, ruta] : r.skins) {
         Peticion una = r;
         una.skin = skin;
@@ -91,7 +100,20 @@ int Revisar_varias(const Peticion &r, const Escena &base)
             return NO_ESCRIBE;
         no_abre = no_abre || resultado == NO_ABRE;
         problemas = problemas || resultado == PROBLEMAS;
+        // What the lint found; a skin that cannot be opened says so itself.
+        const int antes = errores + avisos + notas;
+        if (c.abierto)
+            for (const Problema &p : Problemas_de(c.diagnostico))
+                ++(p.severidad == Severidad::error ? errores : p.severidad == Severidad::warning ? avisos : notas);
+        con_problemas += errores + avisos + notas > antes;
     }
+    // Silence stays the clean result: the summary comes only with a finding.
+    if (const int total = errores + avisos + notas; total > 0)
+        Avisar(QStringLiteral("%1 (%2, %3, %4) in %5 of %6")
+                   .arg(Cuenta(total, "problem"), Cuenta(errores, "error"), Cuenta(avisos, "warning"),
+                        Cuenta(notas, "note"))
+                   .arg(con_problemas)
+                   .arg(Cuenta(int(r.skins.size()), "skin")));
     return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
 }
 

@@ -9,7 +9,8 @@ namespace zarvel::render {
 // had is not reported at all (APLAZADA).
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada = nullptr);
 
-// --check of several skins: every one is checked, whatever the others gave.
+// --check of one skin or several: every one is checked, whatever the others
+// gave, and a summary of what was found goes to stderr.
 int Revisar_varias(const Peticion &r, const Escena &base);
 
 }  // namespace zarvel::render
