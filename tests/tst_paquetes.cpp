@@ -261,6 +261,42 @@ private slots:
         QVERIFY2(texto.errores.endsWith(": Not a directory\n"), texto.errores.constData());
     }
 
+    void revisar_carpetas_y_paquetes_de_varias()
+    {
+        // --check of a package of several checks each, named inside it; of a
+        // folder, every skin found in it as a gallery finds them, packages
+        // included; the exit is as for several skins.
+        QTemporaryDir d;
+        const QString col = d.filePath("col");
+        QVERIFY(QDir().mkpath(col));
+        const QString varias = Zip_a_mano(col + "/varias.zip", {{"a/a.skin", "LOGOO=x\r\n"}, {"b/b.skin", "BGMODE=PLAID\r\n"}});
+        if (varias.isEmpty())
+            QSKIP("python3 is not installed");
+        Escribir(col + "/sub/c.skin", "BGMODE=SOLID\r\n");
+        Escribir(col + "/sub/d.skin", "HOME=falta.bmp\r\n");
+        const Resultado p = Ejecutar({varias, "--check"});
+        QCOMPARE(p.codigo, 3);
+        QCOMPARE(p.salida, varias.toUtf8() + "/a/a.skin:1: unknown key: LOGOO=x\n" + varias.toUtf8()
+                               + "/a/a.skin:1: note: did you mean 'LOGO'?\n" + varias.toUtf8()
+                               + "/b/b.skin:1: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar "
+                                 "is drawn white\n");
+        QCOMPARE(p.errores, "zarvel-render: 3 problems (1 error, 1 warning, 1 note) in 2 of 2 skins\n");
+        const Resultado c = Ejecutar({col, "--check"});
+        QCOMPARE(c.codigo, 3);
+        QStringList skins;
+        for (const QByteArray &l : c.salida.split('\n'))
+            if (!l.isEmpty())
+                skins << QString::fromUtf8(l.left(l.indexOf(".skin:") + 5));
+        skins.removeDuplicates();
+        QCOMPARE(skins, (QStringList{col + "/sub/d.skin", varias + "/a/a.skin", varias + "/b/b.skin"}));
+        QCOMPARE(c.errores, "zarvel-render: 4 problems (2 errors, 1 warning, 1 note) in 3 of 4 skins\n");
+        // Relative as given, the names stay relative.
+        QVERIFY(QDir::setCurrent(d.path()));
+        const Resultado relativa = Ejecutar({"col/sub", "--check"});
+        QVERIFY(QDir::setCurrent(QDir::rootPath()));
+        QVERIFY2(relativa.salida.startsWith("col/sub/d.skin:1: image HOME: "), relativa.salida.constData());
+    }
+
     void revision_de_un_paquete()
     {
         // Names resolve as on disk ("\" as "/", any letter case, ".." within

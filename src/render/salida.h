@@ -6,7 +6,7 @@
 
 namespace zarvel::render {
 
-enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4, APLAZADA = -1 };
+enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4, APLAZADA = -1, VARIAS = -2 };
 
 void Decir(FILE *f, const QString &s);
 // A message on stderr, as every message of this command starts.

@@ -1,5 +1,6 @@
 #include "una_vez.h"
 
+#include "busqueda.h"
 #include "disposicion.h"
 #include "escritura.h"
 #include "hoja_de_contactos.h"
@@ -43,6 +44,9 @@ int Salida_revision(const Peticion &r, const Carga &c)
 
 int No_abre(const Peticion &r, const Carga &c)
 {
+    // A check opens a package of several out into its skins.
+    if (r.revisar && !r.vigilar && !c.varias.isEmpty())
+        return VARIAS;
     if (c.varias.isEmpty()) {
         Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
     } else {
@@ -86,16 +90,59 @@ QString Cuenta(int n, const char *palabra)
 }
 }  // namespace
 
+namespace {
+// The skins a check names: a folder is searched as a gallery searches it;
+// any other SKIN is itself (a package of several is opened out once it is
+// read). Each is (as named, its path). A folder that cannot be read is
+// said, and makes legibles false.
+QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, bool &legibles)
+{
+    legibles = true;
+    QVector<std::pair<QString, QString>> todas;
+    for (const auto &[skin, ruta] : r.skins) {
+        if (!Es_carpeta(ruta)) {
+            todas.append({skin, ruta});
+            continue;
+        }
+        QStringList halladas;
+        QString motivo;
+        QList<std::pair<QString, QString>> sin_leer;
+        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, nullptr, &sin_leer)) {
+            Avisar(QStringLiteral("cannot read '%1': %2").arg(skin, motivo));
+            legibles = false;
+            continue;
+        }
+        for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
+            Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
+        legibles = legibles && sin_leer.isEmpty();
+        // Named as the user named the folder: its own text, then the rest.
+        for (const QString &h : std::as_const(halladas))
+            todas.append({skin + h.mid(ruta.size()), h});
+    }
+    return todas;
+}
+}  // namespace
+
 int Revisar_varias(const Peticion &r, const Escena &base)
 {
     Carga c;
-    bool no_abre = false, problemas = false;
-    int errores = 0, avisos = 0, notas = 0, con_problemas = 0;
-    for (const auto &[skin, ruta] : r.skins) {
+    bool legibles = true;
+    QVector<std::pair<QString, QString>> skins = Skins_de_la_revision(r, legibles);
+    bool no_abre = !legibles, problemas = false;
+    int errores = 0, avisos = 0, notas = 0, con_problemas = 0, revisadas = 0;
+    for (qsizetype i = 0; i < skins.size(); ++i) {
+        const auto [skin, ruta] = skins[i];
         Peticion una = r;
         una.skin = skin;
         una.ruta = ruta;
         const int resultado = Una_vez(una, base, c);
+        if (resultado == VARIAS) {
+            // A package of several: each of its skins is checked in its place.
+            for (qsizetype j = 0; j < c.varias.size(); ++j)
+                skins.insert(i + 1 + j, {skin + QLatin1Char('/') + c.varias[j], ruta + QLatin1Char('/') + c.varias[j]});
+            continue;
+        }
+        ++revisadas;
         if (resultado == NO_ESCRIBE)
             return NO_ESCRIBE;
         no_abre = no_abre || resultado == NO_ABRE;
@@ -113,7 +160,7 @@ int Revisar_varias(const Peticion &r, const Escena &base)
                    .arg(Cuenta(total, "problem"), Cuenta(errores, "error"), Cuenta(avisos, "warning"),
                         Cuenta(notas, "note"))
                    .arg(con_problemas)
-                   .arg(Cuenta(int(r.skins.size()), "skin")));
+                   .arg(Cuenta(revisadas, "skin")));
     return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
 }
 
