@@ -1,5 +1,6 @@
 #include "coleccion.h"
 
+#include "busqueda.h"
 #include "galeria.h"
 #include "lineas.h"
 #include "salida.h"
@@ -9,6 +10,22 @@
 #include <unistd.h>
 
 namespace zarvel::render {
+
+bool Buscar_fuente(const QString &nombrada, const QString &ruta, int hilos, Origenes_compartidos *compartidos,
+                   QStringList &halladas, bool &entera)
+{
+    QString motivo;
+    QList<std::pair<QString, QString>> sin_leer;
+    if (!Buscar_skins(ruta, halladas, &motivo, hilos, compartidos, &sin_leer)) {
+        Avisar(QStringLiteral("cannot read '%1': %2").arg(nombrada, motivo));
+        entera = false;
+        return false;
+    }
+    for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
+        Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
+    entera = sin_leer.isEmpty();
+    return true;
+}
 
 namespace {
 
@@ -22,16 +39,11 @@ int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins,
     enteras = true;
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
-        QString motivo;
-        QList<std::pair<QString, QString>> sin_leer;
-        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, compartidos, &sin_leer)) {
-            Avisar(QStringLiteral("cannot read '%1': %2").arg(fuente, motivo));
-            enteras = false;
+        bool entera = true;
+        const bool leida = Buscar_fuente(fuente, ruta, r.hilos, compartidos, halladas, entera);
+        enteras = enteras && entera;
+        if (!leida)
             continue;
-        }
-        for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
-            Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
-        enteras = enteras && sin_leer.isEmpty();
         ++leidas;
         for (const QString &h : std::as_const(halladas))
             skins.append({h, fuente});

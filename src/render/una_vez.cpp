@@ -1,6 +1,6 @@
 #include "una_vez.h"
 
-#include "busqueda.h"
+#include "coleccion.h"
 #include "disposicion.h"
 #include "escritura.h"
 #include "hoja_de_contactos.h"
@@ -105,16 +105,9 @@ QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, boo
             continue;
         }
         QStringList halladas;
-        QString motivo;
-        QList<std::pair<QString, QString>> sin_leer;
-        if (!Buscar_skins(ruta, halladas, &motivo, r.hilos, nullptr, &sin_leer)) {
-            Avisar(QStringLiteral("cannot read '%1': %2").arg(skin, motivo));
-            legibles = false;
-            continue;
-        }
-        for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
-            Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
-        legibles = legibles && sin_leer.isEmpty();
+        bool entera = true;
+        Buscar_fuente(skin, ruta, r.hilos, nullptr, halladas, entera);
+        legibles = legibles && entera;
         // Named as the user named the folder: its own text, then the rest.
         for (const QString &h : std::as_const(halladas))
             todas.append({skin + h.mid(ruta.size()), h});
