@@ -104,7 +104,10 @@ const QVector<Opcion_de_orden> &Tabla()
          }},
         {nullptr, "layout", "Print the layout as JSON.", nullptr,
          [](Peticion &r, const QStringList &) { r.disposicion = true; }},
-        {nullptr, "check", "Print the problems found in the skin.", nullptr,
+        {nullptr, "check",
+         "Print the problems found in the skin; alone, of several skins, folders (searched as --gallery "
+         "searches) and every skin of a package.",
+         nullptr,
          [](Peticion &r, const QStringList &) { r.revisar = true; }},
         {nullptr, "show", "Tick these element boxes.", "LIST",
          [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, true, "--show"); }},
