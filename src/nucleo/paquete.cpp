@@ -73,6 +73,14 @@ bool Lleva_firma(QByteArrayView cabeza)
 }
 inline constexpr qsizetype CABEZA = 512;  // a tar header: every signature above is in it
 
+// Whether the file open at fd starts with a signature (Lleva_firma).
+bool Firmado(int fd)
+{
+    char cabeza[CABEZA];
+    const ssize_t n = ::pread(fd, cabeza, sizeof cabeza, 0);
+    return n > 0 && Lleva_firma(QByteArrayView(cabeza, n));
+}
+
 struct Lector_de_archivo {
     archive *a = archive_read_new();
     bool firmado = false;  // the file starts as an archive does (Lleva_firma)
@@ -124,9 +132,7 @@ struct Lector_de_archivo {
     // format allows one skips an entry without reading it.
     bool abrir(int fd)
     {
-        char cabeza[CABEZA];
-        const ssize_t n = ::pread(fd, cabeza, sizeof cabeza, 0);
-        firmado = n > 0 && Lleva_firma(QByteArrayView(cabeza, n));
+        firmado = Firmado(fd);
         return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK;
     }
 };
@@ -383,14 +389,18 @@ QString Archivo_roto(const QString &motivo)
 
 bool Parece_paquete(const QByteArray &bytes)
 {
+    // A signature says it alone; the library is asked only of the rest.
+    if (Lleva_firma(QByteArrayView(bytes).first(std::min(bytes.size(), CABEZA))))
+        return true;
     Lector_de_archivo lector;
-    lector.firmado = Lleva_firma(QByteArrayView(bytes).first(std::min(bytes.size(), CABEZA)));
     return Tomado_por_archivo(
         lector, archive_read_open_memory(lector.a, bytes.constData(), size_t(bytes.size())) == ARCHIVE_OK);
 }
 
 bool Parece_paquete(int fd)
 {
+    if (Firmado(fd))
+        return true;
     Lector_de_archivo lector;
     return Tomado_por_archivo(lector, lector.abrir(fd));
 }

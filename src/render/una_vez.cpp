@@ -88,9 +88,7 @@ QString Cuenta(int n, const char *palabra)
 {
     return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(palabra), n == 1 ? QString() : QStringLiteral("s"));
 }
-}  // namespace
 
-namespace {
 // The skins a check names: a folder is searched as a gallery searches it;
 // any other SKIN is itself (a package of several is opened out once it is
 // read). Each is (as named, its path). A folder that cannot be read is
