@@ -166,8 +166,8 @@ private slots:
         const Resultado r = Ejecutar({dir.filePath("aviso.zip"), "--check"});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(r.salida,
-                 QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1: image LOGO: "
-                     + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found\n");
+                 QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1:6: error: image LOGO: "
+                     + QFile::encodeName(dir.filePath("aviso.zip")) + "/s/falta.bmp: file not found [bitmap-not-found]\n");
     }
 
     void una_apertura_por_fichero_data()
@@ -250,7 +250,7 @@ private slots:
                        {{"f.skin", "LOGO=interior.zip\r\n"}, {"interior.zip", Leer(dir.filePath("interior.zip"))}});
         const Resultado c = Ejecutar({fuera, "--check"});
         QCOMPARE(c.codigo, 3);
-        QVERIFY2(c.salida.startsWith(fuera.toUtf8() + "/f.skin:1: image LOGO: " + fuera.toUtf8() + "/interior.zip: "),
+        QVERIFY2(c.salida.startsWith(fuera.toUtf8() + "/f.skin:1:6: error: image LOGO: " + fuera.toUtf8() + "/interior.zip: "),
                  c.salida.constData());
         const Resultado dos = Ejecutar({fuera + "/interior.zip/b/b.skin", "--check"});
         QCOMPARE(dos.codigo, 1);
@@ -276,10 +276,11 @@ private slots:
         Escribir(col + "/sub/d.skin", "HOME=falta.bmp\r\n");
         const Resultado p = Ejecutar({varias, "--check"});
         QCOMPARE(p.codigo, 3);
-        QCOMPARE(p.salida, varias.toUtf8() + "/a/a.skin:1: unknown key: LOGOO=x\n" + varias.toUtf8()
-                               + "/a/a.skin:1: note: did you mean 'LOGO'?\n" + varias.toUtf8()
-                               + "/b/b.skin:1: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar "
-                                 "is drawn white\n");
+        QCOMPARE(p.salida, varias.toUtf8() + "/a/a.skin:1:1: error: unknown key: LOGOO=x [unknown-key]\n"
+                               + varias.toUtf8() + "/a/a.skin:1:1: note: did you mean 'LOGO'? [did-you-mean]\n"
+                               + varias.toUtf8()
+                               + "/b/b.skin:1:8: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar "
+                                 "is drawn white [bgmode-unknown]\n");
         QCOMPARE(p.errores, "zarvel-render: 3 problems (1 error, 1 warning, 1 note) in 2 of 2 skins\n");
         const Resultado c = Ejecutar({col, "--check"});
         QCOMPARE(c.codigo, 3);
@@ -294,7 +295,7 @@ private slots:
         QVERIFY(QDir::setCurrent(d.path()));
         const Resultado relativa = Ejecutar({"col/sub", "--check"});
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
-        QVERIFY2(relativa.salida.startsWith("col/sub/d.skin:1: image HOME: "), relativa.salida.constData());
+        QVERIFY2(relativa.salida.startsWith("col/sub/d.skin:1:6: error: image HOME: "), relativa.salida.constData());
     }
 
     void revision_de_un_paquete()
@@ -322,13 +323,17 @@ private slots:
         QCOMPARE(r.codigo, 3);
         const QString s = p + "/skins/a/a.skin";
         QCOMPARE(QString::fromUtf8(r.salida),
-                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches\n" + s
-                     + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches\n" + s
+                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches "
+                     "[entry-refused]\n"
+                     + s
+                     + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches "
+                       "[entry-refused]\n"
+                     + s
                      + ": warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
-                       "the handheld keeps one\n"
-                     + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp'\n" + s
-                     + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp'\n" + s + ":2: image HOME: " + p
-                     + "/skins/a/../../../h.bmp: file not found\n");
+                       "the handheld keeps one [names-differ-in-case]\n"
+                     + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp' [unused-bitmap]\n" + s
+                     + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp' [unused-bitmap]\n" + s
+                     + ":2:6: error: image HOME: " + p + "/skins/a/../../../h.bmp: file not found [bitmap-not-found]\n");
     }
 
     void una_nota_no_falla_strict()

@@ -165,7 +165,8 @@ private slots:
 
     void revision()
     {
-        // The form editors jump from: SKIN:LINE: ..., SKIN as given.
+        // gcc's form, which editors jump from: SKIN:LINE:COL: severity:
+        // message [code], SKIN as given.
         const QString s = dir.filePath("r.skin");
         Escribir(s, "# ok\r\nSHADOWS=YES\r\nLOGO=missing.bmp\r\nBGMODE=SOLID\r\nCLOSE=gone.bmp\r\nLOGO=x\r\n");
         const Resultado r = Ejecutar({s, "--check"});
@@ -173,13 +174,13 @@ private slots:
         const QStringList lineas = QString::fromUtf8(r.salida).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lineas,
                  (QStringList{
-                     s + ":2: unknown key: SHADOWS=YES",
-                     s + ":3: image LOGO: " + dir.filePath("missing.bmp") + ": file not found",
-                     s + ":5: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found",
-                     s + ":6: image LOGO: " + dir.filePath("x") + ": file not found",
+                     s + ":2:1: error: unknown key: SHADOWS=YES [unknown-key]",
+                     s + ":3:6: error: image LOGO: " + dir.filePath("missing.bmp") + ": file not found [bitmap-not-found]",
+                     s + ":5:7: error: image CLOSE: " + dir.filePath("gone.bmp") + ": file not found [bitmap-not-found]",
+                     s + ":6:6: error: image LOGO: " + dir.filePath("x") + ": file not found [bitmap-not-found]",
                      s
-                         + ":6: warning: LOGO is given again (first at line 3): none of its bitmaps loaded; give each "
-                           "key once",
+                         + ":6:1: warning: LOGO is given again (first at line 3): none of its bitmaps loaded; give "
+                           "each key once [key-repeated]",
                  }));
         QCOMPARE(Ejecutar({Ejemplo("full"), "--check"}).codigo, 0);
         const QString png = dir.filePath("c.png");
@@ -190,7 +191,7 @@ private slots:
         p.setWorkingDirectory(dir.path());
         p.start(QStringLiteral(ZARVEL_RENDER), {"--check", "r.skin"});
         QVERIFY(p.waitForFinished(60000));
-        QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2: unknown key: "));
+        QVERIFY(p.readAllStandardOutput().startsWith("r.skin:2:1: error: unknown key: "));
     }
 
     void codigos_de_problema_data()
@@ -245,6 +246,120 @@ private slots:
             QVERIFY2(!vistos.contains(n), qPrintable(n));
             vistos.insert(n);
         }
+    }
+
+    void silenciar_data()
+    {
+        // A skin, the options after --check, and what the check then prints
+        // ("LINE:COL code"), how many problems --json marks silenced, and the exit.
+        QTest::addColumn<QByteArray>("lineas");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QStringList>("impresos");
+        QTest::addColumn<int>("silenciados");
+        QTest::addColumn<int>("salida");
+        const QByteArray apaga = "# zarvel-check: disable=unknown-key\n";
+        QTest::newRow("la linea siguiente") << apaga + "FOO=1\nFOO=2" << QStringList{} << QStringList{"3:1 unknown-key"}
+                                            << 1 << 3;
+        QTest::newRow("todo el fichero") << QByteArray("FOO=1\n# zarvel-check: disable-file=unknown-key\nFOO=2")
+                                         << QStringList{} << QStringList{} << 2 << 0;
+        QTest::newRow("varios codigos") << QByteArray("# zarvel-check: disable=unknown-key, did-you-mean\nLOGOO=1\n"
+                                                      "LOGOO=2")
+                                        << QStringList{} << QStringList{"3:1 unknown-key", "3:1 did-you-mean"} << 2
+                                        << 3;
+        QTest::newRow("solo lo que nombra") << apaga + "LOGOO=1" << QStringList{} << QStringList{"2:1 did-you-mean"}
+                                            << 1 << 0;
+        QTest::newRow("dos directivas seguidas")
+            << QByteArray("# zarvel-check: disable=unknown-key\n# zarvel-check: disable=did-you-mean\nLOGOO=1")
+            << QStringList{} << QStringList{} << 2 << 0;
+        QTest::newRow("codigo desconocido") << QByteArray("# zarvel-check: disable=unknown-kee\nFOO=1")
+                                            << QStringList{} << QStringList{"1:25 unknown-code", "2:1 unknown-key"}
+                                            << 0 << 3;
+        QTest::newRow("tras una linea en blanco")
+            << apaga + "\n   \nFOO=1" << QStringList{} << QStringList{} << 1 << 0;
+        QTest::newRow("tras un comentario") << apaga + "  # why\nFOO=1" << QStringList{} << QStringList{} << 1 << 0;
+        // A tab is no space: the line is no comment, so no directive, and it
+        // is itself the next line.
+        QTest::newRow("tabulador antes de #") << "\t" + apaga + "FOO=1" << QStringList{}
+                                              << QStringList{"1:1 key-with-spaces", "2:1 unknown-key"} << 0 << 3;
+        QTest::newRow("directiva desconocida")
+            << QByteArray("# zarvel-check: disable-next-line=unknown-key\nFOO=1") << QStringList{}
+            << QStringList{"1:17 unknown-directive", "2:1 unknown-key"} << 0 << 3;
+        QTest::newRow("--disable") << QByteArray("FOO=1\nBGMODE=PLAID") << QStringList{"--disable", "unknown-key"}
+                                   << QStringList{"2:8 bgmode-unknown"} << 1 << 0;
+        QTest::newRow("--enable deshace un --disable anterior")
+            << QByteArray("FOO=1\nBGMODE=PLAID")
+            << QStringList{"--disable=unknown-key,bgmode-unknown", "--enable", "unknown-key"}
+            << QStringList{"1:1 unknown-key"} << 1 << 3;
+        QTest::newRow("--enable antes de --disable")
+            << QByteArray("FOO=1\nBGMODE=PLAID") << QStringList{"--enable=unknown-key", "--disable=unknown-key"}
+            << QStringList{"2:8 bgmode-unknown"} << 1 << 0;
+        QTest::newRow("--disable del aviso de una directiva")
+            << QByteArray("# zarvel-check: disable=nope\nFOO=1") << QStringList{"--disable", "unknown-code"}
+            << QStringList{"2:1 unknown-key"} << 1 << 3;
+        QTest::newRow("--strict no ve lo silenciado")
+            << QByteArray("# zarvel-check: disable=bgmode-unknown\nBGMODE=PLAID") << QStringList{"--strict"}
+            << QStringList{} << 1 << 0;
+    }
+    void silenciar()
+    {
+        QFETCH(QByteArray, lineas);
+        QFETCH(QStringList, opciones);
+        QFETCH(QStringList, impresos);
+        QFETCH(int, silenciados);
+        QFETCH(int, salida);
+        QTemporaryDir d;
+        const QString s = d.filePath("s.skin");
+        Escribir(s, lineas);
+        const Resultado r = Ejecutar(QStringList{s, "--check"} + opciones);
+        QCOMPARE(r.codigo, salida);
+        QStringList vistos;
+        static const QRegularExpression forma(QStringLiteral("^.+:([0-9]+:[0-9]+): [a-z]+: .* \\[([a-z0-9-]+)\\]$"));
+        for (const QString &l : QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QRegularExpressionMatch m = forma.match(l);
+            QVERIFY2(m.hasMatch(), qPrintable(l));
+            vistos << m.captured(1) + ' ' + m.captured(2);
+        }
+        QCOMPARE(vistos, impresos);
+        // Nothing left to say: no summary either.
+        QCOMPARE(r.errores.isEmpty(), impresos.isEmpty());
+        // --json keeps every problem, the silenced ones marked.
+        const Resultado j = Ejecutar(QStringList{s, "--check", "--json"} + opciones);
+        QCOMPARE(j.codigo, salida);
+        const QJsonArray todos = QJsonDocument::fromJson(j.salida).object()["problems"].toArray();
+        int marcados = 0;
+        for (const QJsonValue &p : todos)
+            marcados += p.toObject()["silenced"].toBool();
+        QCOMPARE(marcados, silenciados);
+        QCOMPARE(todos.size(), impresos.size() + silenciados);
+    }
+
+    void columnas_en_caracteres_data()
+    {
+        // COL counts characters of the line as decoded, leading spaces and
+        // tabs included: a file in UTF-8 and one in Windows-1252 agree.
+        QTest::addColumn<QByteArray>("lineas");
+        QTest::addColumn<QStringList>("donde");  // "LINE:COL code"
+        QTest::newRow("utf-8") << QByteArray("# zarvel-check: disable=\xc3\xb1,bogus")
+                               << QStringList{"1:25 unknown-code", "1:27 unknown-code"};
+        QTest::newRow("windows-1252") << QByteArray("# zarvel-check: disable=\xf1,bogus")
+                                      << QStringList{"1:25 unknown-code", "1:27 unknown-code"};
+        QTest::newRow("espacios delante") << QByteArray("   LOGOO=x") << QStringList{"1:4 unknown-key", "1:4 did-you-mean"};
+        QTest::newRow("valor tras la clave") << QByteArray("  SOLIDCOLOR=#12") << QStringList{"1:14 colour-not-rrggbb"};
+        QTest::newRow("tabulador") << QByteArray("\tLOGO=x") << QStringList{"1:1 key-with-spaces"};
+        QTest::newRow("sin igual") << QByteArray("  sin igual") << QStringList{"1:3 no-equals"};
+    }
+    void columnas_en_caracteres()
+    {
+        QFETCH(QByteArray, lineas);
+        QFETCH(QStringList, donde);
+        QTemporaryDir d;
+        const QString s = d.filePath("c.skin");
+        Escribir(s, lineas + "\r\n");
+        const Carga c = Cargar_presentacion(s, Modelo_skin(), Opciones_de_diseno(), Escena());
+        QStringList vistos;
+        for (const Problema &p : Problemas_de(c.diagnostico))
+            vistos << QStringLiteral("%1:%2 ").arg(p.linea).arg(p.columna) + Nombre_de_codigo(p.codigo);
+        QCOMPARE(vistos, donde);
     }
 
     void avisos_de_revision_data()
@@ -343,7 +458,7 @@ private slots:
         QStringList vistos;
         for (const QString &l : QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m =
-                QRegularExpression(QStringLiteral("^(.+):([0-9]+): warning: (.*)$")).match(l);
+                QRegularExpression(QStringLiteral("^(.+):([0-9]+):[0-9]+: warning: (.*) \\[[a-z0-9-]+\\]$")).match(l);
             QVERIFY2(m.hasMatch() && m.captured(1) == s, qPrintable(l));
             vistos << m.captured(2) + ": " + m.captured(3);
         }
@@ -362,9 +477,10 @@ private slots:
         const Resultado r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(QString::fromUtf8(r.salida),
-                 s + ":3: image LOGO: " + d.filePath("falta.bmp") + ": file not found\n" + s
-                     + ":3: warning: LOGO is given again (first at line 2): line 2's value is in effect; give each key "
-                       "once\n");
+                 s + ":3:6: error: image LOGO: " + d.filePath("falta.bmp") + ": file not found [bitmap-not-found]\n"
+                     + s
+                     + ":3:1: warning: LOGO is given again (first at line 2): line 2's value is in effect; give each "
+                       "key once [key-repeated]\n");
     }
 
     void la_skin_de_los_errores_de_siempre()
@@ -382,21 +498,25 @@ private slots:
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList esperadas{
-            "2: warning: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
-            "RRGGBB, e.g. FF8000",
-            "3: warning: BGMODE is given again (first at line 1): line 3's value is in effect; give each key once",
-            "4: warning: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, e.g. "
-            "FF8000",
-            "5: warning: RIGHTGRAD '12345' has 5 leading hex digits, not six: read as 0, drawn as (0, 0, 0); write "
-            "RRGGBB",
-            "6: warning: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9",
-            "6: warning: TITLEFONT shadow flag 'YES' is read as false; write T or F",
-            "6: warning: TITLEFONT font 'Comic Neue Bold' is not installed here: drawn as Arial",
-            "7: warning: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO",
-            "8: image HOME: " + d.filePath("C:/skins/home.bmp") + ": file not found",
-            "8: note: an absolute Windows path never loads: name the file relative to the skin's folder",
-            "9: unknown key: LOGO2=",
-            "9: note: did you mean 'LOGO'?",
+            "2:12: warning: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
+            "RRGGBB, e.g. FF8000 [colour-not-rrggbb]",
+            "3:1: warning: BGMODE is given again (first at line 1): line 3's value is in effect; give each key once "
+            "[key-repeated]",
+            "4:10: warning: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, "
+            "e.g. FF8000 [colour-not-rrggbb]",
+            "5:11: warning: RIGHTGRAD '12345' has 5 leading hex digits, not six: read as 0, drawn as (0, 0, 0); write "
+            "RRGGBB [colour-not-rrggbb]",
+            "6:11: warning: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9 "
+            "[font-size-not-number]",
+            "6:11: warning: TITLEFONT shadow flag 'YES' is read as false; write T or F [font-flag-not-tf]",
+            "6:11: warning: TITLEFONT font 'Comic Neue Bold' is not installed here: drawn as Arial "
+            "[font-not-installed]",
+            "7:20: warning: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO [yes-no-expected]",
+            "8:6: error: image HOME: " + d.filePath("C:/skins/home.bmp") + ": file not found [bitmap-not-found]",
+            "8:6: note: an absolute Windows path never loads: name the file relative to the skin's folder "
+            "[windows-path]",
+            "9:1: error: unknown key: LOGO2= [unknown-key]",
+            "9:1: note: did you mean 'LOGO'? [did-you-mean]",
         };
         QStringList sin_skin;
         for (const QString &l : lineas) {
@@ -404,8 +524,9 @@ private slots:
             sin_skin << l.mid(s.size() + 1);
         }
         QCOMPARE(sin_skin, esperadas);
-        static const QRegularExpression gcc(QStringLiteral("^([^:]+):([0-9]+): (warning|note): "));
-        QCOMPARE(lineas.filter(gcc).size(), 10);
+        static const QRegularExpression gcc(
+            QStringLiteral("^[^:]+(:[0-9]+){0,2}: (error|warning|note): .* \\[[a-z0-9-]+\\]$"));
+        QCOMPARE(lineas.filter(gcc).size(), lineas.size());
         // vim -q takes every line as an entry of its quickfix list.
         if (QStandardPaths::findExecutable(QStringLiteral("vim")).isEmpty())
             QSKIP("vim is not installed: its quickfix reading is not checked");
@@ -430,13 +551,15 @@ private slots:
         const Resultado tres = Ejecutar({"--check", aviso, mala, Ejemplo("full")});
         QCOMPARE(tres.codigo, 3);
         QCOMPARE(QString::fromUtf8(tres.salida),
-                 aviso + ":1: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar is drawn white\n"
-                     + mala + ":1: unknown key: SHADOWS=YES\n");
+                 aviso
+                     + ":1:8: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar is drawn white "
+                       "[bgmode-unknown]\n"
+                     + mala + ":1:1: error: unknown key: SHADOWS=YES [unknown-key]\n");
         // A summary on stderr, as linters end: what was found, in how many skins.
         QCOMPARE(tres.errores, "zarvel-render: 2 problems (1 error, 1 warning, 0 notes) in 2 of 3 skins\n");
         const Resultado uno = Ejecutar({"--check", falta, mala});
         QCOMPARE(uno.codigo, 1);
-        QVERIFY(uno.salida.startsWith((mala + ":1: unknown key").toUtf8()));
+        QVERIFY(uno.salida.startsWith((mala + ":1:1: error: unknown key").toUtf8()));
         QCOMPARE(QString::fromUtf8(uno.errores),
                  "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n"
                  "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 2 skins\n");
@@ -465,22 +588,25 @@ private slots:
         QCOMPARE(j["opened"].toBool(), true);
         const QJsonArray p = j["problems"].toArray();
         QCOMPARE(p.size(), 4);
-        auto es = [&](int i, int linea, const char *severidad, const QJsonValue &clave, const QString &mensaje,
-                      const QString &texto) {
+        auto es = [&](int i, int linea, const QJsonValue &columna, const char *codigo, const char *severidad,
+                      const QJsonValue &clave, const QString &mensaje, const QString &texto) {
             const QJsonObject o = p[i].toObject();
-            QCOMPARE(o.keys(), (QStringList{"key", "line", "message", "severity", "text"}));
+            QCOMPARE(o.keys(), (QStringList{"code", "column", "key", "line", "message", "severity", "silenced", "text"}));
             QCOMPARE(o["line"].toInt(), linea);
+            QCOMPARE(o["column"], columna);
+            QCOMPARE(o["code"].toString(), QLatin1String(codigo));
+            QCOMPARE(o["silenced"], QJsonValue(false));
             QCOMPARE(o["severity"].toString(), QLatin1String(severidad));
             QCOMPARE(o["key"], clave);
             QCOMPARE(o["message"].toString(), mensaje);
             QCOMPARE(o["text"].toString(), texto);
         };
-        es(0, 1, "error", QJsonValue::Null, "unknown key", "LOGOO=x");
-        es(1, 1, "note", QJsonValue::Null, "did you mean 'LOGO'?", "");
-        es(2, 3, "warning", "SOLIDCOLOR",
+        es(0, 1, 1, "unknown-key", "error", QJsonValue::Null, "unknown key", "LOGOO=x");
+        es(1, 1, 1, "did-you-mean", "note", QJsonValue::Null, "did you mean 'LOGO'?", "");
+        es(2, 3, 12, "colour-not-rrggbb", "warning", "SOLIDCOLOR",
            "SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, e.g. FF8000",
            "");
-        es(3, 4, "error", "HOME", "file not found", "image HOME: " + d.filePath("gone.bmp"));
+        es(3, 4, 6, "bitmap-not-found", "error", "HOME", "file not found", "image HOME: " + d.filePath("gone.bmp"));
         const QJsonObject sin_abrir = QJsonDocument::fromJson(lineas[1], &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
         QCOMPARE(sin_abrir.keys(), (QStringList{"opened", "problems", "reason", "skin"}));
@@ -526,14 +652,14 @@ private slots:
         const Resultado r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QVERIFY2(lineas.value(0).startsWith(s + ":2: "), qPrintable(lineas.value(0)));
+        QVERIFY2(lineas.value(0).startsWith(s + ":2:"), qPrintable(lineas.value(0)));
         QCOMPARE(lineas.size(), nota.isEmpty() ? 1 : 2);
-        if (!nota.isEmpty())
-            QCOMPARE(lineas[1], s + ":2: note: " + nota);
-        // The GCC form CI annotators read.
-        static const QRegularExpression gcc(QStringLiteral("^([^:]+):([0-9]+): (warning|note|error): "));
-        if (!nota.isEmpty())
-            QVERIFY(gcc.match(lineas[1]).hasMatch());
+        if (!nota.isEmpty()) {
+            // On the problem's own line and column, in gcc's form.
+            const QString donde = lineas[0].section(QStringLiteral(": "), 0, 0);
+            QVERIFY2(QRegularExpression(QStringLiteral("^.+:2:[0-9]+$")).match(donde).hasMatch(), qPrintable(donde));
+            QVERIFY2(lineas[1].startsWith(donde + ": note: " + nota + " ["), qPrintable(lineas[1]));
+        }
     }
 
     void revision_de_bytes_raros_data()
@@ -545,15 +671,15 @@ private slots:
             utf16_le += c, utf16_le += '\0';
             utf16_be += '\0', utf16_be += c;
         }
-        const QString unicode = QStringLiteral("1: error: this file is UTF-16: save it as ANSI or UTF-8");
+        const QString unicode = QStringLiteral("1: error: this file is UTF-16: save it as ANSI or UTF-8 [utf16-file]");
         QTest::newRow("UTF-16 LE") << utf16_le << unicode;
         QTest::newRow("UTF-16 BE") << utf16_be << unicode;
         QTest::newRow("NUL y controles") << (QByteArray("A\0B", 3)
                                              + "\x01"
                                                "C\x7F=1\r\n")
-                                         << QStringLiteral("1: unknown key: A\\x00B\\x01C\\x7F=1");
+                                         << QStringLiteral("1:1: error: unknown key: A\\x00B\\x01C\\x7F=1 [unknown-key]");
         QTest::newRow("C1 de 1252 y barra")
-            << QByteArray("K\x81\\x=1\r\n") << QStringLiteral("1: unknown key: K\\x81\\x=1");
+            << QByteArray("K\x81\\x=1\r\n") << QStringLiteral("1:1: error: unknown key: K\\x81\\x=1 [unknown-key]");
     }
     void revision_de_bytes_raros()
     {

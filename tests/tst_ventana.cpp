@@ -1069,7 +1069,7 @@ private slots:
         QTreeWidget *lista = Problemas(f)->lista();
         QCOMPARE(lista->topLevelItemCount(), 1);
         emit lista->itemDoubleClicked(lista->topLevelItem(0), 0);
-        QCOMPARE(QGuiApplication::clipboard()->text(), mala + QStringLiteral("/mala/m.skin:1"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), mala + QStringLiteral("/mala/m.skin:1:6"));
     }
 
     void soltar_ficheros_data()
@@ -1459,8 +1459,11 @@ private slots:
         QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("1"));
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("unknown key"));
         QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("image LOGO: ") + p.dir.filePath("mal/missing.bmp"));
+        QCOMPARE(lista->topLevelItem(1)->text(3), QStringLiteral("bitmap-not-found"));
+        QCOMPARE(Problemas(f)->cuentas()->text(), QString::fromUtf8("Errores: 2 · Avisos: 0 · Notas: 0"));
+        // FILE:LINE:COL, where the value starts.
         emit lista->itemDoubleClicked(lista->topLevelItem(1), 0);
-        QCOMPARE(QGuiApplication::clipboard()->text(), skin + QStringLiteral(":2"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), skin + QStringLiteral(":2:6"));
         // Mended and saved: the list empties within half a second, without a click.
         Crear_bmp(p.dir.filePath("mal/missing.bmp"), 10, 10, Qt::red);
         Escribir(skin, "LOGO=missing.bmp\r\n");
@@ -1476,8 +1479,17 @@ private slots:
         }
         QCOMPARE(lista->topLevelItem(1)->text(2), QStringLiteral("did you mean 'LOGO'?"));
         QCOMPARE(lista->topLevelItem(2)->text(1), QStringLiteral("warning"));
+        QCOMPARE(lista->topLevelItem(2)->text(3), QStringLiteral("bgmode-unknown"));
+        QCOMPARE(Problemas(f)->cuentas()->text(), QString::fromUtf8("Errores: 1 · Avisos: 1 · Notas: 1"));
         Menu_de_vista(f, QPoint());
         QCOMPARE(Menu_abierto(f)->actions().at(5)->text(), QString::fromUtf8("Problemas (3)…"));
+        Menu_abierto(f)->close();
+        // What the skin silences is neither listed nor counted, as --check leaves it out.
+        Escribir(skin, "LOGOO=missing.bmp\r\n# zarvel-check: disable=bgmode-unknown\r\nBGMODE=PLAID\r\n");
+        QTRY_COMPARE_WITH_TIMEOUT(lista->topLevelItemCount(), 2, 1500);
+        QCOMPARE(Problemas(f)->cuentas()->text(), QString::fromUtf8("Errores: 1 · Avisos: 0 · Notas: 1"));
+        Menu_de_vista(f, QPoint());
+        QCOMPARE(Menu_abierto(f)->actions().at(5)->text(), QString::fromUtf8("Problemas (2)…"));
         Menu_abierto(f)->close();
         // A skin that cannot be opened is the one entry, without a line.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));

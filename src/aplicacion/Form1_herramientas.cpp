@@ -25,9 +25,11 @@ void Form1::Anotar_problemas(const Carga &c)
     // A package named alone is named as the skin found in it, as --check does.
     const QString skin = txt_ficheroskin->text() + (c.abierto ? c.anadido : QString());
     skin_de_problemas_ = skin;
-    if (c.abierto)
+    if (c.abierto) {
+        // What the skin's own directives silence stays out, as --check leaves it out.
         lista_problemas_ = Problemas_de(c.diagnostico);
-    else if (skin.isEmpty())
+        lista_problemas_.removeIf([](const Problema &p) { return p.silenciado; });
+    } else if (skin.isEmpty())
         lista_problemas_.clear();
     else
         lista_problemas_ = {Problema_de_apertura(skin, c.diagnostico.motivo_apertura)};
@@ -90,8 +92,9 @@ void Form1::Aplicar_textos_de_herramientas()
         zoom_->Poner_nombres(Nombres_de_piezas());
     }
     if (problemas_)
-        problemas_->Poner_textos(Texto("PROBLEMSTITLE"), Texto("COLUMNLINE"), Texto("COLUMNREASON"),
-                                 Texto("COLUMNTEXT"));
+        problemas_->Poner_textos(Texto("PROBLEMSTITLE"),
+                                 {Texto("COLUMNLINE"), Texto("COLUMNREASON"), Texto("COLUMNTEXT"), Texto("COLUMNCODE")},
+                                 Texto("PROBLEMSCOUNT"));
     if (explorador_)
         explorador_->Poner_textos(Texto("BROWSETITLE"), Texto("BROWSEFOLDER"));
 }

@@ -125,35 +125,49 @@ void Ventana_zoom::wheelEvent(QWheelEvent *ev)
 Ventana_problemas::Ventana_problemas(QWidget *padre) : QWidget(padre, Qt::Window)
 {
     setObjectName(QStringLiteral("problemas"));
+    cuentas_ = new QLabel(this);
+    cuentas_->setObjectName(QStringLiteral("cuentas"));
     lista_ = new QTreeWidget(this);
-    lista_->setColumnCount(3);
+    lista_->setColumnCount(4);
     lista_->setRootIsDecorated(false);
-    lista_->header()->setStretchLastSection(true);
+    lista_->header()->setStretchLastSection(false);
+    lista_->header()->setSectionResizeMode(2, QHeaderView::Stretch);
     auto *columna = new QVBoxLayout(this);
+    columna->addWidget(cuentas_);
     columna->addWidget(lista_);
     connect(lista_, &QTreeWidget::itemDoubleClicked, this, &Ventana_problemas::Copiar);
     resize(640, 300);
 }
 
-void Ventana_problemas::Poner_textos(const QString &titulo, const QString &linea, const QString &motivo,
-                                     const QString &texto)
+void Ventana_problemas::Poner_textos(const QString &titulo, const QStringList &columnas, const QString &cuentas)
 {
     setWindowTitle(titulo);
-    lista_->setHeaderLabels({linea, motivo, texto});
+    lista_->setHeaderLabels(columnas);
+    patron_cuentas_ = cuentas;
+    Poner_cuentas();
+}
+
+void Ventana_problemas::Poner_cuentas()
+{
+    cuentas_->setText(patron_cuentas_.arg(cuentas_vistas_.errores).arg(cuentas_vistas_.avisos).arg(cuentas_vistas_.notas));
 }
 
 void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &problemas)
 {
     skin_ = skin;
     lista_->clear();
+    cuentas_vistas_ = Contar(problemas);
+    Poner_cuentas();
     for (const Problema &p : problemas) {
-        // Reason and what it concerns, or the severity's word and the message, as --check writes them.
+        // Reason and what it concerns, or the severity's word and the message,
+        // and the code, as --check writes them.
         const bool dicho = p.motivo.isEmpty();
-        auto *item =
-            new QTreeWidgetItem(lista_,
-                                {p.linea > 0 ? QString::number(p.linea) : QString(),
-                                 dicho ? Palabra_de_severidad(p.severidad) : p.motivo, dicho ? p.mensaje : p.sobre});
+        auto *item = new QTreeWidgetItem(
+            lista_, {p.linea > 0 ? QString::number(p.linea) : QString(),
+                     dicho ? Palabra_de_severidad(p.severidad) : p.motivo, dicho ? p.mensaje : p.sobre,
+                     Nombre_de_codigo(p.codigo)});
         item->setData(0, Qt::UserRole, p.linea);
+        item->setData(0, Qt::UserRole + 2, p.columna);
         // The severity as an icon, its word in the tooltip.
         const bool aviso = p.severidad == Severidad::warning, nota = p.severidad == Severidad::note;
         item->setIcon(0,
@@ -162,16 +176,19 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
                                                        : QStyle::SP_MessageBoxCritical));
         const QString severidad = Palabra_de_severidad(p.severidad);
         item->setData(0, Qt::UserRole + 1, severidad);
-        for (int columna = 0; columna < 3; ++columna)
+        for (int columna = 0; columna < 4; ++columna)
             item->setToolTip(columna, severidad);
     }
-    lista_->resizeColumnToContents(0);
-    lista_->resizeColumnToContents(1);
+    for (int columna : {0, 1, 3})
+        lista_->resizeColumnToContents(columna);
 }
 
 void Ventana_problemas::Copiar(QTreeWidgetItem *item)
 {
-    // FILE:LINE, the form an editor's "go to" takes.
-    const int linea = item->data(0, Qt::UserRole).toInt();
-    QGuiApplication::clipboard()->setText(linea > 0 ? QStringLiteral("%1:%2").arg(skin_).arg(linea) : skin_);
+    // FILE:LINE:COL, the form an editor's "go to" takes.
+    const int linea = item->data(0, Qt::UserRole).toInt(), columna = item->data(0, Qt::UserRole + 2).toInt();
+    QString donde = skin_;
+    if (linea > 0)
+        donde += QStringLiteral(":%1").arg(linea) + (columna > 0 ? QStringLiteral(":%1").arg(columna) : QString());
+    QGuiApplication::clipboard()->setText(donde);
 }

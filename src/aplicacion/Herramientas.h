@@ -63,13 +63,20 @@ class Ventana_problemas : public QWidget {
     Q_OBJECT
 public:
     explicit Ventana_problemas(QWidget *padre);
-    void Poner_textos(const QString &titulo, const QString &linea, const QString &motivo, const QString &texto);
-    // What --check reports for skin; a skin that did not open is one entry
-    // without a line.
+    // The columns (line, reason, text, code) and the counts' pattern
+    // (errors %1, warnings %2, notes %3).
+    void Poner_textos(const QString &titulo, const QStringList &columnas, const QString &cuentas);
+    // What --check reports for skin, silenced problems left out; a skin that
+    // did not open is one entry without a line.
     void Mostrar(const QString &skin, const QVector<zarvel::Problema> &problemas);
     QTreeWidget *lista() const { return lista_; }
+    QLabel *cuentas() const { return cuentas_; }
 private:
     void Copiar(QTreeWidgetItem *item);
+    void Poner_cuentas();
     QString skin_;
+    QLabel *cuentas_;
     QTreeWidget *lista_;
+    QString patron_cuentas_;
+    zarvel::Cuentas cuentas_vistas_;
 };

@@ -97,17 +97,20 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
              !dicho      ? p.sobre
                  : error ? p.mensaje
                          : QString()},
+            {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
+            {QStringLiteral("column"), p.columna > 0 ? QJsonValue(p.columna) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("silenced"), p.silenciado},
         });
     }
     return problemas;
 }
 
-QByteArray Revision_en_json(const QString &skin, const Carga &c)
+QByteArray Revision_en_json(const QString &skin, const Carga &c, const QVector<Problema> &problemas)
 {
     QJsonObject j{{QStringLiteral("skin"), skin}, {QStringLiteral("opened"), c.abierto}};
     if (!c.abierto)
         j.insert(QStringLiteral("reason"), c.diagnostico.motivo_apertura);
-    j.insert(QStringLiteral("problems"), c.abierto ? Problemas_en_json(Problemas_de(c.diagnostico)) : QJsonArray());
+    j.insert(QStringLiteral("problems"), c.abierto ? Problemas_en_json(problemas) : QJsonArray());
     return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }
 

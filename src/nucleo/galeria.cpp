@@ -62,8 +62,8 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
     }
     f.caption = c.caption;
     f.problemas = Problemas_de(c.diagnostico);
-    for (const Problema &p : std::as_const(f.problemas))
-        ++(p.severidad == Severidad::error ? f.errores : p.severidad == Severidad::warning ? f.avisos : f.notas);
+    const Cuentas n = Contar(f.problemas);
+    f.errores = n.errores, f.avisos = n.avisos, f.notas = n.notas;
     f.pantalla = c.escena.Renderizar_pantalla(a.escala);
     if (a.hojas)
         f.hoja = Hoja_de_contactos(c, a.ahora, 1);

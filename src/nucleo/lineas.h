@@ -178,14 +178,12 @@ struct Sin_informe {
     void operator()(const Linea_saltada &) const {}
 };
 
-// Calls aplicar(clave, valor, numero) for each line that yields a key and a
-// value; it returns whether the key was one the caller knows (an unknown key
-// is reported as a skipped line). saltada(Linea_saltada) hears of every
-// skipped line. The fields point into bytes, which must outlive them.
-template <class Aplicar, class Saltada = Sin_informe>
-void Leer_lineas(const Fichero_de_texto &fichero, Aplicar &&aplicar, Saltada &&saltada = {})
+// Calls linea(numero, inicio, a, b) for each line of datos, numbered from
+// 1: inicio is where the line starts, [a, b) the line with the spaces at its
+// ends stripped (only the space character: a tab is part of the line).
+template <class Linea>
+void Recorrer_lineas(QByteArrayView datos, Linea &&linea)
 {
-    const QByteArrayView datos = fichero.datos();
     const char *p = datos.data();
     const char *const fin = p + datos.size();
     Fines_de_linea fines(p, fin);
@@ -199,19 +197,33 @@ void Leer_lineas(const Fichero_de_texto &fichero, Aplicar &&aplicar, Saltada &&s
             p = fin_linea + 2;
         else
             p = fin_linea + 1;
-
-        // Only the space character is stripped; a tab is part of the line.
+        const char *const inicio = a;
         while (a < b && *a == ' ')
             ++a;
         while (b > a && b[-1] == ' ')
             --b;
-        if (a == b || *a == '#')
-            continue;
+        linea(numero, inicio, a, b);
+    }
+}
+
+// A line the reader skips: empty once stripped, or a comment.
+inline bool Es_comentario(const char *a, const char *b) { return a == b || *a == '#'; }
+
+// Calls aplicar(clave, valor, numero) for each line that yields a key and a
+// value; it returns whether the key was one the caller knows (an unknown key
+// is reported as a skipped line). saltada(Linea_saltada) hears of every
+// skipped line. The fields point into bytes, which must outlive them.
+template <class Aplicar, class Saltada = Sin_informe>
+void Leer_lineas(const Fichero_de_texto &fichero, Aplicar &&aplicar, Saltada &&saltada = {})
+{
+    Recorrer_lineas(fichero.datos(), [&](int numero, const char *, const char *a, const char *b) {
+        if (Es_comentario(a, b))
+            return;
         const auto *igual = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
         const QByteArrayView linea(a, b - a);
         if (!igual) {
             saltada(Linea_saltada(numero, Motivo_saltada::sin_igual, linea, fichero));
-            continue;
+            return;
         }
         const Campo clave(QByteArrayView(a, igual - a), fichero);
         if (!aplicar(clave, Campo(QByteArrayView(igual + 1, b - igual - 1), fichero), numero)) {
@@ -222,7 +234,7 @@ void Leer_lineas(const Fichero_de_texto &fichero, Aplicar &&aplicar, Saltada &&s
                                   con_espacios ? Motivo_saltada::clave_con_espacios : Motivo_saltada::clave_desconocida,
                                   linea, fichero));
         }
-    }
+    });
 }
 
 // The same for bytes whose fields are not kept past the call.

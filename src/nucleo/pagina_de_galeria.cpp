@@ -64,13 +64,14 @@ const QString &Plantilla_de_ficha()
 
 QString Problemas_de_ficha(const Ficha &f, const QString &nombre)
 {
-    if (f.problemas.isEmpty())
+    // A problem the skin silences is in gallery.json only, as --check --json keeps it.
+    const int n = Contar(f.problemas).total();
+    if (n == 0)
         return {};
-    QString h = QStringLiteral("<details><summary>%1 problem%2</summary>\n<ol>\n")
-                    .arg(f.problemas.size())
-                    .arg(Plural(f.problemas.size()));
+    QString h = QStringLiteral("<details><summary>%1 problem%2</summary>\n<ol>\n").arg(n).arg(Plural(n));
     for (const Problema &p : f.problemas)
-        h += QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
+        if (!p.silenciado)
+            h += QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
     return h + QStringLiteral("</ol></details>\n");
 }
 

@@ -3,6 +3,7 @@
 #include "hoja_de_contactos.h"
 #include "nombres_de_bytes.h"
 #include "proceso.h"
+#include "skin/revision.h"
 
 #include <QCommandLineParser>
 #include <QSet>
@@ -146,6 +147,10 @@ const QVector<Opcion_de_orden> &Tabla()
          [](Peticion &r, const QStringList &) { r.estricto = true; }},
         {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines).", nullptr,
          [](Peticion &r, const QStringList &) { r.json = true; }},
+        // Read in their order on the line, after the rest (Leer_silencios).
+        {nullptr, "disable", "With --check: silence the problems of these codes (comma-separated).", "CODES",
+         nullptr},
+        {nullptr, "enable", "With --check: cancel an earlier --disable of these codes.", "CODES", nullptr},
         {nullptr, "gallery",
          "Render every skin under the SOURCEs (skins, folders searched through, packages) into DIR: index.html, "
          "gallery.json, one PNG a skin.",
@@ -176,16 +181,17 @@ const char *const AYUDA_FINAL = "\n"
                                 "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
                                 "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
                                 "\n"
-                                "--check prints one line per problem, in the form editors jump from:\n"
-                                "  SKIN:LINE: reason: text\n"
-                                "  SKIN:LINE: image KEY: path: reason\n"
-                                "  SKIN:LINE: error: message\n"
-                                "  SKIN:LINE: warning: message   (a value read otherwise than written)\n"
-                                "  SKIN:LINE: note: message      (a hint on the line before)\n"
-                                "  SKIN: error|warning|note: message   (a skin package as a whole)\n"
+                                "--check prints one line per problem, in gcc's form:\n"
+                                "  SKIN:LINE:COL: error|warning|note: message [code]\n"
+                                "  SKIN: error|warning|note: message [code]   (a skin package as a whole)\n"
+                                "COL counts characters from 1; a line with no column leaves it out.\n"
                                 "Errors give exit status 3; warnings alone give 0, or 3 with --strict; notes\n"
                                 "  never change the exit status. When anything was found, stderr ends with\n"
                                 "  N problems (E errors, W warnings, O notes) in K of S skins\n"
+                                "Silence a code with --disable CODE, or in the skin with a comment line:\n"
+                                "  # zarvel-check: disable=CODE,...       (the next line)\n"
+                                "  # zarvel-check: disable-file=CODE,...  (the whole file)\n"
+                                "The codes are listed in zarvel-skin(5).\n"
                                 "\n"
                                 "A skin package is a zip, 7z, tar (gzip, bzip2, xz, zstd), rar or cab archive,\n"
                                 "read in place: pack.zip names the one skin inside, pack.zip/inner/name.skin\n"
@@ -264,6 +270,49 @@ void Comprobar(const Dadas &d)
         Uso(QStringLiteral("--strict needs --check"));
     if (d("json") && !d("check"))
         Uso(QStringLiteral("--json needs --check"));
+    for (const char *silencio : {"disable", "enable"})
+        if (d(silencio) && !d("check"))
+            Uso(QStringLiteral("--%1 needs --check").arg(QLatin1String(silencio)));
+}
+
+// --disable and --enable in the order given, each value of one taking the
+// next of QCommandLineParser's list: a later --enable cancels an earlier
+// --disable, and the other way round.
+Codigos Leer_silencios(const QStringList &argumentos, const QCommandLineParser &p)
+{
+    const QStringList apagar = p.values(QStringLiteral("disable")), encender = p.values(QStringLiteral("enable"));
+    qsizetype i_apagar = 0, i_encender = 0;
+    Codigos apagados;
+    for (qsizetype i = 1; i < argumentos.size(); ++i) {
+        const QString &a = argumentos[i];
+        if (a == QLatin1String("--"))
+            break;
+        const QString nombre = a.section(QLatin1Char('='), 0, 0);
+        const bool con_valor = a.contains(QLatin1Char('='));
+        const Opcion_de_orden *o = nullptr;
+        for (const Opcion_de_orden &x : Tabla())
+            if (nombre == QLatin1String("--") + Largo(x) || (x.corto && a == QLatin1Char('-') + QLatin1String(x.corto)))
+                o = &x;
+        if (!o)
+            continue;
+        if (o->valor && !con_valor)
+            ++i;  // its value is the next argument, whatever it looks like
+        const bool es_apagar = qstrcmp(o->largo, "disable") == 0;
+        if (!es_apagar && qstrcmp(o->largo, "enable") != 0)
+            continue;
+        const QString &lista = es_apagar ? apagar.value(i_apagar++) : encender.value(i_encender++);
+        for (const QString &n : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const std::optional<Codigo> c = Codigo_de_nombre(n.trimmed());
+            if (!c) {
+                const QString parecido = Nombre_parecido(n.trimmed().toLower(), Nombres_de_codigos());
+                Uso(QStringLiteral("--%1: unknown code '%2'%3")
+                        .arg(QLatin1String(o->largo), n.trimmed(),
+                             parecido.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(parecido)));
+            }
+            apagados.set(size_t(*c), es_apagar);
+        }
+    }
+    return apagados;
 }
 
 }  // namespace
@@ -304,6 +353,7 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         for (const Opcion_de_orden &o : Tabla())
             if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
                 o.aplicar(r, p.values(Largo(o)));
+    r.apagados = Leer_silencios(argumentos, p);
     // Paths keep argv's own bytes, as SKIN does: a folder named in Windows-1252
     // is written into, not one of another name made.
     if (r.salida != QLatin1String("-"))

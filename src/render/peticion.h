@@ -1,6 +1,7 @@
 #pragma once
 // The command line's grammar: what a run asks for, read and checked once.
 #include "carga.h"
+#include "skin/diagnostico.h"
 #include "opciones/Opciones.h"
 
 #include <QDateTime>
@@ -31,6 +32,7 @@ struct Peticion {
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false, json = false;
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
+    Codigos apagados;  // --disable, less a later --enable
     std::optional<QDateTime> ahora;  // without --at every run shows the time it runs at
     Estados_de_inicio estados;
     bool a_stdout() const { return salida == QLatin1String("-"); }

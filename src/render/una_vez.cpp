@@ -25,21 +25,22 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 }
 
 // The --check lines of one run, for standard output: editor lines, or one
-// JSON object (docs/check-json.md).
+// JSON object (docs/check-json.md). What is silenced is neither printed nor
+// counted.
 int Salida_revision(const Peticion &r, const Carga &c)
 {
     // A package named alone is reported as the skin found in it.
     const QString skin = r.skin + c.anadido;
-    const QVector<Problema> problemas = Problemas_de(c.diagnostico);
+    const QVector<Problema> problemas = Problemas_de(c.diagnostico, r.apagados);
     if (r.json)
-        Imprimir(QString::fromUtf8(Revision_en_json(skin, c)));
+        Imprimir(QString::fromUtf8(Revision_en_json(skin, c, problemas)));
     else
         for (const Problema &problema : problemas)
-            Imprimir(Linea_de_revision(skin, problema));
+            if (!problema.silenciado)
+                Imprimir(Linea_de_revision(skin, problema));
     // Errors fail a check; warnings only with --strict; notes never.
-    const bool con_avisos = std::any_of(problemas.begin(), problemas.end(),
-                                        [](const Problema &p) { return p.severidad == Severidad::warning; });
-    return c.diagnostico.con_errores() || (r.estricto && con_avisos) ? PROBLEMAS : OK;
+    const Cuentas n = Contar(problemas);
+    return n.errores > 0 || (r.estricto && n.avisos > 0) ? PROBLEMAS : OK;
 }
 
 int No_abre(const Peticion &r, const Carga &c)
@@ -139,11 +140,11 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         no_abre = no_abre || resultado == NO_ABRE;
         problemas = problemas || resultado == PROBLEMAS;
         // What the lint found; a skin that cannot be opened says so itself.
-        const int antes = errores + avisos + notas;
-        if (c.abierto)
-            for (const Problema &p : Problemas_de(c.diagnostico))
-                ++(p.severidad == Severidad::error ? errores : p.severidad == Severidad::warning ? avisos : notas);
-        con_problemas += errores + avisos + notas > antes;
+        if (c.abierto) {
+            const Cuentas n = Contar(Problemas_de(c.diagnostico, r.apagados));
+            errores += n.errores, avisos += n.avisos, notas += n.notas;
+            con_problemas += n.total() > 0;
+        }
     }
     // Silence stays the clean result: the summary comes only with a finding.
     if (const int total = errores + avisos + notas; total > 0)

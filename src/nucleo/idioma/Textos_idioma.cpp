@@ -19,7 +19,7 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
     "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",   "BROWSEHOME",
     "ZOOMSCREEN",      "ZOOMTODAY",       "ZOOMTASKBAR",   "ZOOMMENUBAR",    "ZOOMNEW",
-    "ZOOMSHADOW",
+    "ZOOMSHADOW",      "COLUMNCODE",      "PROBLEMSCOUNT",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -78,6 +78,8 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Barra de menú",
     "el rótulo de la barra de menú",
     "%1, sombra",
+    "Código",
+    "Errores: %1 · Avisos: %2 · Notas: %3",
 };
 }  // namespace
 

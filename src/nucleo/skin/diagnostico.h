@@ -9,6 +9,7 @@
 #include <QVector>
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <vector>
 
 namespace zarvel {
@@ -43,11 +44,17 @@ enum class Codigo : quint8 {
     yes_no_expected,
     battery_too_small,
     names_differ_in_case,
+    unknown_code,
+    unknown_directive,
     // notes
     did_you_mean,
     windows_path,
     unused_bitmap,
 };
+
+constexpr size_t NUM_CODIGOS = size_t(Codigo::unused_bitmap) + 1;
+// A set of codes: those a check silences.
+using Codigos = std::bitset<NUM_CODIGOS>;
 
 struct Aviso {
     int linea = 0;  // the entry the value came from, from 1

@@ -11,39 +11,64 @@ namespace zarvel {
 
 namespace {
 
+// What a problem's column points at: the key (or the line's start), the
+// value, or nothing.
+enum class Columna { clave, valor, ninguna };
 struct Clase_de_problema {
     Codigo codigo;
     const char *nombre;
+    Severidad severidad;
+    Columna columna;
+    const char *descripcion;
 };
+using S = Severidad;
+using C = Columna;
 // Written once, never renamed: scripts and silencing know problems by these.
 constexpr Clase_de_problema CLASES[] = {
-    {Codigo::utf16_file, "utf16-file"},
-    {Codigo::no_equals, "no-equals"},
-    {Codigo::unknown_key, "unknown-key"},
-    {Codigo::key_with_spaces, "key-with-spaces"},
-    {Codigo::bitmap_not_found, "bitmap-not-found"},
-    {Codigo::bitmap_unreadable, "bitmap-unreadable"},
-    {Codigo::entry_refused, "entry-refused"},
-    {Codigo::cannot_open, "cannot-open"},
-    {Codigo::key_repeated, "key-repeated"},
-    {Codigo::colour_not_rrggbb, "colour-not-rrggbb"},
-    {Codigo::font_size_not_number, "font-size-not-number"},
-    {Codigo::font_size_out_of_range, "font-size-out-of-range"},
-    {Codigo::font_flag_not_tf, "font-flag-not-tf"},
-    {Codigo::font_not_named, "font-not-named"},
-    {Codigo::font_not_installed, "font-not-installed"},
-    {Codigo::bgmode_unknown, "bgmode-unknown"},
-    {Codigo::taskbar_bitmap_missing, "taskbar-bitmap-missing"},
-    {Codigo::taskbar_too_small, "taskbar-too-small"},
-    {Codigo::icon_too_tall, "icon-too-tall"},
-    {Codigo::yes_no_expected, "yes-no-expected"},
-    {Codigo::battery_too_small, "battery-too-small"},
-    {Codigo::names_differ_in_case, "names-differ-in-case"},
-    {Codigo::did_you_mean, "did-you-mean"},
-    {Codigo::windows_path, "windows-path"},
-    {Codigo::unused_bitmap, "unused-bitmap"},
+    {Codigo::utf16_file, "utf16-file", S::error, C::ninguna, "The file is saved as UTF-16."},
+    {Codigo::no_equals, "no-equals", S::error, C::clave, "A line that is no comment has no '='."},
+    {Codigo::unknown_key, "unknown-key", S::error, C::clave, "The key is none of the format's."},
+    {Codigo::key_with_spaces, "key-with-spaces", S::error, C::clave, "A space or a tab around a key."},
+    {Codigo::bitmap_not_found, "bitmap-not-found", S::error, C::valor, "An image key names no file."},
+    {Codigo::bitmap_unreadable, "bitmap-unreadable", S::error, C::valor,
+     "An image key names a file that is no readable bitmap."},
+    {Codigo::entry_refused, "entry-refused", S::error, C::ninguna, "A package entry that never matches."},
+    {Codigo::cannot_open, "cannot-open", S::error, C::ninguna, "The skin cannot be opened."},
+    {Codigo::key_repeated, "key-repeated", S::warning, C::clave, "A key is given more than once."},
+    {Codigo::colour_not_rrggbb, "colour-not-rrggbb", S::warning, C::valor, "A colour is not six hex digits."},
+    {Codigo::font_size_not_number, "font-size-not-number", S::warning, C::valor, "A font size is no number."},
+    {Codigo::font_size_out_of_range, "font-size-out-of-range", S::warning, C::valor,
+     "A font size is out of range."},
+    {Codigo::font_flag_not_tf, "font-flag-not-tf", S::warning, C::valor, "A font flag is neither T nor F."},
+    {Codigo::font_not_named, "font-not-named", S::warning, C::valor, "A font record names no font."},
+    {Codigo::font_not_installed, "font-not-installed", S::warning, C::valor, "A font is not installed here."},
+    {Codigo::bgmode_unknown, "bgmode-unknown", S::warning, C::valor, "BGMODE is none of SOLID, GRADIENT, FILE."},
+    {Codigo::taskbar_bitmap_missing, "taskbar-bitmap-missing", S::warning, C::valor,
+     "BGMODE=FILE but no TASKBAR bitmap loaded."},
+    {Codigo::taskbar_too_small, "taskbar-too-small", S::warning, C::valor,
+     "The TASKBAR bitmap is smaller than 240 x 26."},
+    {Codigo::icon_too_tall, "icon-too-tall", S::warning, C::valor, "An icon is more than 26 rows high."},
+    {Codigo::yes_no_expected, "yes-no-expected", S::warning, C::valor, "A value is neither YES nor NO."},
+    {Codigo::battery_too_small, "battery-too-small", S::warning, C::valor,
+     "The BATTERY/MEMORY bitmap is too small for its colour columns."},
+    {Codigo::names_differ_in_case, "names-differ-in-case", S::warning, C::ninguna,
+     "Two package entries differ only in letter case."},
+    {Codigo::unknown_code, "unknown-code", S::warning, C::valor, "A zarvel-check directive names an unknown code."},
+    {Codigo::unknown_directive, "unknown-directive", S::warning, C::valor,
+     "A zarvel-check comment is neither disable= nor disable-file=."},
+    {Codigo::did_you_mean, "did-you-mean", S::note, C::clave, "An unknown key is a slip of a known one."},
+    {Codigo::windows_path, "windows-path", S::note, C::valor, "An image key names an absolute Windows path."},
+    {Codigo::unused_bitmap, "unused-bitmap", S::note, C::ninguna, "A bitmap in the package no key names."},
 };
-static_assert(std::size(CLASES) == size_t(Codigo::unused_bitmap) + 1, "a code for every kind");
+static_assert(std::size(CLASES) == NUM_CODIGOS, "a code for every kind");
+constexpr bool En_orden()
+{
+    for (size_t i = 0; i < std::size(CLASES); ++i)
+        if (size_t(CLASES[i].codigo) != i)
+            return false;
+    return true;
+}
+static_assert(En_orden(), "CLASES in the order of Codigo");
 
 constexpr int NUM_CLAVES = NUM_CLAVES_IMAGEN + NUM_CLAVES_TEXTO;
 
@@ -142,6 +167,115 @@ void Anadir_imagenes(const Diagnostico_skin &d, QVector<Problema> &r)
     }
 }
 
+// Code points from a to b of the file's text: a character of UTF-8 is its
+// one lead byte, a character of Windows-1252 its byte.
+int Puntos(const char *a, const char *b, const Fichero_de_texto &f)
+{
+    const QByteArrayView v(a, b - a);
+    if (Es_ascii(v) || !f.utf8())
+        return int(v.size());
+    return int(std::count_if(v.begin(), v.end(), [](char c) { return (uchar(c) & 0xC0) != 0x80; }));
+}
+
+bool Blanco(char c) { return c == ' ' || c == '\t'; }
+
+// What one pass over the file learns for a check's lines.
+struct Paso_de_directivas {
+    const Fichero_de_texto &fichero;
+    Codigos pendientes;  // silenced on the next line that is neither empty nor a comment
+    Codigos del_fichero;
+    QVector<Problema> suyos;  // the directives' own warnings
+
+    void Avisar(int linea, Codigo c, const char *inicio, const char *en, const QString &mensaje)
+    {
+        Problema p = Mensaje(linea, Severidad::warning, c, mensaje);
+        p.columna = Puntos(inicio, en, fichero) + 1;
+        suyos.append(p);
+    }
+
+    // A comment [a, b) that reads "# zarvel-check: disable=CODE,..." or
+    // "disable-file=CODE,...": anything else after "#" is a plain comment.
+    void Leer(int linea, const char *inicio, const char *a, const char *b)
+    {
+        const char *p = a + 1;
+        while (p < b && Blanco(*p))
+            ++p;
+        static constexpr QByteArrayView MARCA("zarvel-check:");
+        if (!QByteArrayView(p, b - p).startsWith(MARCA))
+            return;
+        p += MARCA.size();
+        while (p < b && Blanco(*p))
+            ++p;
+        const char *igual = std::find(p, b, '=');
+        const char *fin_palabra = igual;
+        while (fin_palabra > p && Blanco(fin_palabra[-1]))
+            --fin_palabra;
+        const QByteArrayView palabra(p, fin_palabra - p);
+        const bool fichero_entero = palabra == QByteArrayView("disable-file");
+        if (igual == b || (!fichero_entero && palabra != QByteArrayView("disable"))) {
+            Avisar(linea, Codigo::unknown_directive, inicio, p,
+                   QStringLiteral("'%1' is no zarvel-check directive: write disable=CODE or disable-file=CODE")
+                       .arg(Campo(palabra, fichero).texto()));
+            return;
+        }
+        Codigos &destino = fichero_entero ? del_fichero : pendientes;
+        for (const char *q = igual + 1, *y = q; y != b; q = y + 1) {
+            y = std::find(q, b, ',');
+            const char *x = q, *z = y;
+            while (x < z && Blanco(*x))
+                ++x;
+            while (z > x && Blanco(z[-1]))
+                --z;
+            if (x == z)
+                continue;
+            const QString nombre = Campo(QByteArrayView(x, z - x), fichero).texto();
+            if (const std::optional<Codigo> c = Codigo_de_nombre(nombre)) {
+                destino.set(size_t(*c));
+                continue;
+            }
+            const QString parecido = Nombre_parecido(nombre.toLower(), Nombres_de_codigos());
+            Avisar(linea, Codigo::unknown_code, inicio, x,
+                   QStringLiteral("unknown code '%1': it silences nothing").arg(nombre)
+                       + (parecido.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(parecido)));
+        }
+    }
+};
+
+// Where each problem's column is, and what the file's directives and
+// apagados silence, in one pass over the file; r is in line order.
+void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<Problema> &r)
+{
+    const Fichero_de_texto fichero(d.bytes);
+    Paso_de_directivas paso{fichero, {}, apagados, {}};
+    if (!d.utf16) {
+        qsizetype i = 0;
+        Recorrer_lineas(fichero.datos(), [&](int numero, const char *inicio, const char *a, const char *b) {
+            while (i < r.size() && r[i].linea < numero)
+                ++i;
+            if (Es_comentario(a, b)) {
+                if (a < b)
+                    paso.Leer(numero, inicio, a, b);
+                return;
+            }
+            const char *igual = static_cast<const char *>(std::memchr(a, '=', size_t(b - a)));
+            const int clave = Puntos(inicio, a, fichero) + 1;
+            for (; i < r.size() && r[i].linea == numero; ++i) {
+                Problema &p = r[i];
+                const Columna c = CLASES[size_t(p.codigo)].columna;
+                p.columna = c == Columna::ninguna                 ? 0
+                    : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
+                                                                  : clave;
+                p.silenciado = paso.pendientes.test(size_t(p.codigo));
+            }
+            paso.pendientes.reset();
+        });
+    }
+    r += paso.suyos;
+    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
+    for (Problema &p : r)
+        p.silenciado = p.silenciado || paso.del_fichero.test(size_t(p.codigo));
+}
+
 }  // namespace
 
 QString Palabra_de_severidad(Severidad s)
@@ -156,7 +290,36 @@ QString Palabra_de_severidad(Severidad s)
 
 QString Nombre_de_codigo(Codigo c) { return QLatin1String(CLASES[size_t(c)].nombre); }
 
-QVector<Problema> Problemas_de(const Diagnostico_skin &d)
+std::optional<Codigo> Codigo_de_nombre(const QString &nombre)
+{
+    for (const Clase_de_problema &c : CLASES)
+        if (nombre == QLatin1String(c.nombre))
+            return c.codigo;
+    return std::nullopt;
+}
+
+QStringList Nombres_de_codigos()
+{
+    QStringList n;
+    for (const Clase_de_problema &c : CLASES)
+        n << QLatin1String(c.nombre);
+    return n;
+}
+
+QString Descripcion_de_codigo(Codigo c) { return QLatin1String(CLASES[size_t(c)].descripcion); }
+
+Severidad Severidad_de_codigo(Codigo c) { return CLASES[size_t(c)].severidad; }
+
+Cuentas Contar(const QVector<Problema> &problemas)
+{
+    Cuentas n;
+    for (const Problema &p : problemas)
+        if (!p.silenciado)
+            ++(p.severidad == Severidad::error ? n.errores : p.severidad == Severidad::warning ? n.avisos : n.notas);
+    return n;
+}
+
+QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagados)
 {
     QVector<Problema> r;
     if (d.utf16)
@@ -179,6 +342,7 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d)
         if (it != d.claves_por_linea.end() && it->first == p.linea)
             p.clave = Nombre_de_clave(it->second);
     }
+    Anotar_lineas(d, apagados, r);
     return r;
 }
 
@@ -189,10 +353,11 @@ Problema Problema_de_apertura(const QString &skin, const QString &motivo)
 
 QString Linea_de_revision(const QString &skin, const Problema &p)
 {
-    const QString donde = p.linea > 0 ? QStringLiteral("%1:%2").arg(skin).arg(p.linea) : skin;
-    const QString linea = p.motivo.isEmpty()
-        ? QStringLiteral("%1: %2: %3").arg(donde, Palabra_de_severidad(p.severidad), p.mensaje)
-        : QStringLiteral("%1: %2").arg(donde, p.mensaje);
+    QString donde = skin;
+    if (p.linea > 0)
+        donde += QStringLiteral(":%1").arg(p.linea) + (p.columna > 0 ? QStringLiteral(":%1").arg(p.columna) : QString());
+    const QString linea = QStringLiteral("%1: %2: %3 [%4]")
+                              .arg(donde, Palabra_de_severidad(p.severidad), p.mensaje, Nombre_de_codigo(p.codigo));
     // A backslash stays as it is: the line is for reading, not for parsing back.
     return Visible(linea);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 namespace zarvel {
 
@@ -23,11 +24,20 @@ struct Problema {
     // "image MENU: m.bmp: file not found", a warning's or a note's words.
     QString mensaje;
     QString clave;  // the known key of the line, if it has one
+    // The column of the value (of the key, for a problem of the key), in code
+    // points of the line as decoded, from 1, leading spaces counted; 0 where
+    // no column means anything.
+    int columna = 0;
+    // Silenced by --disable or a zarvel-check directive: kept for --json, not
+    // printed and not counted.
+    bool silenciado = false;
 };
 
 // In line order, as an editor lists them; a line's own problem first, a
-// note right after the problem it is a hint on.
-QVector<Problema> Problemas_de(const Diagnostico_skin &d);
+// note right after the problem it is a hint on. The file's zarvel-check
+// directives and apagados (--disable) mark problems silenced; a directive
+// that names no code adds a warning of its own.
+QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagados = {});
 // What the window lists when the skin did not open.
 Problema Problema_de_apertura(const QString &skin, const QString &motivo);
 
@@ -35,10 +45,24 @@ Problema Problema_de_apertura(const QString &skin, const QString &motivo);
 QString Palabra_de_severidad(Severidad s);
 // The stable code: "unknown-key", "bitmap-not-found", ...
 QString Nombre_de_codigo(Codigo c);
+// The code of a name, if it is one.
+std::optional<Codigo> Codigo_de_nombre(const QString &nombre);
+// Every code's name, in the order of Codigo.
+QStringList Nombres_de_codigos();
+// What a kind of problem is, in one sentence, and its severity.
+QString Descripcion_de_codigo(Codigo c);
+Severidad Severidad_de_codigo(Codigo c);
+// The counts a check reports: what is silenced is not counted.
+struct Cuentas {
+    int errores = 0, avisos = 0, notas = 0;
+    int total() const { return errores + avisos + notas; }
+};
+Cuentas Contar(const QVector<Problema> &problemas);
 
-// The form editors jump from: "SKIN:N: reason: text", "SKIN:N: image KEY: path: reason",
-// "SKIN:N: error|warning|note: message"; "SKIN: ...: message" for what is at
-// no line. Characters an editor cannot show are written \xNN.
+// The form editors and CI annotators read, gcc's:
+// "SKIN:LINE:COL: error|warning|note: message [code]", with ":COL" left out
+// where no column means anything, and "SKIN: severity: message [code]" for
+// what is at no line. Characters an editor cannot show are written \xNN.
 QString Linea_de_revision(const QString &skin, const Problema &p);
 
 // The source's own problems for a check of the skin at ruta_skin: refused
