@@ -571,6 +571,35 @@ private slots:
         QCOMPARE(Ejecutar({"--check", "--strict", aviso, Ejemplo("full")}).codigo, 3);
     }
 
+    void progreso_de_una_revision_larga()
+    {
+        // More than 20 skins on a terminal: a progress line on stderr,
+        // erased before each skin's lines; piped, only the lines and the summary.
+        QTemporaryDir d;
+        for (int i = 0; i < 21; ++i)
+            Escribir(d.filePath(QStringLiteral("c/s%1.skin").arg(i, 2, 10, QLatin1Char('0'))),
+                     i == 3 ? "FOO=1\r\n" : "BGMODE=SOLID\r\n");
+        const QString linea = d.filePath("c/s03.skin") + ":1:1: error: unknown key: FOO=1 [unknown-key]";
+        const Resultado tubo = Ejecutar({"--check", d.filePath("c")});
+        QCOMPARE(tubo.codigo, 3);
+        QCOMPARE(QString::fromUtf8(tubo.salida), linea + "\n");
+        QCOMPARE(tubo.errores, "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 21 skins\n");
+        if (QProcess::execute("script", {"-V"}) != 0)
+            QSKIP("script is not installed: the progress line is not seen on a terminal");
+        auto en_terminal = [&](const QString &carpeta) {
+            QProcess t;
+            t.start("script", {"-qfec", QStringLiteral("'%1' --check '%2'").arg(ZARVEL_RENDER, carpeta), "/dev/null"});
+            t.waitForFinished(60000);
+            return t.readAllStandardOutput();
+        };
+        const QByteArray terminal = en_terminal(d.filePath("c"));
+        QVERIFY2(terminal.contains("\r[ 1/21] " + d.filePath("c/s00.skin").toUtf8() + "\x1b[K"), terminal.constData());
+        QVERIFY2(terminal.contains("[21/21] "), terminal.constData());
+        QVERIFY2(terminal.contains("\r\x1b[K" + linea.toUtf8() + "\r\n"), terminal.constData());
+        QVERIFY(QFile::remove(d.filePath("c/s20.skin")));
+        QVERIFY(!en_terminal(d.filePath("c")).contains("[ 1/20]"));
+    }
+
     void revision_en_json()
     {
         QTemporaryDir d;

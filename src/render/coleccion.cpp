@@ -75,20 +75,14 @@ int Galeria(const Peticion &r)
     if (leidas == 0)
         return NO_ABRE;
     Quitar_repetidas(skins);  // SOURCEs that overlap find some skins twice
-    // On a terminal one line is redrawn in place; elsewhere (a log, CI) only the summary.
-    const bool terminal = ::isatty(STDERR_FILENO);
+    Progreso progreso(true);
     Galeria_hecha hecha;
     QString motivo;
     const bool escrita = Escribir_galeria(
         r.galeria, skins, Ajustes_de(r), r.hilos, hecha, &motivo,
-        [terminal](int hechos, int total, const QString &skin) {
-            if (terminal)
-                std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,
-                             qPrintable(Visible(skin)));
-        },
+        [&progreso](int hechos, int total, const QString &skin) { progreso.Dibujar(hechos, total, skin); },
         compartidos.get());
-    if (terminal && !skins.isEmpty())
-        std::fputs("\r\x1b[K", stderr);
+    progreso.Borrar();
     if (!escrita) {
         Avisar(motivo);
         return NO_ESCRIBE;

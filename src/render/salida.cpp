@@ -42,4 +42,23 @@ bool Volcar_stdout()
     return false;
 }
 
+Progreso::Progreso(bool pedido) : activo_(pedido && ::isatty(STDERR_FILENO)) {}
+
+void Progreso::Dibujar(int hechos, int total, const QString &skin)
+{
+    if (!activo_)
+        return;
+    std::fprintf(stderr, "\r[%*d/%d] %s\x1b[K", int(QString::number(total).size()), hechos, total,
+                 qPrintable(Visible(skin)));
+    std::fflush(stderr);
+    dibujado_ = true;
+}
+
+void Progreso::Borrar()
+{
+    if (dibujado_)
+        std::fputs("\r\x1b[K", stderr);
+    dibujado_ = false;
+}
+
 }  // namespace zarvel::render

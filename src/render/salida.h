@@ -16,4 +16,19 @@ void Imprimir(const QString &s);
 // False, and said, when stdout cannot take what was printed.
 bool Volcar_stdout();
 
+// A long run's progress on a terminal: one line on stderr, "[hechos/total]
+// skin", redrawn in place and erased at the end. Elsewhere (a log, CI) it
+// says nothing.
+class Progreso {
+public:
+    explicit Progreso(bool pedido);
+    ~Progreso() { Borrar(); }
+    void Dibujar(int hechos, int total, const QString &skin);
+    // Before anything else reaches the terminal.
+    void Borrar();
+
+private:
+    bool activo_, dibujado_ = false;
+};
+
 }  // namespace zarvel::render

@@ -122,11 +122,15 @@ int Revisar_varias(const Peticion &r, const Escena &base)
     QVector<std::pair<QString, QString>> skins = Skins_de_la_revision(r, legibles);
     bool no_abre = !legibles, problemas = false;
     int errores = 0, avisos = 0, notas = 0, con_problemas = 0, revisadas = 0;
+    // Many skins show how far the check is, as a gallery does; the line is
+    // erased before a skin's own lines reach the terminal.
+    Progreso progreso(true);
     for (qsizetype i = 0; i < skins.size(); ++i) {
         const auto [skin, ruta] = skins[i];
         Peticion una = r;
         una.skin = skin;
         una.ruta = ruta;
+        progreso.Borrar();
         const int resultado = Una_vez(una, base, c);
         if (resultado == VARIAS) {
             // A package of several: each of its skins is checked in its place.
@@ -145,7 +149,10 @@ int Revisar_varias(const Peticion &r, const Escena &base)
             errores += n.errores, avisos += n.avisos, notas += n.notas;
             con_problemas += n.total() > 0;
         }
+        if (skins.size() > 20)
+            progreso.Dibujar(revisadas, int(skins.size()), skin);
     }
+    progreso.Borrar();
     // Silence stays the clean result: the summary comes only with a finding.
     if (const int total = errores + avisos + notas; total > 0)
         Avisar(QStringLiteral("%1 (%2, %3, %4) in %5 of %6")
