@@ -44,6 +44,12 @@ pide --she -- --sheet --sheets
 pide -o "" -- out.PNG vieja.png salidas special
 pide --output = sal -- salidas
 pide --wat -- --watch
+pide --disa -- --disable
+pide --disable unknown-k -- unknown-key
+pide --enable = font-n -- font-not-installed font-not-named
+pide --disable unknown-key,bitmap-n -- unknown-key,bitmap-not-found
+# A folder after --check: it is searched as a gallery searches.
+pide --check sal -- salidas
 # Names with a space, and not ASCII, come whole: one answer each.
 pide special/Bl -- "special/Blue Sky"
 pide "special/Blue Sky/" -- "special/Blue Sky/blue sky.skin"

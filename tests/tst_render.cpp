@@ -362,6 +362,53 @@ private slots:
         QCOMPARE(vistos, donde);
     }
 
+    void codigos_en_los_documentos()
+    {
+        // Every code the program reports, with its severity, is the list each
+        // document gives (the man page is made from docs/skin-format.md), and
+        // completion offers every one.
+        QStringList programa;
+        for (size_t i = 0; i < NUM_CODIGOS; ++i)
+            programa << Nombre_de_codigo(Codigo(i)) + ' ' + Palabra_de_severidad(Severidad_de_codigo(Codigo(i)));
+        programa.sort();
+        auto de_tabla = [](const QString &texto) {
+            QStringList n;
+            static const QRegularExpression fila(QStringLiteral("^\\| `([a-z0-9-]+)` \\| (error|warning|note) \\|"),
+                                                 QRegularExpression::MultilineOption);
+            for (auto m = fila.globalMatch(texto); m.hasNext();) {
+                const QRegularExpressionMatch x = m.next();
+                n << x.captured(1) + ' ' + x.captured(2);
+            }
+            n.sort();
+            return n;
+        };
+        const QString fuente = QStringLiteral(ZARVEL_FUENTE);
+        QCOMPARE(de_tabla(QString::fromUtf8(Leer(fuente + "/docs/skin-format.md"))), programa);
+        QCOMPARE(de_tabla(QString::fromUtf8(Leer(fuente + "/docs/check-json.md"))), programa);
+        // The man page: each item of its codes section, and its severity line.
+        const QString manual = QString::fromUtf8(Leer(QStringLiteral(ZARVEL_CONSTRUIDO "/man/zarvel-skin.5")));
+        const qsizetype desde = manual.indexOf(QLatin1String(".SS The codes"));
+        QVERIFY(desde > 0);
+        const QString seccion = manual.mid(desde, manual.indexOf(QLatin1String("\n.SH"), desde) - desde);
+        static const QRegularExpression item(
+            QStringLiteral("\\\\f\\[CB\\]([a-z0-9-]+)\\\\f\\[B\\]\\\\f\\[R\\]\\n.RS 2\\n.PP\\n\\\\f\\[I\\]severity\\\\f\\[R\\]: "
+                           "(error|warning|note)\\n"));
+        QStringList en_manual;
+        for (auto m = item.globalMatch(seccion); m.hasNext();) {
+            const QRegularExpressionMatch x = m.next();
+            en_manual << x.captured(1) + ' ' + x.captured(2);
+        }
+        en_manual.sort();
+        QCOMPARE(en_manual, programa);
+        const QString completado = QString::fromUtf8(Leer(fuente + "/data/zarvel-render.bash-completion"));
+        static const QRegularExpression lista(QStringLiteral("local codigos=\"([^\"]*)\""));
+        QStringList ofrecidos = lista.match(completado).captured(1).simplified().split(QLatin1Char(' '));
+        ofrecidos.sort();
+        QStringList nombres = Nombres_de_codigos();
+        nombres.sort();
+        QCOMPARE(ofrecidos, nombres);
+    }
+
     void avisos_de_revision_data()
     {
         // Skin lines beside small bitmaps, and every warning --check must
