@@ -409,6 +409,169 @@ private slots:
         QCOMPARE(ofrecidos, nombres);
     }
 
+    void sarif_de_la_revision()
+    {
+        // One SARIF 2.1.0 log of the whole check: the same problems, by
+        // level, as the text form, each at its place relative to the current
+        // folder; and a log the SARIF multitool finds nothing wrong in.
+        QTemporaryDir d;
+        Escribir(d.filePath("con espacio.skin"),
+                 "BGMODE=SOLID\r\nSOLIDCOLOR=#FF8000\r\n  LOGOO=x\r\n# zarvel-check: disable=bgmode-unknown\r\n"
+                 "BGMODE=PLAID\r\nHOME=falta.bmp\r\nTITLEFONT=Tahoma,eight\r\n");
+        Escribir(d.filePath("u.skin"), QByteArray("\xFF\xFEL\0O\0", 6));
+        Crear_bmp(d.filePath("p/l.bmp"), 10, 10, Qt::red);
+        Crear_bmp(d.filePath("p/sobra.bmp"), 10, 10, Qt::red);
+        Escribir(d.filePath("p/a.skin"), "LOGO=l.bmp\r\n");
+        QCOMPARE(Herramienta(d.path(), "zip", {"-qr", "p.zip", "p"}), 0);
+        const QStringList skins{"con espacio.skin", d.filePath("u.skin"), "p.zip", "falta.skin"};
+        QVERIFY(QDir::setCurrent(d.path()));
+        const auto volver = qScopeGuard([] { QDir::setCurrent(QDir::rootPath()); });
+        const Resultado texto = Ejecutar(QStringList{"--check", "--disable", "font-size-not-number"} + skins);
+        const Resultado r = Ejecutar(QStringList{"--check", "--format", "sarif", "--disable", "font-size-not-number"} + skins);
+        QCOMPARE(r.codigo, texto.codigo);
+        QCOMPARE(r.errores, texto.errores);  // the same summary
+        Escribir(d.filePath("check.sarif"), r.salida);
+        QJsonParseError error;
+        const QJsonObject log = QJsonDocument::fromJson(r.salida, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(log["version"].toString(), QStringLiteral("2.1.0"));
+        QCOMPARE(log["runs"].toArray().size(), 1);
+        const QJsonObject run = log["runs"].toArray()[0].toObject();
+        QCOMPARE(run["columnKind"].toString(), QStringLiteral("unicodeCodePoints"));
+        const QJsonObject driver = run["tool"].toObject()["driver"].toObject();
+        QCOMPARE(driver["name"].toString(), QStringLiteral("zarvel-render"));
+        QCOMPARE(driver["version"].toString(), QStringLiteral(ZARVEL_VERSION));
+        QVERIFY2(driver["informationUri"].toString().startsWith("file:///")
+                     && driver["informationUri"].toString().endsWith("/skin-format.md"),
+                 qPrintable(driver["informationUri"].toString()));
+        const QJsonArray reglas = driver["rules"].toArray();
+        QCOMPARE(reglas.size(), qsizetype(NUM_CODIGOS));
+        for (size_t i = 0; i < NUM_CODIGOS; ++i) {
+            const QJsonObject regla = reglas[qsizetype(i)].toObject();
+            QCOMPARE(regla["id"].toString(), Nombre_de_codigo(Codigo(i)));
+            QCOMPARE(regla["defaultConfiguration"].toObject()["level"].toString(),
+                     Palabra_de_severidad(Severidad_de_codigo(Codigo(i))));
+            QVERIFY(!regla["shortDescription"].toObject()["text"].toString().isEmpty());
+        }
+        // Read back: what is not suppressed counts as the text form counts.
+        QMap<QString, int> por_nivel;
+        QStringList lugares, suprimidos;
+        for (const QJsonValue &v : run["results"].toArray()) {
+            const QJsonObject x = v.toObject();
+            const QJsonObject fisico = x["locations"].toArray()[0].toObject()["physicalLocation"].toObject();
+            const QJsonObject region = fisico["region"].toObject();
+            lugares << QStringLiteral("%1:%2:%3 %4")
+                           .arg(fisico["artifactLocation"].toObject()["uri"].toString())
+                           .arg(region["startLine"].toInt())
+                           .arg(region["startColumn"].toInt())
+                           .arg(x["ruleId"].toString());
+            QCOMPARE(reglas[x["ruleIndex"].toInt()].toObject()["id"], x["ruleId"]);
+            if (x.contains("suppressions"))
+                suprimidos << x["ruleId"].toString() + ' '
+                        + x["suppressions"].toArray()[0].toObject()["kind"].toString();
+            else
+                ++por_nivel[x["level"].toString()];
+        }
+        const QString resumen = QStringLiteral("%1 errors, %2 warnings, %3 notes")
+                                    .arg(por_nivel.value("error"))
+                                    .arg(por_nivel.value("warning"))
+                                    .arg(por_nivel.value("note"));
+        QVERIFY2(texto.errores.contains(resumen.toUtf8()), qPrintable(resumen + " / " + texto.errores));
+        QCOMPARE(int(QString::fromUtf8(texto.salida).count('\n')), por_nivel.value("error") + por_nivel.value("warning")
+                                                                       + por_nivel.value("note"));
+        QCOMPARE(suprimidos, (QStringList{"bgmode-unknown inSource", "font-size-not-number external"}));
+        // Relative to the current folder, percent-encoded; what is at no
+        // line is at line 1 with no column.
+        QVERIFY2(lugares.contains("con%20espacio.skin:3:3 unknown-key"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("con%20espacio.skin:6:6 bitmap-not-found"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("u.skin:1:0 utf16-file"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("p.zip/p/a.skin:1:0 unused-bitmap"), qPrintable(lugares.join('\n')));
+        const QJsonObject invocacion = run["invocations"].toArray()[0].toObject();
+        QCOMPARE(invocacion["executionSuccessful"].toBool(), false);
+        QCOMPARE(invocacion["toolExecutionNotifications"].toArray()[0].toObject()["message"].toObject()["text"].toString(),
+                 QStringLiteral("cannot open skin 'falta.skin': No such file or directory"));
+        // A real consumer: the SARIF multitool's validator.
+        QString multitool = qEnvironmentVariable("ZARVEL_SARIF_MULTITOOL");
+        if (multitool.isEmpty())
+            multitool = QStandardPaths::findExecutable(
+                "sarif-multitool", {Fuente_del_proyecto() + "/.herramientas/node_modules/.bin"});
+        if (multitool.isEmpty())
+            QSKIP("the SARIF multitool is not installed (npm install @microsoft/sarif-multitool): the log is not "
+                  "validated by it");
+        QCOMPARE(Herramienta(d.path(), multitool,
+                             {"validate", d.filePath("check.sarif"), "-o", d.filePath("validado.sarif")}),
+                 0);
+        const QJsonObject validado = QJsonDocument::fromJson(Leer(d.filePath("validado.sarif"))).object();
+        QVERIFY(!validado.isEmpty());
+        QStringList errores;
+        for (const QJsonValue &v : validado["runs"].toArray()[0].toObject()["results"].toArray())
+            if (v.toObject()["level"].toString() == QLatin1String("error"))
+                errores << QString::fromUtf8(QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact));
+        QVERIFY2(errores.isEmpty(), qPrintable(errores.join('\n')));
+    }
+
+    void colores_de_la_revision_data()
+    {
+        // How the lines reach stdout (a pseudo-terminal or a pipe), NO_COLOR
+        // (null: unset), the options; and whether the lines come coloured.
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QString>("no_color");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<bool>("coloreado");
+        QTest::newRow("terminal") << true << QString() << QStringList{} << true;
+        QTest::newRow("terminal, NO_COLOR vacio") << true << QString("") << QStringList{} << true;
+        QTest::newRow("terminal, NO_COLOR") << true << QString("1") << QStringList{} << false;
+        QTest::newRow("terminal, auto") << true << QString() << QStringList{"--color=auto"} << true;
+        QTest::newRow("terminal, never") << true << QString() << QStringList{"--color=never"} << false;
+        QTest::newRow("terminal, always con NO_COLOR") << true << QString("1") << QStringList{"--color", "always"}
+                                                      << true;
+        QTest::newRow("tubo") << false << QString() << QStringList{} << false;
+        QTest::newRow("tubo, always") << false << QString() << QStringList{"--color=always"} << true;
+        QTest::newRow("terminal, json") << true << QString() << QStringList{"--json", "--color=always"} << false;
+        QTest::newRow("terminal, sarif") << true << QString() << QStringList{"--format=sarif", "--color=always"}
+                                         << false;
+    }
+    void colores_de_la_revision()
+    {
+        QFETCH(bool, terminal);
+        QFETCH(QString, no_color);
+        QFETCH(QStringList, opciones);
+        QFETCH(bool, coloreado);
+        if (terminal && QProcess::execute("script", {"-V"}) != 0)
+            QSKIP("script is not installed: no pseudo-terminal to run on");
+        QTemporaryDir d;
+        const QString s = d.filePath("c.skin");
+        Escribir(s, "LOGOO=x\r\nBGMODE=PLAID\r\n");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("NO_COLOR");
+        if (!no_color.isNull())
+            env.insert("NO_COLOR", no_color);
+        p.setProcessEnvironment(env);
+        const QStringList orden = QStringList{"--check", s} + opciones;
+        if (terminal) {
+            QString linea = QStringLiteral("'%1'").arg(ZARVEL_RENDER);
+            for (const QString &a : orden)
+                linea += QStringLiteral(" '%1'").arg(a);
+            p.start("script", {"-qfec", linea, "/dev/null"});
+        } else {
+            p.start(ZARVEL_RENDER, orden);
+        }
+        QVERIFY(p.waitForFinished(60000));
+        const QByteArray salida = p.readAllStandardOutput().replace("\r\n", "\n");
+        QVERIFY(!salida.isEmpty());
+        const QByteArray fin = "\x1b[m\x1b[K";
+        const QByteArray lugar = "\x1b[01m" + s.toUtf8();
+        if (coloreado) {
+            QVERIFY2(salida.contains(lugar + ":1:1:" + fin + " \x1b[01;31merror:" + fin + " unknown key: LOGOO=x [unknown-key]\n"),
+                     salida.toHex().constData());
+            QVERIFY(salida.contains(lugar + ":1:1:" + fin + " \x1b[01;36mnote:" + fin + " did you mean"));
+            QVERIFY(salida.contains(lugar + ":2:8:" + fin + " \x1b[01;35mwarning:" + fin + " BGMODE 'PLAID'"));
+        } else {
+            QVERIFY2(!salida.contains('\x1b'), salida.toHex().constData());
+        }
+    }
+
     void avisos_de_revision_data()
     {
         // Skin lines beside small bitmaps, and every warning --check must
@@ -635,7 +798,8 @@ private slots:
             QSKIP("script is not installed: the progress line is not seen on a terminal");
         auto en_terminal = [&](const QString &carpeta) {
             QProcess t;
-            t.start("script", {"-qfec", QStringLiteral("'%1' --check '%2'").arg(ZARVEL_RENDER, carpeta), "/dev/null"});
+            t.start("script", {"-qfec", QStringLiteral("'%1' --check --color=never '%2'").arg(ZARVEL_RENDER, carpeta),
+                               "/dev/null"});
             t.waitForFinished(60000);
             return t.readAllStandardOutput();
         };
@@ -817,6 +981,28 @@ private slots:
             << "zarvel-render: unknown option '--galery'; did you mean '--gallery'?\nTry 'zarvel-render --help'.\n";
         QTest::newRow("corta, sin parecida") << QStringList{"-q", Ejemplo("full")} << 2
                                              << "zarvel-render: unknown option '-q'\nTry 'zarvel-render --help'.\n";
+        const QString f = Ejemplo("full");
+        const QString intento = "Try 'zarvel-render --help'.\n";
+        QTest::newRow("codigo desconocido") << QStringList{"--check", f, "--disable", "unknown-kay"} << 2
+                                            << "zarvel-render: --disable: unknown code 'unknown-kay'; did you mean "
+                                               "'unknown-key'?\n" + intento;
+        QTest::newRow("formato desconocido") << QStringList{"--check", f, "--format=xml"} << 2
+                                             << "zarvel-render: --format must be text, json or sarif, not \"xml\"\n"
+                                                    + intento;
+        QTest::newRow("color desconocido") << QStringList{"--check", f, "--color=yes"} << 2
+                                           << "zarvel-render: --color must be auto, always or never, not \"yes\"\n"
+                                                  + intento;
+        QTest::newRow("json y sarif") << QStringList{"--check", f, "--json", "--format=sarif"} << 2
+                                      << "zarvel-render: --json cannot be given with --format sarif\n" + intento;
+        QTest::newRow("sarif vigilado") << QStringList{"--check", f, "--watch", "--format=sarif"} << 2
+                                        << "zarvel-render: --format sarif is one log of one run: it cannot be given "
+                                           "with --watch\n"
+                                               + intento;
+        for (const char *sola : {"--format=json", "--color=never", "--disable=unknown-key", "--enable=unknown-key"})
+            QTest::newRow(sola) << QStringList{f, sola} << 2
+                                << QStringLiteral("zarvel-render: %1 needs --check\n")
+                                           .arg(QString::fromLatin1(sola).section(QLatin1Char('='), 0, 0))
+                                       + intento;
         QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "";
     }
     void mensajes_de_error()

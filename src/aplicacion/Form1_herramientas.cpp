@@ -28,7 +28,7 @@ void Form1::Anotar_problemas(const Carga &c)
     if (c.abierto) {
         // What the skin's own directives silence stays out, as --check leaves it out.
         lista_problemas_ = Problemas_de(c.diagnostico);
-        lista_problemas_.removeIf([](const Problema &p) { return p.silenciado; });
+        lista_problemas_.removeIf([](const Problema &p) { return p.silenciado(); });
     } else if (skin.isEmpty())
         lista_problemas_.clear();
     else

@@ -99,7 +99,7 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
                          : QString()},
             {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("column"), p.columna > 0 ? QJsonValue(p.columna) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("silenced"), p.silenciado},
+            {QStringLiteral("silenced"), p.silenciado()},
         });
     }
     return problemas;

@@ -70,7 +70,7 @@ QString Problemas_de_ficha(const Ficha &f, const QString &nombre)
         return {};
     QString h = QStringLiteral("<details><summary>%1 problem%2</summary>\n<ol>\n").arg(n).arg(Plural(n));
     for (const Problema &p : f.problemas)
-        if (!p.silenciado)
+        if (!p.silenciado())
             h += QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
     return h + QStringLiteral("</ol></details>\n");
 }

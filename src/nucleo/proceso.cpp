@@ -78,4 +78,6 @@ QString Error_de_opcion(const QString &error_qt, const QStringList &desconocidas
                               : QStringLiteral("unknown option '%1'; did you mean '--%2'?").arg(escrita, parecida);
 }
 
+QString Carpeta_de_documentos() { return QStringLiteral(ZARVEL_DOCDIR); }
+
 }  // namespace zarvel

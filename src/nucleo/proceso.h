@@ -23,6 +23,8 @@ QString Ayuda_con_nombre(const QString &ayuda, const QString &programa);
 // What --version prints, GNU style: the name and version, the copyright,
 // the licence and the absence of warranty.
 QString Texto_de_version(const QString &programa);
+// Where the installed documents are (docs/*.md, the README).
+QString Carpeta_de_documentos();
 // The last lines of --help: where problems are reported.
 extern const char *const DONDE_INFORMAR;
 

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 namespace zarvel::render {
 
@@ -82,6 +83,30 @@ QDateTime Leer_momento(const QString &texto)
     throw Error_de_uso{QStringLiteral("--at must be YYYY-MM-DDTHH:MM[:SS], not \"%1\"").arg(texto)};
 }
 
+Peticion::Formato Leer_formato(const QString &texto)
+{
+    using F = Peticion::Formato;
+    for (const auto &[nombre, f] : {std::pair{"text", F::texto}, {"json", F::json}, {"sarif", F::sarif}})
+        if (texto == QLatin1String(nombre))
+            return f;
+    throw Error_de_uso{QStringLiteral("--format must be text, json or sarif, not \"%1\"").arg(texto)};
+}
+
+// gcc's rule: auto colours a terminal, unless NO_COLOR says otherwise.
+bool Color_automatico()
+{
+    return ::isatty(STDOUT_FILENO) && qEnvironmentVariableIsEmpty("NO_COLOR");
+}
+
+bool Leer_color(const QString &texto)
+{
+    if (texto == QLatin1String("always") || texto == QLatin1String("never"))
+        return texto == QLatin1String("always");
+    if (texto == QLatin1String("auto"))
+        return Color_automatico();
+    throw Error_de_uso{QStringLiteral("--color must be auto, always or never, not \"%1\"").arg(texto)};
+}
+
 // One option of the command: its names, its --help line, the name of its
 // value (none for a flag), and what it sets in the request. Every value of a
 // repeated option is given; a single-valued one takes the last. --help and
@@ -145,8 +170,14 @@ const QVector<Opcion_de_orden> &Tabla()
         {nullptr, "version", "Show the version.", nullptr, nullptr},
         {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
          [](Peticion &r, const QStringList &) { r.estricto = true; }},
-        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines).", nullptr,
-         [](Peticion &r, const QStringList &) { r.json = true; }},
+        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); as --format json.",
+         nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
+        {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
+         "FORMAT", [](Peticion &r, const QStringList &v) { r.formato = Leer_formato(v.last()); }},
+        {nullptr, "color",
+         "With --check: colour the lines: auto (the default: when standard output is a terminal and NO_COLOR is "
+         "unset or empty), always or never.",
+         "WHEN", [](Peticion &r, const QStringList &v) { r.color = Leer_color(v.last()); }},
         // Read in their order on the line, after the rest (Leer_silencios).
         {nullptr, "disable", "With --check: silence the problems of these codes (comma-separated).", "CODES",
          nullptr},
@@ -215,7 +246,7 @@ const char *const AYUDA_FINAL = "\n"
 struct Dadas {
     QSet<QString> nombres;
     QStringList posicionales;
-    QString salida, galeria;
+    QString salida, galeria, formato;
     bool operator()(const char *nombre) const { return nombres.contains(QLatin1String(nombre)); }
     bool operator()(const QString &nombre) const { return nombres.contains(nombre); }
 };
@@ -270,9 +301,13 @@ void Comprobar(const Dadas &d)
         Uso(QStringLiteral("--strict needs --check"));
     if (d("json") && !d("check"))
         Uso(QStringLiteral("--json needs --check"));
-    for (const char *silencio : {"disable", "enable"})
-        if (d(silencio) && !d("check"))
-            Uso(QStringLiteral("--%1 needs --check").arg(QLatin1String(silencio)));
+    for (const char *de_revision : {"disable", "enable", "format", "color"})
+        if (d(de_revision) && !d("check"))
+            Uso(QStringLiteral("--%1 needs --check").arg(QLatin1String(de_revision)));
+    if (d("json") && d("format") && d.formato != QLatin1String("json"))
+        Uso(QStringLiteral("--json cannot be given with --format %1").arg(d.formato));
+    if (d("watch") && d.formato == QLatin1String("sarif"))
+        Uso(QStringLiteral("--format sarif is one log of one run: it cannot be given with --watch"));
 }
 
 // --disable and --enable in the order given, each value of one taking the
@@ -337,7 +372,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     }
 
     Peticion r;
-    Dadas d{{}, p.positionalArguments(), p.value(QStringLiteral("output")), p.value(QStringLiteral("gallery"))};
+    Dadas d{{}, p.positionalArguments(), p.value(QStringLiteral("output")), p.value(QStringLiteral("gallery")),
+            p.value(QStringLiteral("format"))};
     for (const Opcion_de_orden &o : Tabla())
         if (p.isSet(Largo(o)))
             d.nombres.insert(Largo(o));
@@ -354,6 +390,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
             if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
                 o.aplicar(r, p.values(Largo(o)));
     r.apagados = Leer_silencios(argumentos, p);
+    if (!d("color"))
+        r.color = Color_automatico();
     // Paths keep argv's own bytes, as SKIN does: a folder named in Windows-1252
     // is written into, not one of another name made.
     if (r.salida != QLatin1String("-"))

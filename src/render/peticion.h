@@ -29,7 +29,10 @@ struct Peticion {
     QString galeria;  // --gallery DIR; the positional arguments are then its sources
     int hilos = 1;
     bool hojas = false;
-    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false, json = false;
+    bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
+    enum class Formato { texto, json, sarif } formato = Formato::texto;  // --format, --json
+    bool color = false;  // --color, decided for this run's stdout
+    bool json() const { return formato == Formato::json; }
     int escala = 1;
     Opciones opciones = Opciones_de_diseno();
     Codigos apagados;  // --disable, less a later --enable

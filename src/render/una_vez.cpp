@@ -5,6 +5,7 @@
 #include "escritura.h"
 #include "hoja_de_contactos.h"
 #include "salida.h"
+#include "sarif.h"
 
 #include <algorithm>
 
@@ -32,12 +33,13 @@ int Salida_revision(const Peticion &r, const Carga &c)
     // A package named alone is reported as the skin found in it.
     const QString skin = r.skin + c.anadido;
     const QVector<Problema> problemas = Problemas_de(c.diagnostico, r.apagados);
-    if (r.json)
+    if (r.json())
         Imprimir(QString::fromUtf8(Revision_en_json(skin, c, problemas)));
-    else
+    else if (r.formato == Peticion::Formato::texto)
         for (const Problema &problema : problemas)
-            if (!problema.silenciado)
-                Imprimir(Linea_de_revision(skin, problema));
+            if (!problema.silenciado())
+                Imprimir(Linea_de_revision(skin, problema, r.color));
+    // SARIF is one log of the whole check: Revisar_varias writes it.
     // Errors fail a check; warnings only with --strict; notes never.
     const Cuentas n = Contar(problemas);
     return n.errores > 0 || (r.estricto && n.avisos > 0) ? PROBLEMAS : OK;
@@ -56,7 +58,7 @@ int No_abre(const Peticion &r, const Carga &c)
         for (const QString &dentro : std::as_const(c.varias))
             Avisar(QStringLiteral("  %1/%2").arg(r.skin, dentro));
     }
-    if (r.json) {
+    if (r.json()) {
         Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
         if (!Volcar_stdout())
             return NO_ESCRIBE;
@@ -125,6 +127,7 @@ int Revisar_varias(const Peticion &r, const Escena &base)
     // Many skins show how far the check is, as a gallery does; the line is
     // erased before a skin's own lines reach the terminal.
     Progreso progreso(true);
+    Registro_sarif sarif;
     for (qsizetype i = 0; i < skins.size(); ++i) {
         const auto [skin, ruta] = skins[i];
         Peticion una = r;
@@ -145,14 +148,23 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         problemas = problemas || resultado == PROBLEMAS;
         // What the lint found; a skin that cannot be opened says so itself.
         if (c.abierto) {
-            const Cuentas n = Contar(Problemas_de(c.diagnostico, r.apagados));
+            const QVector<Problema> hallados = Problemas_de(c.diagnostico, r.apagados);
+            sarif.Anadir(skin + c.anadido, hallados);
+            const Cuentas n = Contar(hallados);
             errores += n.errores, avisos += n.avisos, notas += n.notas;
             con_problemas += n.total() > 0;
+        } else {
+            sarif.No_abre(skin, c.diagnostico.motivo_apertura);
         }
         if (skins.size() > 20)
             progreso.Dibujar(revisadas, int(skins.size()), skin);
     }
     progreso.Borrar();
+    if (r.formato == Peticion::Formato::sarif) {
+        Imprimir(QString::fromUtf8(sarif.Log()).trimmed());
+        if (!Volcar_stdout())
+            return NO_ESCRIBE;
+    }
     // Silence stays the clean result: the summary comes only with a finding.
     if (const int total = errores + avisos + notas; total > 0)
         Avisar(QStringLiteral("%1 (%2, %3, %4) in %5 of %6")

@@ -246,7 +246,7 @@ struct Paso_de_directivas {
 void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<Problema> &r)
 {
     const Fichero_de_texto fichero(d.bytes);
-    Paso_de_directivas paso{fichero, {}, apagados, {}};
+    Paso_de_directivas paso{fichero, {}, {}, {}};
     if (!d.utf16) {
         qsizetype i = 0;
         Recorrer_lineas(fichero.datos(), [&](int numero, const char *inicio, const char *a, const char *b) {
@@ -265,7 +265,8 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
                 p.columna = c == Columna::ninguna                 ? 0
                     : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
                                                                   : clave;
-                p.silenciado = paso.pendientes.test(size_t(p.codigo));
+                if (paso.pendientes.test(size_t(p.codigo)))
+                    p.silencio = Problema::Silencio::en_la_skin;
             }
             paso.pendientes.reset();
         });
@@ -273,7 +274,10 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
     r += paso.suyos;
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
     for (Problema &p : r)
-        p.silenciado = p.silenciado || paso.del_fichero.test(size_t(p.codigo));
+        if (p.silencio == Problema::Silencio::no)
+            p.silencio = paso.del_fichero.test(size_t(p.codigo)) ? Problema::Silencio::en_la_skin
+                : apagados.test(size_t(p.codigo))                ? Problema::Silencio::por_opcion
+                                                                 : Problema::Silencio::no;
 }
 
 }  // namespace
@@ -314,7 +318,7 @@ Cuentas Contar(const QVector<Problema> &problemas)
 {
     Cuentas n;
     for (const Problema &p : problemas)
-        if (!p.silenciado)
+        if (!p.silenciado())
             ++(p.severidad == Severidad::error ? n.errores : p.severidad == Severidad::warning ? n.avisos : n.notas);
     return n;
 }
@@ -351,15 +355,22 @@ Problema Problema_de_apertura(const QString &skin, const QString &motivo)
     return Con_motivo(0, Codigo::cannot_open, motivo, skin, motivo + QStringLiteral(": ") + skin);
 }
 
-QString Linea_de_revision(const QString &skin, const Problema &p)
+QString Linea_de_revision(const QString &skin, const Problema &p, bool color)
 {
     QString donde = skin;
     if (p.linea > 0)
         donde += QStringLiteral(":%1").arg(p.linea) + (p.columna > 0 ? QStringLiteral(":%1").arg(p.columna) : QString());
-    const QString linea = QStringLiteral("%1: %2: %3 [%4]")
-                              .arg(donde, Palabra_de_severidad(p.severidad), p.mensaje, Nombre_de_codigo(p.codigo));
-    // A backslash stays as it is: the line is for reading, not for parsing back.
-    return Visible(linea);
+    // gcc's colours: the place bold, the severity word in its colour. A
+    // backslash stays as it is: the line is for reading, not for parsing back.
+    static const QString fin = QStringLiteral("\x1b[m\x1b[K");
+    const QString lugar = Visible(donde + QLatin1Char(':'));
+    const QString severidad = Palabra_de_severidad(p.severidad) + QLatin1Char(':');
+    const QString resto = Visible(QStringLiteral(" %1 [%2]").arg(p.mensaje, Nombre_de_codigo(p.codigo)));
+    if (!color)
+        return lugar + QLatin1Char(' ') + severidad + resto;
+    const char *tinta = p.severidad == Severidad::error ? "31" : p.severidad == Severidad::warning ? "35" : "36";
+    return QStringLiteral("\x1b[01m") + lugar + fin + QStringLiteral(" \x1b[01;%1m").arg(QLatin1String(tinta))
+        + severidad + fin + resto;
 }
 
 void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,

@@ -28,9 +28,10 @@ struct Problema {
     // points of the line as decoded, from 1, leading spaces counted; 0 where
     // no column means anything.
     int columna = 0;
-    // Silenced by --disable or a zarvel-check directive: kept for --json, not
-    // printed and not counted.
-    bool silenciado = false;
+    // Silenced by a zarvel-check directive of the skin, or else by --disable:
+    // kept for --json and SARIF, not printed and not counted.
+    enum class Silencio : quint8 { no, en_la_skin, por_opcion } silencio = Silencio::no;
+    bool silenciado() const { return silencio != Silencio::no; }
 };
 
 // In line order, as an editor lists them; a line's own problem first, a
@@ -63,7 +64,9 @@ Cuentas Contar(const QVector<Problema> &problemas);
 // "SKIN:LINE:COL: error|warning|note: message [code]", with ":COL" left out
 // where no column means anything, and "SKIN: severity: message [code]" for
 // what is at no line. Characters an editor cannot show are written \xNN.
-QString Linea_de_revision(const QString &skin, const Problema &p);
+// With color, the place is bold and the severity word red, magenta or cyan,
+// in gcc's escapes.
+QString Linea_de_revision(const QString &skin, const Problema &p, bool color = false);
 
 // The source's own problems for a check of the skin at ruta_skin: refused
 // names, names equal but for letter case, and bitmaps that nothing in

@@ -1,0 +1,29 @@
+#pragma once
+// --check --format sarif: the whole check as one SARIF 2.1.0 log, one run,
+// for code-scanning services and editors that read what linters write.
+#include "skin/revision.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QString>
+#include <QVector>
+
+namespace zarvel::render {
+
+class Registro_sarif {
+public:
+    // The problems of a skin, named as the editor lines name it.
+    void Anadir(const QString &skin, const QVector<Problema> &problemas);
+    // A skin that cannot be opened: a notification of the run, not a result.
+    void No_abre(const QString &skin, const QString &motivo);
+    QByteArray Log() const;
+
+private:
+    QJsonArray resultados_, avisos_;
+};
+
+// A skin's name as a SARIF artifact's uri: relative to the current folder,
+// percent-encoded as RFC 3986 asks of a path.
+QString Uri_de_skin(const QString &skin);
+
+}  // namespace zarvel::render
