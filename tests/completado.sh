@@ -45,6 +45,9 @@ pide -o "" -- out.PNG vieja.png salidas special
 pide --output = sal -- salidas
 pide --wat -- --watch
 pide --disa -- --disable
+pide --form -- --format
+pide --format = s -- sarif
+pide --color a -- auto always
 pide --disable unknown-k -- unknown-key
 pide --enable = font-n -- font-not-installed font-not-named
 pide --disable unknown-key,bitmap-n -- unknown-key,bitmap-not-found
