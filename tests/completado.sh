@@ -46,6 +46,7 @@ pide --output = sal -- salidas
 pide --wat -- --watch
 pide --disa -- --disable
 pide --form -- --format
+pide --link -- --link-base
 pide --format = s -- sarif
 pide --color a -- auto always
 pide --disable unknown-k -- unknown-key

@@ -47,15 +47,20 @@ def main():
         fichas = navegador.execute_script("return document.querySelectorAll('li.ficha').length")
         if fichas != tarjetas:
             falla("%d cards, not %d" % (fichas, tarjetas))
-        # One picture per card that opened, and no other: an injected <img> would add one.
-        imagenes = navegador.execute_script("return document.querySelectorAll('img').length")
+        # One screen per card that opened, cut twice for its strips, and no
+        # other picture: an injected <img> would add one.
+        todas = navegador.execute_script("return document.querySelectorAll('img').length")
+        pantallas = navegador.execute_script("return document.querySelectorAll('img.pantalla').length")
+        if todas != 3 * pantallas:
+            falla("%d pictures for %d screens" % (todas, pantallas))
+        imagenes = navegador.execute_script("return document.querySelectorAll('img.pantalla').length")
         sin_imagen = navegador.execute_script("return document.querySelectorAll('.sin-imagen').length")
         if imagenes + sin_imagen != tarjetas:
             falla("%d pictures and %d cards without one, for %d cards" % (imagenes, sin_imagen, tarjetas))
         # Lazy pictures load only in view: each is scrolled in and awaited.
         for i in range(imagenes):
             r = navegador.execute_async_script(
-                "const [i, hecho] = arguments; const img = document.querySelectorAll('img')[i];"
+                "const [i, hecho] = arguments; const img = document.querySelectorAll('img.pantalla')[i];"
                 "img.scrollIntoView({block: 'center'});"
                 "img.decode().then(() => hecho([img.naturalWidth, img.naturalHeight,"
                 "  +img.getAttribute('width'), +img.getAttribute('height'), img.currentSrc]),"
@@ -63,7 +68,7 @@ def main():
             if r[0] == "error" or r[0] != r[2] or r[1] != r[3]:
                 falla("picture %d: %r" % (i, r))
         hostil = navegador.execute_script(
-            "return [...document.querySelectorAll('h2')].some(h => h.textContent =="
+            "return [...document.querySelectorAll('h2')].some(h => h.firstChild.textContent =="
             " '<img src=x onerror=alert(1)>.skin')")
         if not hostil:
             falla("the hostile skin name is not shown as text")

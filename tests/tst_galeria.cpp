@@ -127,9 +127,12 @@ private slots:
         for (int i = 0; i < skins.size(); ++i) {
             const QJsonObject s = skins[i].toObject();
             QCOMPARE(s["index"].toInt(), i + 1);
-            const QString skin = s["skin"].toString();
+            // Named from the SOURCE's last component, never by the machine's path.
+            const QString relativa = s["skin"].toString();
+            QVERIFY2(relativa.startsWith(QFileInfo(coleccion).fileName() + "/"), qPrintable(relativa));
+            const QString skin = QFileInfo(coleccion).path() + "/" + relativa;
             vistas << skin;
-            QVERIFY2(html.contains(skin.toHtmlEscaped()), qPrintable(skin));
+            QVERIFY2(html.contains(relativa.toHtmlEscaped()), qPrintable(relativa));
             if (!s["opened"].toBool()) {
                 ++sin_abrir;
                 QVERIFY(s["png"].isNull());
@@ -185,8 +188,8 @@ private slots:
         const QString g = d.filePath("g");
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath(carpeta)}).codigo, 0);
         const QString html = QString::fromUtf8(Leer(g + "/index.html"));
-        QCOMPARE(html.count("<li class=\"ficha\">"), 1);
-        QCOMPARE(html.count("<h2>" + skin + "</h2>"), 1);
+        QCOMPARE(html.count("<li class=\"ficha\" id="), 1);
+        QCOMPARE(html.count("\">" + skin + "</a><a class=\"permalink\""), 1);
         QCOMPARE(html.count(carpeta + "/" + skin + "</p>"), 1);
         QCOMPARE(html.count("1 skins, 0 with errors"), 1);
         // Where the name is shown (heading, alt text, path, caption) and
@@ -336,8 +339,14 @@ private slots:
         QCOMPARE(r.errores, "zarvel-render: 30 skins, 1 with errors, 2 with warnings, 1 not opened\n");
         const QJsonArray fichas = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object().value("skins").toArray();
         QCOMPARE(fichas.size(), 30);
-        for (const QJsonValue &f : fichas)
-            QCOMPARE(f.toObject().value("source").toString(), coleccion);
+        // Each named by the source's last component; the later sources of one name get "-2", "-3".
+        QStringList fuentes;
+        for (const QJsonValue &f : fichas) {
+            QCOMPARE(f.toObject().value("source").toString(), QFileInfo(coleccion).fileName());
+            fuentes << f.toObject().value("skin").toString().section('/', 0, 0);
+        }
+        fuentes.removeDuplicates();
+        QCOMPARE(fuentes, QStringList{QFileInfo(coleccion).fileName()});
     }
 
     void una_galeria_a_la_vez()
@@ -439,9 +448,9 @@ private slots:
         const QJsonArray fichas =
             QJsonDocument::fromJson(Leer(d.filePath("g/gallery.json"))).object().value("skins").toArray();
         QCOMPARE(fichas.size(), 2);
-        QCOMPARE(fichas[0]["skin"].toString(), d.filePath("col/con_skin.tar.gz"));
+        QCOMPARE(fichas[0]["skin"].toString(), QStringLiteral("col/con_skin.tar.gz"));
         QVERIFY2(fichas[0]["reason"].toString().startsWith("broken archive: "), qPrintable(fichas[0]["reason"].toString()));
-        QCOMPARE(fichas[1]["skin"].toString(), d.filePath("col/suelta/suelta.skin"));
+        QCOMPARE(fichas[1]["skin"].toString(), QStringLiteral("col/suelta/suelta.skin"));
         const Resultado nombrado = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/sin_skin.tar.gz")});
         QCOMPARE(nombrado.codigo, 0);
         QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: broken archive: "));
@@ -533,6 +542,86 @@ private slots:
                 QVERIFY2(it.value() == hecha.value(it.key()),
                          qPrintable(QStringLiteral("run %1: %2").arg(vez).arg(it.key())));
         }
+    }
+
+    void pagina_publicable()
+    {
+        // What a curator publishes: no path of the machine anywhere in DIR,
+        // with a relative and an absolute SOURCE of one name; ids that other
+        // cards never move; the page used in a browser as its visitors use it.
+        QTemporaryDir d;
+        const QString raiz = QFileInfo(d.path()).canonicalFilePath();
+        Escribir(raiz + "/src/temas/alfa/alfa.skin", "BGMODE=SOLID\r\n");
+        Escribir(raiz + "/src/temas/gamma.skin", "BGMODE=PLAID\r\n");
+        Escribir(raiz + "/src/temas/sub/beta dos.skin", "LOGO=../../fuera/falta.bmp\r\nLOGOO=x\r\nHOME=h.bmp\r\nMENU=m.bmp\r\n");
+        Escribir(raiz + "/src/temas/sub/delta.skin",
+                 "BGMODE=SOLID\r\n# zarvel-check: disable=colour-not-rrggbb\r\nSOLIDCOLOR=#1\r\nLEFTGRAD=red\r\n"
+                 "TITLEFONT=Tahoma,eight\r\n");
+        Escribir(raiz + "/src/temas/zeta.skin", QByteArray("\x1f\x8b\x08\x00", 4));  // a cut gzip: never opens
+        Escribir(raiz + "/otro/temas/omega.skin", "BGMODE=SOLID\r\n");
+        const QString g = raiz + "/src/publicada";
+        QVERIFY(QDir::setCurrent(raiz + "/src"));
+        const auto volver = qScopeGuard([] { QDir::setCurrent(QDir::rootPath()); });
+        const QStringList fuentes{"temas", raiz + "/otro/temas"};
+        const Resultado r = Ejecutar(QStringList{"--gallery", g, "--at", a_las, "--link-base", "https://example.org/s"}
+                                     + fuentes);
+        QCOMPARE(r.codigo, 0);
+        // Nothing in DIR names a SOURCE's absolute path, the current folder or home.
+        for (QDirIterator it(g, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QByteArray bytes = Leer(it.next());
+            for (const QString &propia : {raiz, raiz + "/src", raiz + "/otro/temas", QDir::homePath()})
+                QVERIFY2(!bytes.contains(propia.toUtf8()), qPrintable(it.filePath() + " names " + propia));
+        }
+        const QJsonObject j = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object();
+        QStringList caminos, ids;
+        for (const QJsonValue &v : j["skins"].toArray()) {
+            const QJsonObject s = v.toObject();
+            caminos << s["skin"].toString() + " < " + s["source"].toString() + " > " + s["link"].toString();
+            ids << s["id"].toString();
+        }
+        QCOMPARE(caminos, (QStringList{
+                              "temas/alfa/alfa.skin < temas > https://example.org/s/temas/alfa/alfa.skin",
+                              "temas/gamma.skin < temas > https://example.org/s/temas/gamma.skin",
+                              "temas/sub/beta dos.skin < temas > https://example.org/s/temas/sub/beta%20dos.skin",
+                              "temas/sub/delta.skin < temas > https://example.org/s/temas/sub/delta.skin",
+                              "temas/zeta.skin < temas > https://example.org/s/temas/zeta.skin",
+                              "temas-2/omega.skin < temas > https://example.org/s/temas-2/omega.skin",
+                          }));
+        static const QRegularExpression forma(QStringLiteral("^[A-Za-z0-9._-]+-[0-9a-f]{8}$"));
+        for (const QString &id : std::as_const(ids))
+            QVERIFY2(forma.match(id).hasMatch(), qPrintable(id));
+        QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), ids.size());
+        // A bitmap outside the source is named from it, climbing.
+        QVERIFY(Leer(g + "/gallery.json").contains("image LOGO: temas/../fuera/falta.bmp"));
+        // A new skin moves no other card's id; without --link-base a name links to its screen.
+        Escribir(raiz + "/src/temas/sub/aaa.skin", "BGMODE=SOLID\r\n");
+        QCOMPARE(Ejecutar(QStringList{"--gallery", raiz + "/otra", "--at", a_las} + fuentes).codigo, 0);
+        const QJsonObject otra = QJsonDocument::fromJson(Leer(raiz + "/otra/gallery.json")).object();
+        QStringList ids_despues;
+        for (const QJsonValue &v : otra["skins"].toArray()) {
+            ids_despues << v.toObject()["id"].toString();
+            if (v.toObject()["opened"].toBool())
+                QCOMPARE(v.toObject()["link"].toString(), v.toObject()["png"].toString());
+        }
+        QCOMPARE(ids_despues.size(), ids.size() + 1);
+        for (const QString &id : std::as_const(ids))
+            QVERIFY2(ids_despues.contains(id), qPrintable(id));
+        QVERIFY(QFile::remove(raiz + "/src/temas/sub/aaa.skin"));
+        // In the browser.
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                {Fuente_del_proyecto() + "/tests/galeria_publicable.py", g, QDir::tempPath(),
+                 Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js"});
+        if (!p.waitForStarted())
+            QSKIP("python3 is not installed");
+        QVERIFY(p.waitForFinished(180000));
+        const QByteArray dicho = p.readAll();
+        if (p.exitCode() == 77)
+            QSKIP(dicho.trimmed().constData());
+        QVERIFY2(p.exitCode() == 0, dicho.constData());
+        if (dicho.contains("SKIP axe: "))
+            QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
     }
 
     void en_un_navegador()

@@ -1003,6 +1003,8 @@ private slots:
                                 << QStringLiteral("zarvel-render: %1 needs --check\n")
                                            .arg(QString::fromLatin1(sola).section(QLatin1Char('='), 0, 0))
                                        + intento;
+        QTest::newRow("link-base sin galeria") << QStringList{f, "--link-base", "https://example.org/"} << 2
+                                               << "zarvel-render: --link-base needs --gallery\n" + intento;
         QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "";
     }
     void mensajes_de_error()

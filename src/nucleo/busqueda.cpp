@@ -1,5 +1,7 @@
 #include "busqueda.h"
 
+#include <QDir>
+
 #include "Trabajo_con_paths.h"
 #include "acceso.h"
 #include "ficheros.h"
@@ -162,15 +164,21 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, in
     return true;
 }
 
-void Quitar_repetidas(QVector<std::pair<QString, QString>> &skins)
+QString Publicable(const Hallada &h, const QString &ruta)
+{
+    const QString dentro = QDir(h.raiz).relativeFilePath(ruta);
+    return h.prefijo.isEmpty() ? dentro : h.prefijo + QLatin1Char('/') + dentro;
+}
+
+void Quitar_repetidas(QVector<Hallada> &skins)
 {
     QSet<QString> vistas;
-    QVector<std::pair<QString, QString>> unicas;
-    for (const auto &s : std::as_const(skins)) {
-        const QString archivo = Fichero_vigilado(s.first);
+    QVector<Hallada> unicas;
+    for (const Hallada &s : std::as_const(skins)) {
+        const QString archivo = Fichero_vigilado(s.skin);
         const Estado_de_ruta e = Estado_de(archivo);
         const QString identidad =
-            e.existe ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.first.mid(archivo.size()) : s.first;
+            e.existe ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.skin.mid(archivo.size()) : s.skin;
         if (!vistas.contains(identidad)) {
             vistas.insert(identidad);
             unicas.append(s);

@@ -29,9 +29,25 @@ bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = n
                   Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr,
                   Limite_de_busqueda limite = Limite_de_busqueda::ninguno);
 
+// A skin a collection found: its path, the source it was found under as a
+// published gallery names it (given relative, as given; else its last
+// component), and its path relative to that source, led by the source's
+// last component ("themes/blue/blue.skin", "pack.zip/inner/x.skin"): no
+// absolute path of the machine.
+struct Hallada {
+    QString skin, fuente, relativa;
+    // What relativa's lead stands for: raiz (an absolute folder) is written
+    // prefijo ("themes", or empty for a source that is a file).
+    QString raiz, prefijo;
+};
+// A path the load of h named (a bitmap's, say) as a gallery may publish it:
+// relative to h's source as h.relativa is, climbing with ".." where it lies
+// outside.
+QString Publicable(const Hallada &h, const QString &ruta);
+
 // Each skin once, at its first place: two paths to one file (the same
 // device and inode; for a package's skin, the same archive and entry) are
-// one skin. Each is (skin, the source it was found under).
-void Quitar_repetidas(QVector<std::pair<QString, QString>> &skins);
+// one skin.
+void Quitar_repetidas(QVector<Hallada> &skins);
 
 }  // namespace zarvel

@@ -19,12 +19,14 @@ struct Ajustes_de_galeria {
     int escala = 1;
     bool hojas = false;
     Estados_de_inicio estados;
+    QString enlace_base;  // --link-base: where the skins themselves are published
 };
 
 // One skin's card.
 struct Ficha {
     QString skin;  // as the load names it
-    QString fuente;  // the source it was found under
+    QString fuente;  // the source it was found under, as a published gallery names it
+    QString relativa;  // its path relative to that source (Hallada)
     bool abierta = false;
     QString motivo;  // why it did not open
     QString caption;

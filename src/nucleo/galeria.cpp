@@ -33,6 +33,21 @@ QString Resumen_de_galeria::texto() const
 }
 
 namespace {
+// A bitmap's problem names the path it resolved to: a published gallery
+// names it as the card's path is named, never by the machine's own path.
+void Publicar_problemas(Ficha &f, const Hallada &h)
+{
+    for (Problema &p : f.problemas) {
+        if (p.codigo != Codigo::bitmap_not_found && p.codigo != Codigo::bitmap_unreadable)
+            continue;
+        const qsizetype dos_puntos = p.sobre.indexOf(QLatin1String(": "));
+        if (dos_puntos < 0)
+            continue;
+        p.sobre = p.sobre.left(dos_puntos + 2) + Publicable(h, p.sobre.mid(dos_puntos + 2));
+        p.mensaje = p.sobre + QStringLiteral(": ") + p.motivo;
+    }
+}
+
 Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
 {
     Resumen_de_galeria r;
@@ -72,12 +87,7 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
 
 QString Nombre_de_ficha(int indice, int total, const QString &skin)
 {
-    QString nombre = Fichero_de_path(skin, false);
-    for (QChar &ch : nombre)
-        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'-' && ch != u'_' && ch != u'.')
-            ch = u'_';
-    if (nombre.isEmpty())
-        nombre = QStringLiteral("skin");
+    QString nombre = Nombre_limpio(skin);
     const int cifras = std::max(4, int(QString::number(total).size()));
     // NNNN-NAME-sheet.png fits a file name of 255 bytes; NAME is ASCII by now,
     // so any cut falls between characters.
@@ -168,7 +178,7 @@ private:
 
 }  // namespace
 
-bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
+bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
                       const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo,
                       const std::function<void(int, int, const QString &)> &progreso, Origenes_compartidos *compartidos)
 {
@@ -180,14 +190,14 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     hecha.resumen = {};
     QStringList nombres;
     for (int i = 0; i < total; ++i)
-        nombres << Nombre_de_ficha(i + 1, total, skins[i].first);
+        nombres << Nombre_de_ficha(i + 1, total, skins[i].skin);
     Obra obra(dir);
     if (!obra.Empezar(motivo))
         return false;
     const QString carpeta = obra.skins();
     QStringList todas;
-    for (const auto &s : skins)
-        todas << s.first;
+    for (const Hallada &s : skins)
+        todas << s.skin;
     origenes.Reservar(todas);  // each package let go after its last card
     const Escena base = Escena_inicial();
     std::mutex cerrojo;  // the first write failure and the progress count
@@ -201,8 +211,10 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
         if (parar)
             return;
-        Ficha f = Hacer_ficha(skins[i].first, a, base, &origenes);
-        f.fuente = skins[i].second;
+        Ficha f = Hacer_ficha(skins[i].skin, a, base, &origenes);
+        f.fuente = skins[i].fuente;
+        f.relativa = skins[i].relativa;
+        Publicar_problemas(f, skins[i]);
         QString por_que;
         const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");
         const QString hoja = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral("-sheet.png");
@@ -220,7 +232,7 @@ bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QStri
         }
         ++hechos;
         if (progreso)
-            progreso(hechos, total, skins[i].first);
+            progreso(hechos, total, skins[i].skin);
     });
     if (!fallo.isEmpty())
         return Fallo(motivo, fallo);

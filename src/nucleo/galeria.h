@@ -31,7 +31,7 @@ struct Galeria_hecha {
 // files are the same bytes whatever hilos is. progreso is called, from any
 // thread but one call at a time, as each skin is done. False when something
 // could not be written (motivo says what); the cards are in hecha.
-bool Escribir_galeria(const QString &dir, const QVector<std::pair<QString, QString>> &skins,
+bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
                       const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo = nullptr,
                       const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
                       Origenes_compartidos *compartidos = nullptr);

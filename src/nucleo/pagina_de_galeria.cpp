@@ -3,10 +3,12 @@
 #include "Trabajo_con_paths.h"
 #include "disposicion.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QResource>
+#include <QUrl>
 
 namespace zarvel {
 
@@ -38,13 +40,19 @@ QString Html(const QString &texto) { return texto.toHtmlEscaped(); }
 
 QLatin1String Plural(qsizetype n) { return QLatin1String(n == 1 ? "" : "s"); }
 
-QString Cuentas(const Ficha &f)
+// Errors red and warnings amber, each with its count; a clean card says so.
+QString Insignias(const Ficha &f)
 {
-    return QStringLiteral("%1 error%2, %3 warning%4")
-        .arg(f.errores)
-        .arg(Plural(f.errores))
-        .arg(f.avisos)
-        .arg(Plural(f.avisos));
+    if (!f.abierta)
+        return {};
+    if (f.errores == 0 && f.avisos == 0)
+        return QStringLiteral("<p class=\"limpia\">No errors or warnings</p>\n");
+    QString h = QStringLiteral("<p class=\"insignias\">");
+    if (f.errores)
+        h += QStringLiteral("<span class=\"insignia errores\">%1 error%2</span> ").arg(f.errores).arg(Plural(f.errores));
+    if (f.avisos)
+        h += QStringLiteral("<span class=\"insignia avisos\">%1 warning%2</span>").arg(f.avisos).arg(Plural(f.avisos));
+    return h.trimmed() + QStringLiteral("</p>\n");
 }
 
 // A resource of the core, never a file on disk.
@@ -62,40 +70,83 @@ const QString &Plantilla_de_ficha()
     return p;
 }
 
+// The first three problems in sight, the rest behind "N more".
 QString Problemas_de_ficha(const Ficha &f, const QString &nombre)
 {
     // A problem the skin silences is in gallery.json only, as --check --json keeps it.
-    const int n = Contar(f.problemas).total();
-    if (n == 0)
-        return {};
-    QString h = QStringLiteral("<details><summary>%1 problem%2</summary>\n<ol>\n").arg(n).arg(Plural(n));
+    QStringList lineas;
     for (const Problema &p : f.problemas)
         if (!p.silenciado())
-            h += QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
-    return h + QStringLiteral("</ol></details>\n");
+            lineas << QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
+    if (lineas.isEmpty())
+        return {};
+    constexpr int A_LA_VISTA = 3;
+    QString h = QStringLiteral("<ol class=\"problemas\">\n") + lineas.mid(0, A_LA_VISTA).join(QString())
+        + QStringLiteral("</ol>\n");
+    if (lineas.size() > A_LA_VISTA)
+        h += QStringLiteral("<details><summary>%1 more</summary>\n<ol class=\"problemas\" start=\"%2\">\n")
+                 .arg(lineas.size() - A_LA_VISTA)
+                 .arg(A_LA_VISTA + 1)
+            + lineas.mid(A_LA_VISTA).join(QString()) + QStringLiteral("</ol></details>\n");
+    return h;
 }
 
-QString Html_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
+// Where a card's name leads: the skin as published under --link-base, else
+// its screen PNG.
+QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
 {
-    const QString nombre = Fichero_de_path(f.skin, true);
-    const QString imagen = f.abierta
-        ? QStringLiteral("<img src=\"skins/%1.png\" width=\"%2\" height=\"%3\" loading=\"lazy\" alt=\"%4\">\n")
-              .arg(fichero)
+    if (!a.enlace_base.isEmpty()) {
+        const QString base = a.enlace_base.endsWith(QLatin1Char('/')) ? a.enlace_base : a.enlace_base + QLatin1Char('/');
+        return base + QString::fromLatin1(QUrl::toPercentEncoding(f.relativa, "/"));
+    }
+    return f.abierta ? QStringLiteral("skins/%1.png").arg(fichero) : QString();
+}
+
+// The taskbar and the menu bar at twice size, cut from the screen PNG by
+// CSS (no file of their own), then the whole screen.
+QString Imagenes_de_ficha(const Ficha &f, const QString &fichero, const QString &nombre, const Ajustes_de_galeria &a)
+{
+    if (!f.abierta)
+        return QStringLiteral("<div class=\"sin-imagen\">cannot open: %1</div>\n").arg(Html(f.motivo));
+    const QString png = QStringLiteral("skins/%1.png").arg(fichero);
+    const QString tira = QStringLiteral("<div class=\"tira %1\"><img src=\"%2\" width=\"480\" height=\"640\" "
+                                        "loading=\"lazy\" alt=\"\"></div>\n");
+    return QStringLiteral("<div class=\"tiras\" role=\"img\" aria-label=\"Taskbar and menu bar of %1 at twice "
+                          "size\">\n")
+               .arg(Html(nombre))
+        + tira.arg(QStringLiteral("barra"), png) + tira.arg(QStringLiteral("menu"), png)
+        + QStringLiteral("</div>\n<img class=\"pantalla\" src=\"%1\" width=\"%2\" height=\"%3\" loading=\"lazy\" "
+                         "alt=\"Screen of %4\">\n")
+              .arg(png)
               .arg(240 * a.escala)
               .arg(320 * a.escala)
-              .arg(Html(nombre))
-        : QStringLiteral("<div class=\"sin-imagen\">cannot open: %1</div>\n").arg(Html(f.motivo));
+              .arg(Html(nombre));
+}
+
+QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const Ajustes_de_galeria &a)
+{
+    const QString nombre = Fichero_de_path(f.skin, true);
+    const QString enlace = Enlace_de_ficha(f, fichero, a);
+    const int problemas = Contar(f.problemas).total();
     return Rellenar_plantilla(
         Plantilla_de_ficha(),
         {
             {QStringLiteral("class"), f.errores ? QStringLiteral(" con-errores") : QString()},
-            {QStringLiteral("picture"), imagen},
+            {QStringLiteral("id"), Id_de_ficha(f)},
+            {QStringLiteral("index"), QString::number(indice)},
+            {QStringLiteral("opened"), f.abierta ? QStringLiteral("true") : QStringLiteral("false")},
+            {QStringLiteral("errors"), QString::number(f.errores)},
+            {QStringLiteral("warnings"), QString::number(f.avisos)},
+            {QStringLiteral("count"), QString::number(problemas)},
+            {QStringLiteral("title"), enlace.isEmpty()
+                                          ? Html(nombre)
+                                          : QStringLiteral("<a href=\"%1\">%2</a>").arg(Html(enlace), Html(nombre))},
+            {QStringLiteral("picture"), Imagenes_de_ficha(f, fichero, nombre, a)},
             {QStringLiteral("name"), Html(nombre)},
             {QStringLiteral("caption"),
              f.abierta ? QStringLiteral("<p class=\"caption\">%1</p>\n").arg(Html(f.caption)) : QString()},
-            {QStringLiteral("path"), Html(f.skin)},
-            {QStringLiteral("counts"),
-             f.abierta ? QStringLiteral("<p class=\"cuentas\">%1</p>\n").arg(Cuentas(f)) : QString()},
+            {QStringLiteral("path"), Html(f.relativa)},
+            {QStringLiteral("badges"), Insignias(f)},
             {QStringLiteral("problems"), Problemas_de_ficha(f, nombre)},
             {QStringLiteral("sheet"),
              f.abierta && a.hojas
@@ -106,13 +157,28 @@ QString Html_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_g
 
 }  // namespace
 
+QString Nombre_limpio(const QString &skin)
+{
+    QString nombre = Fichero_de_path(skin, false);
+    for (QChar &ch : nombre)
+        if (!(ch.isLetterOrNumber() && ch.unicode() < 128) && ch != u'-' && ch != u'_' && ch != u'.')
+            ch = u'_';
+    return nombre.isEmpty() ? QStringLiteral("skin") : nombre;
+}
+
+QString Id_de_ficha(const Ficha &f)
+{
+    const QByteArray huella = QCryptographicHash::hash(f.relativa.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return Nombre_limpio(f.skin).left(64) + QLatin1Char('-') + QString::fromLatin1(huella.left(8));
+}
+
 // The page: a grid of cards that reflows with the window; no script.
 QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
                            const Resumen_de_galeria &resumen)
 {
     QString fichas_html;
     for (qsizetype i = 0; i < fichas.size(); ++i)
-        fichas_html += Html_de_ficha(fichas[i], nombres[i], a);
+        fichas_html += Html_de_ficha(fichas[i], int(i + 1), nombres[i], a);
     const int ancho = 240 * a.escala;
     return Rellenar_plantilla(
                Plantilla_de_pagina(),
@@ -140,8 +206,12 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
         };
         skins.append(QJsonObject{
             {QStringLiteral("index"), int(i + 1)},
-            {QStringLiteral("skin"), f.skin},
+            {QStringLiteral("id"), Id_de_ficha(f)},
+            {QStringLiteral("skin"), f.relativa},
             {QStringLiteral("source"), f.fuente},
+            {QStringLiteral("link"), Enlace_de_ficha(f, nombres[i], a).isEmpty()
+                                         ? QJsonValue(QJsonValue::Null)
+                                         : QJsonValue(Enlace_de_ficha(f, nombres[i], a))},
             {QStringLiteral("opened"), f.abierta},
             {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
             {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},

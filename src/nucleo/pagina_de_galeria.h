@@ -12,6 +12,14 @@
 
 namespace zarvel {
 
+// A skin's file name without extension, made safe in a URL and a file name
+// (what is not an ASCII letter, digit, "-", "_" or "." becomes "_").
+QString Nombre_limpio(const QString &skin);
+// A card's stable id and permalink: NAME (Nombre_limpio, at most 64
+// characters), "-", the first 8 hex digits of the SHA-1 of its relative
+// path; another card never moves it.
+QString Id_de_ficha(const Ficha &f);
+
 // nombres: each card's file name (Nombre_de_ficha).
 QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
                            const Resumen_de_galeria &resumen);

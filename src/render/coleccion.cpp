@@ -5,7 +5,9 @@
 #include "lineas.h"
 #include "salida.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <cstdio>
 #include <unistd.h>
 
@@ -29,14 +31,45 @@ bool Buscar_fuente(const QString &nombrada, const QString &ruta, int hilos, Orig
 
 namespace {
 
+QString Ultima_parte(const QString &ruta)
+{
+    const QString limpia = QDir::cleanPath(ruta);
+    const QString ultima = limpia.section(QLatin1Char('/'), -1);
+    return ultima.isEmpty() ? QStringLiteral("source") : ultima;
+}
+
+// How a gallery names a source: as given when relative, else by its last
+// component; its skins' paths lead with that component, the n-th source of
+// one name with "-n" after it (before the extension, for a file).
+struct Publicada {
+    QString fuente, etiqueta, raiz, prefijo;
+};
+Publicada Publicar_fuente(const QString &nombrada, const QString &ruta, int n)
+{
+    Publicada p;
+    const QString ultima = Ultima_parte(ruta);
+    p.fuente = QDir::isRelativePath(nombrada) ? nombrada : ultima;
+    const bool fichero = !Es_carpeta(ruta);
+    p.etiqueta = ultima;
+    if (n > 1) {
+        const qsizetype punto = fichero ? ultima.lastIndexOf(QLatin1Char('.')) : -1;
+        p.etiqueta = punto > 0 ? ultima.left(punto) + QStringLiteral("-%1").arg(n) + ultima.mid(punto)
+                               : ultima + QStringLiteral("-%1").arg(n);
+    }
+    // A folder's paths are written from its name; a file's from its own folder.
+    p.raiz = fichero ? QFileInfo(ruta).absolutePath() : ruta;
+    p.prefijo = fichero ? QString() : p.etiqueta;
+    return p;
+}
+
 // The skins of every source, each with the source it was found under, and
 // how many sources could be read, if only in part. What could not be read
 // (a source, a folder under one) is said, and makes enteras false.
-int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins, Origenes_compartidos *compartidos,
-                 bool &enteras)
+int Buscar_todas(const Peticion &r, QVector<Hallada> &skins, Origenes_compartidos *compartidos, bool &enteras)
 {
     int leidas = 0;
     enteras = true;
+    QHash<QString, int> etiquetas;  // each source's last component, and how many sources had it
     for (const auto &[fuente, ruta] : r.skins) {
         QStringList halladas;
         bool entera = true;
@@ -45,8 +78,10 @@ int Buscar_todas(const Peticion &r, QVector<std::pair<QString, QString>> &skins,
         if (!leida)
             continue;
         ++leidas;
+        const Publicada p = Publicar_fuente(fuente, ruta, ++etiquetas[Ultima_parte(ruta)]);
         for (const QString &h : std::as_const(halladas))
-            skins.append({h, fuente});
+            skins.append({h, p.fuente,
+                          h == ruta ? p.etiqueta : p.etiqueta + h.mid(ruta.size()), p.raiz, p.prefijo});
     }
     return leidas;
 }
@@ -58,6 +93,7 @@ Ajustes_de_galeria Ajustes_de(const Peticion &r)
     a.ahora = r.ahora ? *r.ahora : QDateTime::currentDateTime();
     a.escala = r.escala;
     a.hojas = r.hojas;
+    a.enlace_base = r.enlace_base;
     a.estados = r.estados;
     return a;
 }
@@ -68,7 +104,7 @@ int Galeria(const Peticion &r)
 {
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
-    QVector<std::pair<QString, QString>> skins;
+    QVector<Hallada> skins;
     bool todas = true;
     const int leidas = Buscar_todas(r, skins, compartidos.get(), todas);
     // Nothing read (a mistyped SOURCE, say): an earlier gallery in DIR stays as it is.

@@ -119,9 +119,45 @@ struct Opcion_de_orden {
     void (*aplicar)(Peticion &r, const QStringList &valores);
 };
 
+// The options of a check and of a gallery, after those of a render.
+QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
+{
+    return {
+        {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
+         [](Peticion &r, const QStringList &) { r.estricto = true; }},
+        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); as --format json.",
+         nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
+        {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
+         "FORMAT", [](Peticion &r, const QStringList &v) { r.formato = Leer_formato(v.last()); }},
+        {nullptr, "color",
+         "With --check: colour the lines: auto (the default: when standard output is a terminal and NO_COLOR is "
+         "unset or empty), always or never.",
+         "WHEN", [](Peticion &r, const QStringList &v) { r.color = Leer_color(v.last()); }},
+        // Read in their order on the line, after the rest (Leer_silencios).
+        {nullptr, "disable", "With --check: silence the problems of these codes (comma-separated).", "CODES",
+         nullptr},
+        {nullptr, "enable", "With --check: cancel an earlier --disable of these codes.", "CODES", nullptr},
+        {nullptr, "gallery",
+         "Render every skin under the SOURCEs (skins, folders searched through, packages) into DIR: index.html, "
+         "gallery.json, one PNG a skin.",
+         "DIR", [](Peticion &r, const QStringList &v) { r.galeria = v.last(); }},
+        {"j", "jobs", "With --gallery: N skins at a time (default: every processor; at most twice as many).", "N",
+         [](Peticion &r, const QStringList &v) {
+             // More threads than twice the processors this process may run on only cost memory.
+             r.hilos = std::min(Entero(v.last(), 1, 1024, "--jobs"), 2 * QThread::idealThreadCount());
+         }},
+        {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
+         [](Peticion &r, const QStringList &) { r.hojas = true; }},
+        {nullptr, "link-base",
+         "With --gallery: each card's name links to URL plus the skin's path relative to its SOURCE (default: its "
+         "screen PNG).",
+         "URL", [](Peticion &r, const QStringList &v) { r.enlace_base = v.last(); }},
+    };
+}
+
 const QVector<Opcion_de_orden> &Tabla()
 {
-    static const QVector<Opcion_de_orden> tabla = {
+    static const QVector<Opcion_de_orden> tabla = QVector<Opcion_de_orden>{
         {"o", "output", "Write the 240x320 screen as PNG (\"-\" for standard output).", "FILE",
          [](Peticion &r, const QStringList &v) { r.salida = v.last(); }},
         {nullptr, "scale", "With -o: enlarge N times (1..16).", "N",
@@ -168,32 +204,7 @@ const QVector<Opcion_de_orden> &Tabla()
         // Read before any other, by name.
         {"h", "help", "Show this help.", nullptr, nullptr},
         {nullptr, "version", "Show the version.", nullptr, nullptr},
-        {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
-         [](Peticion &r, const QStringList &) { r.estricto = true; }},
-        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); as --format json.",
-         nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
-        {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
-         "FORMAT", [](Peticion &r, const QStringList &v) { r.formato = Leer_formato(v.last()); }},
-        {nullptr, "color",
-         "With --check: colour the lines: auto (the default: when standard output is a terminal and NO_COLOR is "
-         "unset or empty), always or never.",
-         "WHEN", [](Peticion &r, const QStringList &v) { r.color = Leer_color(v.last()); }},
-        // Read in their order on the line, after the rest (Leer_silencios).
-        {nullptr, "disable", "With --check: silence the problems of these codes (comma-separated).", "CODES",
-         nullptr},
-        {nullptr, "enable", "With --check: cancel an earlier --disable of these codes.", "CODES", nullptr},
-        {nullptr, "gallery",
-         "Render every skin under the SOURCEs (skins, folders searched through, packages) into DIR: index.html, "
-         "gallery.json, one PNG a skin.",
-         "DIR", [](Peticion &r, const QStringList &v) { r.galeria = v.last(); }},
-        {"j", "jobs", "With --gallery: N skins at a time (default: every processor; at most twice as many).", "N",
-         [](Peticion &r, const QStringList &v) {
-             // More threads than twice the processors this process may run on only cost memory.
-             r.hilos = std::min(Entero(v.last(), 1, 1024, "--jobs"), 2 * QThread::idealThreadCount());
-         }},
-        {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
-         [](Peticion &r, const QStringList &) { r.hojas = true; }},
-    };
+    } + Opciones_de_revision_y_galeria();
     return tabla;
 }
 
@@ -256,8 +267,10 @@ struct Dadas {
 void Comprobar_galeria(const Dadas &d)
 {
     if (!d("gallery")) {
-        if (d("jobs") || d("sheets"))
-            Uso(QStringLiteral("%1 needs --gallery").arg(QLatin1String(d("jobs") ? "-j" : "--sheets")));
+        for (const auto &[opcion, escrita] :
+             {std::pair{"jobs", "-j"}, {"sheets", "--sheets"}, {"link-base", "--link-base"}})
+            if (d(opcion))
+                Uso(QStringLiteral("%1 needs --gallery").arg(QLatin1String(escrita)));
         return;
     }
     if (d.galeria.isEmpty())

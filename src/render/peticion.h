@@ -27,6 +27,7 @@ struct Peticion {
     QVector<std::pair<QString, QString>> skins;
     QString salida;  // -o FILE, "-" for standard output; empty without -o
     QString galeria;  // --gallery DIR; the positional arguments are then its sources
+    QString enlace_base;  // --link-base URL
     int hilos = 1;
     bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
