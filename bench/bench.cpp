@@ -6,6 +6,7 @@
 // Prints "RATIO name median goal IQR q1-q3" lines after the usual table.
 #include "Trabajo_con_paths.h"
 #include "carga.h"
+#include "diferencia.h"
 #include "ficheros.h"
 #include "galeria.h"
 #include "salida_png.h"
@@ -591,6 +592,31 @@ void Registrar_todo()
                           ventanas[1] = std::make_unique<Ventana_de_prueba>();
                       // The refresh itself, as the button's click calls it.
                       QMetaObject::invokeMethod(ventanas[1]->f.get(), "Actualizar_presentacion");
+                  }),
+                  401);
+    // A diff of two loaded skins against what it cannot skip: composing and
+    // drawing both; the comparison itself should cost little more. B is the
+    // full example with its title recoloured, a review's usual change.
+    static const QString skin_tira = skin_completa();
+    static const std::array<Carga, 2> dos = [] {
+        std::array<Carga, 2> c;
+        c[0] = Cargar_presentacion(skin_completa(), Modelo_skin(), Opciones_de_diseno(), Escena_inicial());
+        c[1] = c[0];
+        c[1].modelo.fuente_titulo.color = Color_skin(0xF0FFE0A0);
+        return c;
+    }();
+    Registrar_par("diferencia_vs_dos_renders", 1.15, Cronometrado([] {
+                      Carga a = dos[0], b = dos[1];
+                      Componer_carga(a, momento);
+                      Componer_carga(b, momento);
+                      benchmark::DoNotOptimize(Diferenciar(a, skin_completa(), b, skin_tira).pixeles);
+                  }),
+                  Cronometrado([] {
+                      Carga a = dos[0], b = dos[1];
+                      Componer_carga(a, momento);
+                      Componer_carga(b, momento);
+                      benchmark::DoNotOptimize(a.escena.Renderizar_pantalla(1).constBits());
+                      benchmark::DoNotOptimize(b.escena.Renderizar_pantalla(1).constBits());
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15,

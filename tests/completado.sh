@@ -47,6 +47,7 @@ pide --wat -- --watch
 pide --disa -- --disable
 pide --form -- --format
 pide --link -- --link-base
+pide --dif -- --diff
 pide --format = s -- sarif
 pide --color a -- auto always
 pide --disable unknown-k -- unknown-key

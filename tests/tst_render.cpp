@@ -572,6 +572,97 @@ private slots:
         }
     }
 
+    void diferencias_data()
+    {
+        // A change made to a copy of the full example, and the lines --diff
+        // gives for it (after "B:"), the pixel line last when pixels changed.
+        QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<int>("salida");
+        QTest::newRow("icono mas ancho")
+            << "home" << QStringList{
+                   "24: change: TITLEFONT (lbl_titulo_s) is 2 px narrower: 22 x 12, was 24 x 12",
+                   "24: change: TITLEFONT (lbl_titulo_n) is 2 px narrower: 22 x 12, was 24 x 12",
+                   "11: change: HOME (pic_home_t) is 2 px wider: 20 x 17, was 18 x 17; moved 2 px left; moved with "
+                   "it: MENU (pic_menu_t) 2 px left, VOLUMEON (pic_volumen_t) 2 px left, BATTERY/MEMORY "
+                   "(pic_bateria_t) 2 px left, CUSTOM2 (pic_custom2_t) 2 px left, CUSTOM1 (pic_custom1_t) 2 px left, "
+                   "CONNECTED (pic_conexion_t) 2 px left, NOTIFICATION (pic_notify_t) 2 px left",
+                   "pixels"} << 3;
+        QTest::newRow("fuente recoloreada")
+            << "color" << QStringList{"24: change: TITLEFONT (lbl_titulo_n) kept its place with other pixels",
+                                      "24: change: TITLEFONT colour FFFFFF \u2192 FFE0A0", "pixels"}
+            << 3;
+        QTest::newRow("bitmap del mismo tamano")
+            << "logo" << QStringList{"6: change: LOGO (pic_start_t) kept its place with other pixels", "pixels"} << 3;
+        QTest::newRow("clave quitada")
+            << "menu" << QStringList{
+                   "23: change: TITLEFONT (lbl_titulo_s) is 16 px wider: 40 x 12, was 24 x 12",
+                   "23: change: TITLEFONT (lbl_titulo_n) is 16 px wider: 40 x 12, was 24 x 12",
+                   " change: MENU (pic_menu_t) disappeared; moved with it: VOLUMEON (pic_volumen_t) 16 px right, "
+                   "BATTERY/MEMORY (pic_bateria_t) 16 px right, CUSTOM2 (pic_custom2_t) 16 px right, CUSTOM1 "
+                   "(pic_custom1_t) 16 px right, CONNECTED (pic_conexion_t) 16 px right, NOTIFICATION (pic_notify_t) "
+                   "16 px right",
+                   "pixels"} << 3;
+        QTest::newRow("modo de fondo")
+            << "bgmode" << QStringList{"3: change: BGMODE (pic_background) kept its place with other pixels",
+                                       "3: change: BGMODE GRADIENT \u2192 SOLID", "pixels"}
+            << 3;
+        QTest::newRow("reempaquetada en zip") << "zip" << QStringList{} << 0;
+    }
+    void diferencias()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(QStringList, lineas);
+        QFETCH(int, salida);
+        QTemporaryDir d;
+        QCOMPARE(Herramienta(d.path(), "cp", {"-r", Fuente_del_proyecto() + "/examples/skins/full", d.filePath("a")}), 0);
+        QCOMPARE(Herramienta(d.path(), "cp", {"-r", d.filePath("a"), d.filePath("b")}), 0);
+        QString b = d.filePath("b/full.skin");
+        QByteArray skin = Leer(b);
+        if (cambio == "home")
+            Crear_bmp(d.filePath("b/icons/home.bmp"), 20, 17, QColor(0x30, 0x60, 0x90));
+        else if (cambio == "logo")
+            Crear_bmp(d.filePath("b/icons/start.bmp"), 22, 22, QColor(0x90, 0x20, 0x20));
+        else if (cambio == "color")
+            Escribir(b, skin.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        else if (cambio == "menu")
+            Escribir(b, skin.replace("MENU=Icons\\Menu.bmp\r\n", ""));
+        else if (cambio == "bgmode")
+            Escribir(b, skin.replace("BGMODE=Gradient", "BGMODE=SOLID"));
+        else if (cambio == "zip") {
+            QCOMPARE(Herramienta(d.filePath("a"), "zip", {"-qr", d.filePath("b.zip"), "."}), 0);
+            b = d.filePath("b.zip");
+        }
+        const QStringList opciones{"--at", "2004-03-07T09:05", "--show",
+                                   "notifications,connection,custom1,custom2,battery,volume,menu,home,clock"};
+        const Resultado r = Ejecutar(QStringList{"--diff", d.filePath("a/full.skin"), b, "-o", d.filePath("d.png")} + opciones);
+        QCOMPARE(r.codigo, salida);
+        // Each line after "B", the pixel line as "pixels".
+        QStringList vistas;
+        const QString nombre_b = b + (cambio == "zip" ? "/full.skin" : "");
+        for (const QString &l : QString::fromUtf8(r.salida).split('\n', Qt::SkipEmptyParts)) {
+            QVERIFY2(l.startsWith(nombre_b + ":"), qPrintable(l));
+            const QString resto = l.mid(nombre_b.size() + 1);
+            vistas << (resto.contains(" pixels changed in ") ? QStringLiteral("pixels") : resto);
+        }
+        QCOMPARE(vistas, lineas);
+        // The picture's marked pixels are exactly where the two renders differ.
+        QCOMPARE(Ejecutar(QStringList{d.filePath("a/full.skin"), "-o", d.filePath("ra.png")} + opciones).codigo, 0);
+        QCOMPARE(Ejecutar(QStringList{b, "-o", d.filePath("rb.png")} + opciones).codigo, 0);
+        const QImage x(d.filePath("ra.png")), y(d.filePath("rb.png")), dif(d.filePath("d.png"));
+        QCOMPARE(dif.size(), QSize(720, 320));
+        int marcadas = 0;
+        for (int fila = 0; fila < 320; ++fila)
+            for (int col = 0; col < 240; ++col) {
+                const bool distinto = (x.pixel(col, fila) & 0xFFFFFF) != (y.pixel(col, fila) & 0xFFFFFF);
+                QCOMPARE(dif.pixel(480 + col, fila) == qRgb(255, 0, 255), distinto);
+                QCOMPARE(dif.pixel(col, fila), x.pixel(col, fila));
+                QCOMPARE(dif.pixel(240 + col, fila), y.pixel(col, fila));
+                marcadas += distinto;
+            }
+        QCOMPARE(marcadas > 0, salida == 3 && lineas.contains("pixels"));
+    }
+
     void avisos_de_revision_data()
     {
         // Skin lines beside small bitmaps, and every warning --check must
@@ -998,7 +1089,13 @@ private slots:
                                         << "zarvel-render: --format sarif is one log of one run: it cannot be given "
                                            "with --watch\n"
                                                + intento;
-        for (const char *sola : {"--format=json", "--color=never", "--disable=unknown-key", "--enable=unknown-key"})
+        QTest::newRow("--format sin check") << QStringList{f, "--format=json"} << 2
+                                            << "zarvel-render: --format needs --check or --diff\n" + intento;
+        QTest::newRow("diff de una") << QStringList{"--diff", f} << 2
+                                     << "zarvel-render: --diff needs two skins, A and B\n" + intento;
+        QTest::newRow("diff con check") << QStringList{"--diff", f, f, "--check"} << 2
+                                        << "zarvel-render: --diff cannot be given with --check\n" + intento;
+        for (const char *sola : {"--color=never", "--disable=unknown-key", "--enable=unknown-key"})
             QTest::newRow(sola) << QStringList{f, sola} << 2
                                 << QStringLiteral("zarvel-render: %1 needs --check\n")
                                            .arg(QString::fromLatin1(sola).section(QLatin1Char('='), 0, 0))

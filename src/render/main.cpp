@@ -2,6 +2,7 @@
 // the problems found while reading it. Same core calls as the window.
 #include "arranque.h"
 #include "coleccion.h"
+#include "comparar.h"
 #include "peticion.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
@@ -27,6 +28,8 @@ int Ejecutar(const Peticion &r)
     if (!r.galeria.isEmpty())
         return Galeria(r);
     const Escena base = Escena_inicial();
+    if (r.diferenciar)
+        return Comparar(r, base);
     // A check, of one skin or several, ends with its summary.
     if (r.skins.size() > 1 || (r.revisar && !r.vigilar))
         return Revisar_varias(r, base);

@@ -171,6 +171,10 @@ const QVector<Opcion_de_orden> &Tabla()
          "searches) and every skin of a package.",
          nullptr,
          [](Peticion &r, const QStringList &) { r.revisar = true; }},
+        {nullptr, "diff",
+         "Compare two skins, A and B, drawn alike: what changed, by piece, key and pixel; with -o, A, B and the "
+         "difference side by side.",
+         nullptr, [](Peticion &r, const QStringList &) { r.diferenciar = true; }},
         {nullptr, "show", "Tick these element boxes.", "LIST",
          [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, true, "--show"); }},
         {nullptr, "hide", "Clear these element boxes.", "LIST",
@@ -288,9 +292,20 @@ void Comprobar(const Dadas &d)
     Comprobar_galeria(d);
     if (d.posicionales.isEmpty())
         Uso(QStringLiteral("missing SKIN"));
-    if (d.posicionales.size() > 1 && !d("gallery")
-        && (!d("check") || d("output") || d("layout") || d("sheet") || d("watch")))
+    if (d("diff")) {
+        if (d.posicionales.size() != 2)
+            Uso(QStringLiteral("--diff needs two skins, A and B"));
+        for (const char *otra : {"check", "layout", "gallery", "watch", "sheet", "json"})
+            if (d(otra))
+                Uso(QStringLiteral("--diff cannot be given with --%1").arg(QLatin1String(otra)));
+        if (d.salida == QLatin1String("-"))
+            Uso(QStringLiteral("-o - cannot be given with --diff: both would go to standard output"));
+        if (d.formato == QLatin1String("sarif"))
+            Uso(QStringLiteral("--diff speaks text or json, not sarif"));
+    } else if (d.posicionales.size() > 1 && !d("gallery")
+               && (!d("check") || d("output") || d("layout") || d("sheet") || d("watch"))) {
         Uso(QStringLiteral("only one SKIN may be given, unless --check is given alone"));
+    }
     if (d("check") && d("layout"))
         Uso(QStringLiteral("--check cannot be given with --layout"));
     if (d("sheet")) {
@@ -314,9 +329,11 @@ void Comprobar(const Dadas &d)
         Uso(QStringLiteral("--strict needs --check"));
     if (d("json") && !d("check"))
         Uso(QStringLiteral("--json needs --check"));
-    for (const char *de_revision : {"disable", "enable", "format", "color"})
+    for (const char *de_revision : {"disable", "enable", "color"})
         if (d(de_revision) && !d("check"))
             Uso(QStringLiteral("--%1 needs --check").arg(QLatin1String(de_revision)));
+    if (d("format") && !d("check") && !d("diff"))
+        Uso(QStringLiteral("--format needs --check or --diff"));
     if (d("json") && d("format") && d.formato != QLatin1String("json"))
         Uso(QStringLiteral("--json cannot be given with --format %1").arg(d.formato));
     if (d("watch") && d.formato == QLatin1String("sarif"))

@@ -31,6 +31,7 @@ struct Peticion {
     int hilos = 1;
     bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
+    bool diferenciar = false;  // --diff A B: the two are skins[0] and skins[1]
     enum class Formato { texto, json, sarif } formato = Formato::texto;  // --format, --json
     bool color = false;  // --color, decided for this run's stdout
     bool json() const { return formato == Formato::json; }
