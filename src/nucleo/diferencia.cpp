@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -245,31 +246,41 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
     Cambiar(b, cambios, "TODAYTHEME", QString(), Tema(a, skin_a), Tema(b, skin_b));
 }
 
-// The changed pixels of the two screens, and their 8-connected regions,
-// found over one plain byte mask: the whole comparison is a few passes over
-// 300 KB.
+// The changed pixels of the two screens, and their 8-connected regions. A
+// row the two share is told by memcmp, at memory speed; only the changed
+// pixels are visited after that.
 void Diferenciar_pixeles(const Carga &a, const Carga &b, Diferencia &d)
 {
     const QImage x = a.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
     const QImage y = b.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
     const int w = x.width(), h = x.height();
-    // 1: changed, 2: changed and already in a region.
-    std::vector<uint8_t> mascara(size_t(w) * size_t(h), 0);
+    d.marcadas = QImage(w, h, QImage::Format_Grayscale8);
+    d.marcadas.fill(0);
+    std::vector<int> cambiados;
     for (int fila = 0; fila < h; ++fila) {
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(fila));
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(fila));
-        uint8_t *m = mascara.data() + size_t(fila) * w;
+        if (std::memcmp(p, q, size_t(w) * sizeof(QRgb)) == 0)
+            continue;
+        uchar *m = d.marcadas.scanLine(fila);
         for (int col = 0; col < w; ++col)
-            m[col] = ((p[col] ^ q[col]) & 0xFFFFFF) != 0;
+            if ((p[col] ^ q[col]) & 0xFFFFFF) {
+                m[col] = 255;
+                cambiados.push_back(fila * w + col);
+            }
     }
+    d.pixeles = int(cambiados.size());
+    // 128: already in a region.
+    uchar *const bits = d.marcadas.bits();
+    const qsizetype linea = d.marcadas.bytesPerLine();
     std::vector<int> pila;
-    for (int i = 0; i < w * h; ++i) {
-        if (mascara[size_t(i)] != 1)
+    for (const int inicio : cambiados) {
+        if (bits[qsizetype(inicio / w) * linea + inicio % w] != 255)
             continue;
         Region_cambiada r;
-        int x0 = i % w, x1 = x0, y0 = i / w, y1 = y0;
-        mascara[size_t(i)] = 2;
-        pila.push_back(i);
+        int x0 = inicio % w, x1 = x0, y0 = inicio / w, y1 = y0;
+        bits[qsizetype(y0) * linea + x0] = 128;
+        pila.push_back(inicio);
         while (!pila.empty()) {
             const int j = pila.back();
             pila.pop_back();
@@ -278,22 +289,16 @@ void Diferenciar_pixeles(const Carga &a, const Carga &b, Diferencia &d)
             x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
             for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, h - 1); ++ny)
                 for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, w - 1); ++nx)
-                    if (uint8_t &v = mascara[size_t(ny) * w + nx]; v == 1) {
-                        v = 2;
+                    if (uchar &v = bits[qsizetype(ny) * linea + nx]; v == 255) {
+                        v = 128;
                         pila.push_back(ny * w + nx);
                     }
         }
         r.caja = QRect(QPoint(x0, y0), QPoint(x1, y1));
-        d.pixeles += r.pixeles;
         d.regiones.append(r);
     }
-    d.marcadas = QImage(w, h, QImage::Format_Grayscale8);
-    for (int fila = 0; fila < h; ++fila) {
-        const uint8_t *m = mascara.data() + size_t(fila) * w;
-        uchar *o = d.marcadas.scanLine(fila);
-        for (int col = 0; col < w; ++col)
-            o[col] = m[col] ? 255 : 0;
-    }
+    for (const int i : cambiados)
+        bits[qsizetype(i / w) * linea + i % w] = 255;
 }
 
 QString Caja(const QRect &r)
