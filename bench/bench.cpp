@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QDirIterator>
 #include "Vista_previa.h"
+#include <fcntl.h>
 #include <unistd.h>
 #include <QThread>
 #include <QThreadPool>
@@ -745,17 +746,32 @@ QString Copia_de_full()
     return destino + QStringLiteral("/full.skin");
 }
 
-// The skin saved as editors save: a new file renamed over the old one,
-// with a title colour that changes the picture each time.
-void Guardar_skin(const QString &skin, const QByteArray &original, int vez)
+// How a save is made: a new file renamed over the old one, as most editors
+// save; written in place and closed; written in place by a writer that keeps
+// the file open (its descriptor is returned, to close after the figure).
+enum class Modo_de_guardado { renombrado, en_sitio, sin_cierre };
+
+// The skin saved, with a title colour that changes the picture each time.
+int Guardar_skin(const QString &skin, const QByteArray &original, int vez,
+                 Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
     QByteArray bytes = original;
     bytes += "\r\nTITLEFONT=Tahoma,9," + QByteArray::number(0x102030 + vez * 0x050301, 16).toUpper() + ",T\r\n";
+    if (modo != Modo_de_guardado::renombrado) {
+        const int fd = ::open(QFile::encodeName(skin).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            std::perror("write");
+        if (modo == Modo_de_guardado::sin_cierre)
+            return fd;
+        ::close(fd);
+        return -1;
+    }
     QFile f(skin + QStringLiteral(".nuevo"));
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
     f.close();
     std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(skin).constData());
+    return -1;
 }
 
 void Mediana_y_p95(const char *nombre, std::vector<double> ms, double meta, double meta_p95)
@@ -770,9 +786,9 @@ void Mediana_y_p95(const char *nombre, std::vector<double> ms, double meta, doub
 
 constexpr int GUARDADOS = 40;
 
-// From the end of a rename-over save to the window's new picture, a real
-// window offscreen: milliseconds, one figure a save.
-std::vector<double> Guardado_a_pixeles()
+// From the end of a save to the window's new picture, a real window
+// offscreen: milliseconds, one figure a save.
+std::vector<double> Guardado_a_pixeles(Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
     const QString skin = Copia_de_full();
     QByteArray original;
@@ -782,19 +798,21 @@ std::vector<double> Guardado_a_pixeles()
     std::vector<double> ms;
     for (int vez = 1; vez <= GUARDADOS; ++vez) {
         const QImage antes = Vista(f)->imagen();
-        Guardar_skin(skin, original, vez);
+        const int abierto = Guardar_skin(skin, original, vez, modo);
         QElapsedTimer t;
         t.start();
         while (Vista(f)->imagen() == antes && t.elapsed() < 3000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         ms.push_back(t.nsecsElapsed() / 1e6);
+        if (abierto >= 0)
+            ::close(abierto);
         Esperar_eventos(60);
     }
     return ms;
 }
 
 // The same for zarvel-render --watch -o: the save to the new PNG renamed in place.
-std::vector<double> Guardado_a_png()
+std::vector<double> Guardado_a_png(Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
     const QString skin = Copia_de_full();
     QByteArray original;
@@ -813,7 +831,7 @@ std::vector<double> Guardado_a_png()
     std::vector<double> ms;
     for (int vez = 1; vez <= GUARDADOS && p.state() == QProcess::Running; ++vez) {
         const quint64 antes = inodo();
-        Guardar_skin(skin, original, vez);
+        Guardar_skin(skin, original, vez, modo);
         QElapsedTimer t;
         t.start();
         while (inodo() == antes && t.elapsed() < 3000)
@@ -922,8 +940,13 @@ int main(int argc, char **argv)
             std::printf("RATIO memoria_explorar_5000_vs_500 %.3f 2\n", double(explorar_5000) / double(explorar_500));
     }
     std::fflush(stdout);
-    Mediana_y_p95("guardado_a_pixeles", Guardado_a_pixeles(), 40, 80);
-    Mediana_y_p95("guardado_a_png", Guardado_a_png(), 40, 80);
+    // A save that says it is done (closed, or renamed into place) reloads at
+    // once; one that keeps its file open still settles.
+    Mediana_y_p95("guardado_a_pixeles", Guardado_a_pixeles(), 8, 15);
+    Mediana_y_p95("guardado_a_pixeles_en_sitio", Guardado_a_pixeles(Modo_de_guardado::en_sitio), 8, 15);
+    Mediana_y_p95("guardado_a_png", Guardado_a_png(), 8, 15);
+    Mediana_y_p95("guardado_a_png_en_sitio", Guardado_a_png(Modo_de_guardado::en_sitio), 8, 15);
+    Mediana_y_p95("guardado_sin_cierre", Guardado_a_pixeles(Modo_de_guardado::sin_cierre), 40, 80);
     std::printf("RATIO guardado_partido %d 0\n", Guardado_partido());
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {

@@ -862,19 +862,18 @@ private slots:
         Refrescar(f);
         const QImage antes = Vista(f)->imagen();
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        // Written and closed: read at once, and its loss read once more
+        // before it is shown.
         Escribir(archivo, entero.left(entero.size() / 2));
-        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::ESPERA));
-        reloj->avanzar(Vigilante::ESPERA_MS);
-        QCOMPARE(f.recargas(), 0);  // read once more before the loss is shown
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::CONFIRMACION));
+        QCOMPARE(f.recargas(), 0);
         reloj->avanzar(Vigilante::CONFIRMACION_MS);
         QCOMPARE(f.recargas(), 1);
         QCOMPARE(Vista(f)->imagen(), antes);
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QVERIFY(p.dialogos.errores.isEmpty());
         Escribir(archivo, entero);
-        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::ESPERA));
-        reloj->avanzar(Vigilante::ESPERA_MS);
-        QCOMPARE(f.recargas(), 2);
+        QTRY_COMPARE(f.recargas(), 2);
         QCOMPARE(Vista(f)->imagen(), antes);
     }
 

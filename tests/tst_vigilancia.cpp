@@ -20,6 +20,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include "carga.h"
+#include <QScopeGuard>
+#include <QStandardPaths>
 
 using namespace zarvel;
 
@@ -323,6 +325,109 @@ private slots:
                 ::unlink(Bytes_de_ruta(r).constData());
     }
 
+    void camino_de_cada_guardado_data()
+    {
+        // How a bitmap is saved, and the path it must take: at once when the
+        // save says it is done (its file closed after writing, or renamed into
+        // place), else after the settle. Real tools where they are installed.
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<bool>("inmediato");
+        QTest::newRow("en su sitio") << "en_sitio" << true;
+        QTest::newRow("renombrado encima") << "renombrado" << true;
+        QTest::newRow("escrito sin cerrar") << "abierto" << false;
+        QTest::newRow("un atributo") << "atributo" << false;
+        QTest::newRow("borrado") << "borrado" << false;
+        QTest::newRow("cp") << "cp" << true;
+        QTest::newRow("cp -p") << "cp -p" << true;
+        QTest::newRow("sed -i") << "sed" << true;
+        QTest::newRow("mv") << "mv" << true;
+        QTest::newRow("rsync") << "rsync" << true;
+        QTest::newRow("rsync -a") << "rsync -a" << true;
+        QTest::newRow("tar -x") << "tar" << true;
+        QTest::newRow("git checkout") << "git" << true;
+        QTest::newRow("vim, backupcopy=yes") << "vim yes" << true;
+        QTest::newRow("vim, backupcopy=no") << "vim no" << true;
+    }
+    void camino_de_cada_guardado()
+    {
+        QFETCH(QString, como);
+        QFETCH(bool, inmediato);
+        const QString programa = como.section(' ', 0, 0);
+        const QString vim = QStandardPaths::findExecutable("vim").isEmpty() ? QStandardPaths::findExecutable("vim.tiny")
+                                                                           : QStandardPaths::findExecutable("vim");
+        if (!QStringList{"en_sitio", "renombrado", "abierto", "atributo", "borrado"}.contains(como)
+            && (programa == "vim" ? vim : QStandardPaths::findExecutable(programa)).isEmpty())
+            QSKIP(qPrintable(programa + " is not installed"));
+        Skin_vigilada sv;  // its own watcher is left idle
+        Vigilante_de_prueba p(true);
+        const QString &bmp = sv.bmp, otra = sv.d.filePath("otra.bmp"), hecha = sv.d.filePath("hecha/logo.bmp");
+        Escribir_en_sitio(otra, "BM new bytes\n");
+        QVERIFY(QDir().mkpath(sv.d.filePath("hecha")));
+        Escribir_en_sitio(hecha, "BM from the archive\n");
+        QCOMPARE(Herramienta(sv.d.filePath("hecha"), "tar", {"cf", sv.d.filePath("a.tar"), "logo.bmp"}), 0);
+        Escribir_en_sitio(bmp, "BM old\n");
+        p.v.Vigilar(sv.skin, {bmp});
+        connect(&p.v, &Vigilante::Recargar, [&] { p.v.Vigilar(sv.skin, {bmp}); });  // as a load does
+        int fd = -1;
+        const auto cerrar = qScopeGuard([&] {
+            if (fd >= 0)
+                ::close(fd);
+        });
+        if (como == "en_sitio") {
+            Escribir_en_sitio(bmp, "BM in place\n");
+        } else if (como == "renombrado") {
+            Renombrar_encima(bmp, "BM renamed\n");
+        } else if (como == "abierto") {
+            fd = ::open(QFile::encodeName(bmp).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            QVERIFY(::write(fd, "BM still open\n", 14) == 14);
+        } else if (como == "atributo") {
+            QVERIFY(QFile::setPermissions(bmp, QFileDevice::ReadOwner));
+        } else if (como == "borrado") {
+            QVERIFY(QFile::remove(bmp));
+        } else if (como == "cp" || como == "cp -p" || como == "mv" || como == "rsync" || como == "rsync -a") {
+            QStringList args = como.split(' ').mid(1);
+            QCOMPARE(Herramienta(sv.d.path(), programa, args << otra << bmp), 0);
+        } else if (como == "sed") {
+            QCOMPARE(Herramienta(sv.d.path(), "sed", {"-i", "s/old/edited/", bmp}), 0);
+        } else if (como == "tar") {
+            QCOMPARE(Herramienta(sv.d.path(), "tar", {"xf", sv.d.filePath("a.tar")}), 0);
+        } else if (como == "git") {
+            // Committed, changed by hand, then checked out: a new file in its place.
+            const QStringList quien{"-c", "user.name=t", "-c", "user.email=t@t"};
+            QCOMPARE(Herramienta(sv.d.path(), "git", {"init", "-q"}), 0);
+            QCOMPARE(Herramienta(sv.d.path(), "git", quien + QStringList{"add", "logo.bmp"}), 0);
+            QCOMPARE(Herramienta(sv.d.path(), "git", quien + QStringList{"commit", "-qm", "x"}), 0);
+            p.v.Vigilar(sv.skin, {bmp});
+            Escribir_en_sitio(bmp, "BM by hand\n");
+            QTRY_COMPARE_WITH_TIMEOUT(p.recargas.size(), 1, 1000);
+            p.recargas.clear();
+            QCOMPARE(Herramienta(sv.d.path(), "git", {"checkout", "--", "logo.bmp"}), 0);
+        } else {
+            // In a temporary folder vim's default backupskip would make every
+            // backupcopy write in place.
+            QCOMPARE(Herramienta(sv.d.path(), vim,
+                                 {"-es", "-N", "-u", "NONE", "-c", "set backupskip= backupcopy=" + como.section(' ', 1),
+                                  "-c", "%s/old/edited/", "-c", "wq", bmp}),
+                     0);
+        }
+        if (inmediato) {
+            // The test clock never moves: only a save that says it is done
+            // reloads; and once: what follows its close is read by then.
+            QTRY_COMPARE_WITH_TIMEOUT(p.recargas.size(), 1, 1000);
+            QTest::qWait(150);
+            p.reloj->avanzar(Vigilante::ESPERA_MAXIMA_MS);
+            QCOMPARE(p.recargas.size(), 1);
+        } else {
+            QTest::qWait(200);
+            QCOMPARE(p.recargas.size(), 0);
+            QVERIFY(p.reloj->programado(Reloj_de_vigilancia::ESPERA));
+            p.reloj->avanzar(Vigilante::ESPERA_MS);
+            if (como == "borrado")
+                p.reloj->avanzar(Vigilante::SONDEO_MAX_MS);
+            QCOMPARE(p.recargas.size(), 1);
+        }
+    }
+
     void restaurados_por_tar_bajo_carga()
     {
         // tar -x unlinks the bitmap, makes it anew, writes it and sets the
@@ -393,19 +498,28 @@ private slots:
 
     void una_rafaga_una_recarga()
     {
+        // 20 complete saves 10 ms apart (a rename-over and an in-place write,
+        // ten times): each may reload at once, none twice, and the last
+        // reload reads the final bytes.
         Skin_vigilada sv;
         const QString &skin = sv.skin, &bmp = sv.bmp;
         Vigilante &v = sv.v;
         QSignalSpy &recargas = sv.recargas;
         v.Vigilar(skin, {bmp});
+        QByteArray leida;
+        connect(&v, &Vigilante::Recargar, [&] {
+            leida = Leer(skin) + Leer(bmp);
+            v.Vigilar(skin, {bmp});  // as a load does
+        });
         for (int i = 0; i < 10; ++i) {
             Renombrar_encima(bmp, QByteArray::number(i));
-            Escribir(skin, "LOGO=logo.bmp\r\n# " + QByteArray::number(i));
+            Escribir_en_sitio(skin, "LOGO=logo.bmp\r\n# " + QByteArray::number(i));
             QTest::qWait(10);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(recargas.size(), 1, 500);
+        QTRY_VERIFY_WITH_TIMEOUT(recargas.size() >= 1, 500);
         QTest::qWait(CALMA_MS);
-        QCOMPARE(recargas.size(), 1);
+        QVERIFY2(recargas.size() <= 20, qPrintable(QString::number(recargas.size())));
+        QCOMPARE(leida, Leer(skin) + Leer(bmp));
     }
 
     void guardados_sin_pausa_recargan()

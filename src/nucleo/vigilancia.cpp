@@ -31,9 +31,12 @@ bool Observador_inotify::anadir(const QString &ruta)
 {
     if (fd_ < 0 || ruta.isEmpty())
         return false;
-    // A folder tells of names that come and go; a file of its own changes.
-    const int wd = Anadir_vigilancia(
-        fd_, ruta, IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF,
+    // A folder tells of names that come and go, and of a file written and
+    // closed (a new inode's close reaches only the folder); a file of its
+    // own changes.
+    const int wd = Anadir_vigilancia(fd_, ruta,
+                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
+                                         | IN_DELETE_SELF | IN_MOVE_SELF,
         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0)
         return false;
@@ -250,16 +253,18 @@ namespace {
 // has changed even when it looks as it did: two saves within one tick of
 // the change time. A bare write (IN_MODIFY) is left to the look: its close
 // follows.
-QSet<QString> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas)
+QSet<QString> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas,
+                        uint32_t propia = IN_CLOSE_WRITE | IN_ATTRIB,
+                        uint32_t en_carpeta = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE)
 {
     QSet<QString> r;
     for (const Suceso &s : sucesos) {
         if (s.nombre.isEmpty()) {
-            if (vigiladas.contains(s.ruta) && (s.mascara & (IN_CLOSE_WRITE | IN_ATTRIB)))
+            if (vigiladas.contains(s.ruta) && (s.mascara & propia))
                 r.insert(s.ruta);
             continue;
         }
-        if (!(s.mascara & (IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE)))
+        if (!(s.mascara & en_carpeta))
             continue;
         for (auto it = vigiladas.cbegin(); it != vigiladas.cend(); ++it) {
             const qsizetype barra = it.key().lastIndexOf(QLatin1Char('/'));
@@ -297,7 +302,20 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
     if (!cambio)
         return;  // another file of the folder: our own output, a settings file
     Anadir_todo();
-    Programar_recarga();
+    // A save that says it is done (its file closed after writing, or a new
+    // file renamed into place) is read at once; any other change settles.
+    if (!Nombradas(sucesos, instantaneas_, IN_CLOSE_WRITE, IN_CLOSE_WRITE | IN_MOVED_TO).isEmpty())
+        Recargar_ya();
+    else
+        Programar_recarga();
+}
+
+void Vigilante::Recargar_ya()
+{
+    using R = Reloj_de_vigilancia;
+    for (const R::Temporizador t : {R::ESPERA, R::SONDEO, R::CONFIRMACION})
+        reloj_->cancelar(t);  // this change is read now
+    Vencido();
 }
 
 void Vigilante::Programar_recarga()

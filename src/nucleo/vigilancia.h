@@ -128,8 +128,9 @@ public:
     // half-written gets time to be finished. A new change first cancels it.
     void Confirmar();
 
-    // Settling time after the last event, and the wait for a skin file that
-    // is missing mid-save.
+    // Settling time after the last event of a change that does not say it
+    // is done (a write still open, an attribute, a delete); a file closed
+    // after writing or renamed into place reloads at once.
     static constexpr int ESPERA_MS = 20;
     // A burst that never pauses (an editor saving continuously) still
     // reloads this long after its first event.
@@ -151,6 +152,7 @@ private:
     void Anadir_todo();
     void Evento(const QList<Suceso> &sucesos);
     void Programar_recarga();
+    void Recargar_ya();
     void Vencido();
     void Sondear();
     void Fallo_de_vigilancia(const QString &ruta);
