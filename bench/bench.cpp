@@ -610,7 +610,8 @@ void Registrar_todo()
                       Carga a = dos[0], b = dos[1];
                       Componer_carga(a, momento);
                       Componer_carga(b, momento);
-                      benchmark::DoNotOptimize(Diferenciar(a, skin_completa(), b, skin_tira).pixeles);
+                      const QImage x = a.escena.Renderizar_pantalla(1), y = b.escena.Renderizar_pantalla(1);
+                      benchmark::DoNotOptimize(Diferenciar(a, skin_completa(), x, b, skin_tira, y).pixeles);
                   }),
                   Cronometrado([] {
                       Carga a = dos[0], b = dos[1];

@@ -249,10 +249,9 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
 // The changed pixels of the two screens, and their 8-connected regions. A
 // row the two share is told by memcmp, at memory speed; only the changed
 // pixels are visited after that.
-void Diferenciar_pixeles(const Carga &a, const Carga &b, Diferencia &d)
+void Diferenciar_pixeles(Diferencia &d)
 {
-    const QImage x = a.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
+    const QImage &x = d.pantalla_a, &y = d.pantalla_b;
     const int w = x.width(), h = x.height();
     d.marcadas = QImage(w, h, QImage::Format_Grayscale8);
     d.marcadas.fill(0);
@@ -310,10 +309,18 @@ QString Caja(const QRect &r)
 
 Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b)
 {
+    return Diferenciar(a, skin_a, a.escena.Renderizar_pantalla(1), b, skin_b, b.escena.Renderizar_pantalla(1));
+}
+
+Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
+                       const QString &skin_b, const QImage &pantalla_b)
+{
     Diferencia d;
+    d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
+    d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
     Diferenciar_piezas(a, b, d.cambios);
     Diferenciar_modelo(a, skin_a, b, skin_b, d.cambios);
-    Diferenciar_pixeles(a, b, d);
+    Diferenciar_pixeles(d);
     return d;
 }
 
@@ -363,10 +370,9 @@ QByteArray Diferencia_en_json(const QString &skin_a, const QString &skin_b, cons
         .toJson(QJsonDocument::Compact);
 }
 
-QImage Imagen_de_diferencia(const Carga &a, const Carga &b, const Diferencia &d, int escala)
+QImage Imagen_de_diferencia(const Diferencia &d, int escala)
 {
-    const QImage x = a.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.escena.Renderizar_pantalla(1).convertToFormat(QImage::Format_RGB32);
+    const QImage &x = d.pantalla_a, &y = d.pantalla_b;
     QImage dif(x.size(), QImage::Format_RGB32);
     constexpr QRgb MARCA = qRgb(255, 0, 255), MARCO = qRgb(0, 200, 255);
     for (int fila = 0; fila < x.height(); ++fila) {

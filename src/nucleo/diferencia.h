@@ -30,12 +30,16 @@ struct Diferencia {
     int pixeles = 0;  // of the 240 x 320 screen
     QVector<Region_cambiada> regiones;
     QImage marcadas;  // 240 x 320, Format_Grayscale8: 255 where the screens differ
+    QImage pantalla_a, pantalla_b;  // the two screens compared, as RGB32
     bool hay() const { return !cambios.isEmpty() || pixeles > 0; }
 };
 
 // a and b composed with the same options and the same "now"; the skins'
 // paths (as loaded) place what TODAYTHEME names.
 Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b);
+// The same over the two screens the caller has drawn already.
+Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
+                       const QString &skin_b, const QImage &pantalla_b);
 
 // "B:LINE: change: MESSAGE", "B: change: MESSAGE" at no line; the pixels last.
 QStringList Lineas_de_diferencia(const QString &skin_b, const Diferencia &d);
@@ -44,6 +48,6 @@ QByteArray Diferencia_en_json(const QString &skin_a, const QString &skin_b, cons
 // A, B and the difference side by side (720 x 320 times escala): A dimmed
 // to grey, every changed pixel in one colour, each region framed 1 px
 // outside its box in another, never over a changed pixel.
-QImage Imagen_de_diferencia(const Carga &a, const Carga &b, const Diferencia &d, int escala);
+QImage Imagen_de_diferencia(const Diferencia &d, int escala);
 
 }  // namespace zarvel

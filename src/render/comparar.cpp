@@ -25,7 +25,7 @@ int Comparar(const Peticion &r, const Escena &base)
                                      r.skins[1].second + cargas[1].anadido);
     if (!r.salida.isEmpty()) {
         QString motivo;
-        if (!Escribir_salida(Imagen_de_diferencia(cargas[0], cargas[1], d, r.escala), r.salida, false, motivo)) {
+        if (!Escribir_salida(Imagen_de_diferencia(d, r.escala), r.salida, false, motivo)) {
             Avisar(QStringLiteral("cannot write '%1': %2").arg(r.salida, motivo));
             return NO_ESCRIBE;
         }
