@@ -275,6 +275,12 @@ double Leer_skin(const QString &ruta)
 }
 
 // The PNG of a contact sheet: libpng as we set it beside QImageWriter.
+QImage Pantalla_de_prueba()
+{
+    const Carga c = Cargar_y_componer(skin_completa(), Opciones_de_diseno(), Escena_inicial(), {}, momento);
+    return c.escena.Renderizar_pantalla(1);
+}
+
 QImage Hoja_de_prueba()
 {
     Refresco r;
@@ -573,6 +579,17 @@ void Registrar_todo()
                       benchmark::DoNotOptimize(Png_de_qt(hoja).size());
                   }),
                   101);
+    // Why a card's PNG is deflated by libdeflate in one call: against
+    // libpng with zlib at the same level and filter.
+    Registrar_par("png_libdeflate_vs_libpng", 1, Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                  }),
+                  Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de_libpng(pantalla).size());
+                  }),
+                  401);
     if (!Paquete_completo().isEmpty()) {
         static const QString dentro = Paquete_completo() + QStringLiteral("/full/full.skin");
         static const QByteArray archivo = QFile::encodeName(Paquete_completo());

@@ -3,6 +3,9 @@
 #include "Form1.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
+#include "hoja_de_contactos.h"
+#include "salida_png.h"
+#include "presentacion/composicion.h"
 #include "dialogos_grabados.h"
 #include "como_usuario.h"
 
@@ -661,6 +664,27 @@ private slots:
                 marcadas += distinto;
             }
         QCOMPARE(marcadas > 0, salida == 3 && lineas.contains("pixels"));
+    }
+
+    void png_valido()
+    {
+        // Every PNG written (a screen, a contact sheet) decodes to the
+        // picture it was made from, by libpng (Qt's reader) and pngcheck.
+        const Carga c = Cargar_y_componer(Ejemplo("full"), Opciones_de_diseno(), Escena_inicial(), {},
+                                          QDateTime(QDate(2004, 3, 7), QTime(9, 5)));
+        QTemporaryDir d;
+        for (const QImage &original : {c.escena.Renderizar_pantalla(1), c.escena.Renderizar_pantalla(3),
+                                       Hoja_de_contactos(c, QDateTime(QDate(2004, 3, 7), QTime(9, 5)), 1)}) {
+            const QByteArray png = Png_de(original);
+            QVERIFY(!png.isEmpty());
+            QCOMPARE(QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGB32),
+                     original.convertToFormat(QImage::Format_RGB32));
+            Escribir(d.filePath("p.png"), png);
+            if (!QStandardPaths::findExecutable("pngcheck").isEmpty())
+                QCOMPARE(Herramienta(d.path(), "pngcheck", {"-q", d.filePath("p.png")}), 0);
+        }
+        if (QStandardPaths::findExecutable("pngcheck").isEmpty())
+            QSKIP("pngcheck is not installed: the PNGs were read back by libpng only");
     }
 
     void avisos_de_revision_data()

@@ -1,6 +1,7 @@
 #include "salida_png.h"
 
 #include <csetjmp>
+#include <libdeflate.h>
 #include <png.h>
 #include <vector>
 
@@ -51,7 +52,7 @@ bool Escribir_filas(QByteArray *salida, int ancho, int alto, png_const_bytep con
 }
 }  // namespace
 
-QByteArray Png_de(const QImage &imagen)
+QByteArray Png_de_libpng(const QImage &imagen)
 {
     const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
     std::vector<png_const_bytep> filas(static_cast<size_t>(img.height()));
@@ -61,6 +62,70 @@ QByteArray Png_de(const QImage &imagen)
     if (!Escribir_filas(&salida, img.width(), img.height(), filas.data()))
         return QByteArray();
     return salida;
+}
+
+namespace {
+void Anadir_u32(QByteArray &b, quint32 v)
+{
+    const char c[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    b.append(c, 4);
+}
+
+// One chunk: length, type, data, and the CRC of type and data.
+void Anadir_trozo(QByteArray &png, const char tipo[4], const QByteArray &datos)
+{
+    Anadir_u32(png, quint32(datos.size()));
+    const qsizetype desde = png.size();
+    png.append(tipo, 4);
+    png.append(datos);
+    Anadir_u32(png, quint32(libdeflate_crc32(0, png.constData() + desde, size_t(png.size() - desde))));
+}
+
+// One compressor a thread, kept: making one costs more than a card's rows.
+libdeflate_compressor *Compresor()
+{
+    struct Propio {
+        libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+        ~Propio() { libdeflate_free_compressor(c); }
+    };
+    thread_local Propio propio;
+    return propio.c;
+}
+}  // namespace
+
+QByteArray Png_de(const QImage &imagen)
+{
+    const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
+    const int ancho = img.width(), alto = img.height();
+    // The rows as PNG holds them: a filter byte (none), then R, G, B a pixel.
+    QByteArray filas(qsizetype(alto) * (1 + 3 * qsizetype(ancho)), Qt::Uninitialized);
+    char *o = filas.data();
+    for (int y = 0; y < alto; ++y) {
+        *o++ = 0;
+        const auto *p = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < ancho; ++x) {
+            *o++ = char(qRed(p[x]));
+            *o++ = char(qGreen(p[x]));
+            *o++ = char(qBlue(p[x]));
+        }
+    }
+    libdeflate_compressor *c = Compresor();
+    if (!c)
+        return Png_de_libpng(img);
+    QByteArray idat(qsizetype(libdeflate_zlib_compress_bound(c, size_t(filas.size()))), Qt::Uninitialized);
+    const size_t n = libdeflate_zlib_compress(c, filas.constData(), size_t(filas.size()), idat.data(), size_t(idat.size()));
+    if (n == 0)
+        return Png_de_libpng(img);
+    idat.truncate(qsizetype(n));
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    Anadir_u32(ihdr, quint32(ancho));
+    Anadir_u32(ihdr, quint32(alto));
+    ihdr.append("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter method choice, no interlace
+    Anadir_trozo(png, "IHDR", ihdr);
+    Anadir_trozo(png, "IDAT", idat);
+    Anadir_trozo(png, "IEND", QByteArray());
+    return png;
 }
 
 }  // namespace zarvel

@@ -5,9 +5,12 @@
 
 namespace zarvel {
 
-// 8-bit RGB through libpng with no row filter and zlib's fastest
-// level: Qt's writer tries every filter on every row, most of the time of
-// a contact sheet (benchmark hoja_vs_render). Empty if libpng fails.
+// 8-bit RGB with no row filter, deflated at the fastest level in one call by
+// libdeflate (benchmark png_libdeflate_vs_libpng), one compressor a thread:
+// Qt's writer tries every filter on every row, most of the time of a contact
+// sheet (benchmark hoja_vs_render). Empty if it fails.
 QByteArray Png_de(const QImage &imagen);
+// The same through libpng and zlib, which Png_de measured against.
+QByteArray Png_de_libpng(const QImage &imagen);
 
 }  // namespace zarvel
