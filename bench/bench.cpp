@@ -5,6 +5,7 @@
 // spell of this shared machine lands inside one pair, on both sides.
 // Prints "RATIO name median goal IQR q1-q3" lines after the usual table.
 #include "Trabajo_con_paths.h"
+#include "busqueda.h"
 #include "carga.h"
 #include "diferencia.h"
 #include "ficheros.h"
@@ -650,6 +651,44 @@ void Registrar_todo()
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, p)); }),
                   Cronometrado_proceso([p] { Proceso(QStringLiteral("xargs"), Args_xargs(200, p)); }), 11,
                   Arranque::proceso);
+    // A search that finds no skin in a tree of 60 000 small files against a
+    // plain recursive listing that looks at each: asking each file's first
+    // bytes must cost little beyond the stat a listing makes anyway.
+    static const QString arbol = [] {
+        const QString raiz_arbol = temporal->filePath(QStringLiteral("arbol"));
+        for (int carpeta = 0; carpeta < 300; ++carpeta) {
+            const QString d = raiz_arbol + QStringLiteral("/c%1/d%2").arg(carpeta / 20).arg(carpeta);
+            QDir().mkpath(d);
+            for (int i = 0; i < 200; ++i) {
+                QFile f(d + QStringLiteral("/f%1.txt").arg(i));
+                f.open(QIODevice::WriteOnly);
+                f.write("not a skin, not an archive\n");
+            }
+        }
+        return raiz_arbol;
+    }();
+    Registrar_par("busqueda_vs_listado", 1.5, Cronometrado_proceso([] {
+                      QStringList skins;
+                      Buscar_skins(arbol, skins, nullptr, QThread::idealThreadCount());  // as a gallery searches
+                      benchmark::DoNotOptimize(skins.size());
+                  }),
+                  Cronometrado_proceso([] {
+                      qint64 total = 0;
+                      for (QDirIterator it(arbol, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+                          total += QFileInfo(it.next()).size();
+                      benchmark::DoNotOptimize(total);
+                  }),
+                  11);
+    // A card against its floor: read, decode, encode and write, nothing else
+    // (bench/suelo.cpp), one thread each, on 1 000 loose skins.
+    Registrar_par("galeria_vs_suelo", 1.5,
+                  Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, 1)); }),
+                  Cronometrado_proceso([] {
+                      const QString salida = temporal->filePath(QStringLiteral("suelo"));
+                      QDir().mkpath(salida);
+                      Proceso(QStringLiteral(ZARVEL_SUELO), {Coleccion(1000), QStringLiteral("1000"), salida});
+                  }),
+                  11, Arranque::proceso);
     Registrar_par(
         "galeria_eficiencia", 0.6,
         Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, 1)); }),
