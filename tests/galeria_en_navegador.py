@@ -9,40 +9,14 @@ name is text; 77 when the browser or Selenium is not installed; 1 otherwise.
 import os
 import sys
 
-try:
-    from selenium import webdriver
-    from selenium.common.exceptions import NoAlertPresentException
-    from selenium.webdriver.chrome.service import Service
-except ImportError:
-    print("python3-selenium is not installed")
-    sys.exit(77)
-
-CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-
-
-def falla(texto):
-    print("FAIL: " + texto)
-    sys.exit(1)
+from navegador import abrir, falla
+from selenium.common.exceptions import NoAlertPresentException
 
 
 def main():
     carpeta, tarjetas, captura = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-    for programa in (CHROMIUM, DRIVER):
-        if not os.access(programa, os.X_OK):
-            print(programa + " is not installed")
-            sys.exit(77)
-    opciones = webdriver.ChromeOptions()
-    opciones.binary_location = CHROMIUM
-    # As root in a container Chromium needs both.
-    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-              "--window-size=1280,900", "--allow-file-access-from-files"):
-        opciones.add_argument(a)
-    opciones.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    navegador = webdriver.Chrome(service=Service(DRIVER), options=opciones)
+    navegador = abrir()
     try:
-        # The window's frame takes part of --window-size: the page gets exactly this.
-        navegador.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                  {"width": 1280, "height": 900, "deviceScaleFactor": 1, "mobile": False})
         navegador.get("file://" + os.path.abspath(os.path.join(carpeta, "index.html")))
         fichas = navegador.execute_script("return document.querySelectorAll('li.ficha').length")
         if fichas != tarjetas:

@@ -12,36 +12,9 @@ import json
 import os
 import sys
 
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.common.keys import Keys
-except ImportError:
-    print("python3-selenium is not installed")
-    sys.exit(77)
-
-CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
-
-
-def falla(texto):
-    print("FAIL: " + texto)
-    sys.exit(1)
-
-
-def navegador(con_script=True):
-    o = webdriver.ChromeOptions()
-    o.binary_location = CHROMIUM
-    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
-              "--window-size=1280,900"):
-        o.add_argument(a)
-    if not con_script:
-        o.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
-    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    n = webdriver.Chrome(service=Service(DRIVER), options=o)
-    n.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                      {"width": 1280, "height": 900, "deviceScaleFactor": 1, "mobile": False})
-    return n
+from navegador import abrir, falla
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 
 def visibles(n):
@@ -88,17 +61,13 @@ return malos;
 def main():
     carpeta, capturas = sys.argv[1], sys.argv[2]
     axe = sys.argv[3] if len(sys.argv) > 3 else ""
-    for programa in (CHROMIUM, DRIVER):
-        if not os.access(programa, os.X_OK):
-            print(programa + " is not installed")
-            sys.exit(77)
     with open(os.path.join(carpeta, "gallery.json"), encoding="utf-8") as f:
         manifiesto = json.load(f)
     fichas = manifiesto["skins"]
     pagina = "file://" + os.path.abspath(os.path.join(carpeta, "index.html"))
     todas = [s["id"] for s in fichas]
 
-    n = navegador()
+    n = abrir()
     try:
         n.get(pagina)
         if visibles(n) != todas:
@@ -225,7 +194,7 @@ def main():
         n.quit()
 
     # Without script: every card, in path order, and no tools.
-    n = navegador(con_script=False)
+    n = abrir(con_script=False)
     try:
         n.get(pagina)
         if visibles(n) != todas:

@@ -1,0 +1,43 @@
+"""The headless Chromium that the gallery's browser tests drive through Selenium.
+
+Importing it exits 77 (the tests' "skip") when Selenium, Chromium or its
+driver is not installed.
+"""
+import os
+import sys
+
+try:
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+except ImportError:
+    print("python3-selenium is not installed")
+    sys.exit(77)
+
+CHROMIUM, DRIVER = "/usr/bin/chromium", "/usr/bin/chromedriver"
+for _programa in (CHROMIUM, DRIVER):
+    if not os.access(_programa, os.X_OK):
+        print(_programa + " is not installed")
+        sys.exit(77)
+
+
+def falla(texto):
+    print("FAIL: " + texto)
+    sys.exit(1)
+
+
+def abrir(con_script=True, ancho=1280, alto=900):
+    """A browser whose page is exactly ancho x alto, its console logged."""
+    o = webdriver.ChromeOptions()
+    o.binary_location = CHROMIUM
+    # As root in a container Chromium needs --no-sandbox and --disable-dev-shm-usage.
+    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+              "--window-size=%d,%d" % (ancho, alto), "--allow-file-access-from-files"):
+        o.add_argument(a)
+    if not con_script:
+        o.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
+    o.set_capability("goog:loggingPrefs", {"browser": "ALL"})
+    n = webdriver.Chrome(service=Service(DRIVER), options=o)
+    # The window's frame takes part of --window-size: the page gets exactly this.
+    n.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                      {"width": ancho, "height": alto, "deviceScaleFactor": 1, "mobile": False})
+    return n
