@@ -35,6 +35,7 @@
 #include <QDirIterator>
 #include "Vista_previa.h"
 #include <fcntl.h>
+#include <spng.h>
 #include <unistd.h>
 #include <QThread>
 #include <QThreadPool>
@@ -276,6 +277,36 @@ double Leer_skin(const QString &ruta)
 }
 
 // The PNG of a contact sheet: libpng as we set it beside QImageWriter.
+// A card's PNG through libspng, set as Png_de sets its writer: RGB, no row
+// filter, the fastest level; only for its pair.
+QByteArray Png_de_spng(const QImage &imagen)
+{
+    const QImage img = imagen.convertToFormat(QImage::Format_RGB888);
+    QByteArray filas;
+    for (int y = 0; y < img.height(); ++y)
+        filas.append(reinterpret_cast<const char *>(img.constScanLine(y)), img.width() * 3);
+    spng_ctx *ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+    spng_set_option(ctx, SPNG_ENCODE_TO_BUFFER, 1);
+    spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
+    spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1);
+    spng_ihdr ihdr{};
+    ihdr.width = uint32_t(img.width());
+    ihdr.height = uint32_t(img.height());
+    ihdr.bit_depth = 8;
+    ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    spng_set_ihdr(ctx, &ihdr);
+    QByteArray png;
+    if (spng_encode_image(ctx, filas.constData(), size_t(filas.size()), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) == 0) {
+        size_t n = 0;
+        int error = 0;
+        void *datos = spng_get_png_buffer(ctx, &n, &error);
+        png = QByteArray(static_cast<const char *>(datos), qsizetype(n));
+        free(datos);
+    }
+    spng_ctx_free(ctx);
+    return png;
+}
+
 QImage Pantalla_de_prueba()
 {
     const Carga c = Cargar_y_componer(skin_completa(), Opciones_de_diseno(), Escena_inicial(), {}, momento);
@@ -589,6 +620,24 @@ void Registrar_todo()
                   Cronometrado([] {
                       static const QImage pantalla = Pantalla_de_prueba();
                       benchmark::DoNotOptimize(Png_de_libpng(pantalla).size());
+                  }),
+                  401);
+    Registrar_par("png_libdeflate_vs_libspng", 1, Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                  }),
+                  Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de_spng(pantalla).size());
+                  }),
+                  401);
+    Registrar_par("png_compresor_por_hilo_vs_por_ficha", 1, Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                  }),
+                  Cronometrado([] {
+                      static const QImage pantalla = Pantalla_de_prueba();
+                      benchmark::DoNotOptimize(Png_de_con_compresor_propio(pantalla).size());
                   }),
                   401);
     if (!Paquete_completo().isEmpty()) {

@@ -93,7 +93,22 @@ libdeflate_compressor *Compresor()
 }
 }  // namespace
 
-QByteArray Png_de(const QImage &imagen)
+namespace {
+QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c);
+}
+
+QByteArray Png_de(const QImage &imagen) { return Png_con(imagen, Compresor()); }
+
+QByteArray Png_de_con_compresor_propio(const QImage &imagen)
+{
+    libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+    QByteArray png = Png_con(imagen, c);
+    libdeflate_free_compressor(c);
+    return png;
+}
+
+namespace {
+QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c)
 {
     const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
     const int ancho = img.width(), alto = img.height();
@@ -109,7 +124,6 @@ QByteArray Png_de(const QImage &imagen)
             *o++ = char(qBlue(p[x]));
         }
     }
-    libdeflate_compressor *c = Compresor();
     if (!c)
         return Png_de_libpng(img);
     QByteArray idat(qsizetype(libdeflate_zlib_compress_bound(c, size_t(filas.size()))), Qt::Uninitialized);
@@ -127,5 +141,7 @@ QByteArray Png_de(const QImage &imagen)
     Anadir_trozo(png, "IEND", QByteArray());
     return png;
 }
+
+}  // namespace
 
 }  // namespace zarvel

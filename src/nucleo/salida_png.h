@@ -10,7 +10,9 @@ namespace zarvel {
 // Qt's writer tries every filter on every row, most of the time of a contact
 // sheet (benchmark hoja_vs_render). Empty if it fails.
 QByteArray Png_de(const QImage &imagen);
-// The same through libpng and zlib, which Png_de measured against.
+// The same through libpng and zlib, and with a compressor made for this
+// picture alone: what Png_de was measured against.
 QByteArray Png_de_libpng(const QImage &imagen);
+QByteArray Png_de_con_compresor_propio(const QImage &imagen);
 
 }  // namespace zarvel
