@@ -595,6 +595,9 @@ private slots:
             << "color" << QStringList{"24: change: TITLEFONT (lbl_titulo_n) kept its place with other pixels",
                                       "24: change: TITLEFONT colour FFFFFF \u2192 FFE0A0", "pixels"}
             << 3;
+        QTest::newRow("icono mas bajo")
+            << "bajo" << QStringList{"6: change: LOGO (pic_start_t) was resized: 22 x 18, was 22 x 22; moved 2 px down",
+                                     "pixels"} << 3;
         QTest::newRow("bitmap del mismo tamano")
             << "logo" << QStringList{"6: change: LOGO (pic_start_t) kept its place with other pixels", "pixels"} << 3;
         QTest::newRow("clave quitada")
@@ -624,6 +627,8 @@ private slots:
         QByteArray skin = Leer(b);
         if (cambio == "home")
             Crear_bmp(d.filePath("b/icons/home.bmp"), 20, 17, QColor(0x30, 0x60, 0x90));
+        else if (cambio == "bajo")
+            Crear_bmp(d.filePath("b/icons/start.bmp"), 22, 18, QColor(0x90, 0x20, 0x20));
         else if (cambio == "logo")
             Crear_bmp(d.filePath("b/icons/start.bmp"), 22, 22, QColor(0x90, 0x20, 0x20));
         else if (cambio == "color")

@@ -45,12 +45,20 @@ const Pieza_con_claves PIEZAS[] = {
     {Id_pieza::pic_close_t, {"CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK"}, true},
 };
 
-// The line of B's entry of a key (0: none), by its name as written.
-int Linea_de(const Carga &b, const QString &clave)
+// The image key of a name as written, or -1.
+int Indice_de_imagen(QLatin1String clave)
 {
     for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
         if (clave == QLatin1String(Nombre_clave_imagen(Clave_imagen(i))))
-            return b.diagnostico.linea_de_imagen[size_t(i)];
+            return i;
+    return -1;
+}
+
+// The line of B's entry of a key (0: none), by its name as written.
+int Linea_de(const Carga &b, QLatin1String clave)
+{
+    if (const int i = Indice_de_imagen(clave); i >= 0)
+        return b.diagnostico.linea_de_imagen[size_t(i)];
     for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
         if (clave == QLatin1String(Nombre_clave_texto(Clave_texto(i))))
             return b.diagnostico.linea_de_texto[size_t(i)];
@@ -75,12 +83,11 @@ bool Mismos_pixeles(const Pieza_con_claves &p, const Carga &a, const Carga &b)
     bool con_bitmap = false;
     if (p.id != Id_pieza::pic_background && p.id != Id_pieza::pic_menubar)
         for (const char *c : p.claves)
-            for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-                if (QLatin1String(c) == QLatin1String(Nombre_clave_imagen(Clave_imagen(i)))) {
-                    con_bitmap = true;
-                    if (a.modelo.imagenes[size_t(i)] != b.modelo.imagenes[size_t(i)])
-                        return false;
-                }
+            if (const int i = Indice_de_imagen(QLatin1String(c)); i >= 0) {
+                con_bitmap = true;
+                if (a.modelo.imagenes[size_t(i)] != b.modelo.imagenes[size_t(i)])
+                    return false;
+            }
     const Pieza &x = a.escena[p.id], &y = b.escena[p.id];
     return (con_bitmap || x.imagen == y.imagen) && x.caption == y.caption && x.fuente == y.fuente && x.color == y.color;
 }
@@ -111,15 +118,12 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
     if (!a.visible)
         return {};
     QStringList partes;
-    if (w || h)
-        partes << (h == 0 ? QStringLiteral("is %1 px %2: %3 x %4, was %5 x %6")
-                                .arg(std::abs(w))
-                                .arg(QLatin1String(w > 0 ? "wider" : "narrower"))
-                          : QStringLiteral("was resized: %3 x %4, was %5 x %6").arg(QString(), QString()))
-                       .arg(b.width)
-                       .arg(b.height)
-                       .arg(a.width)
-                       .arg(a.height);
+    const QString tamanos = QStringLiteral("%1 x %2, was %3 x %4").arg(b.width).arg(b.height).arg(a.width).arg(a.height);
+    if (h != 0)
+        partes << QStringLiteral("was resized: ") + tamanos;
+    else if (w != 0)
+        partes << QStringLiteral("is %1 px %2: ").arg(std::abs(w)).arg(QLatin1String(w > 0 ? "wider" : "narrower"))
+                + tamanos;
     if (x)
         partes << QStringLiteral("moved %1 px %2").arg(Px(x), QLatin1String(x < 0 ? "left" : "right"));
     if (y)
@@ -194,7 +198,7 @@ void Cambiar(const Carga &b, QVector<Cambio> &cambios, const char *clave, const 
     if (antes == despues)
         return;
     const QString k = QLatin1String(clave);
-    cambios.append({Linea_de(b, k), QString(), k,
+    cambios.append({Linea_de(b, QLatin1String(clave)), QString(), k,
                     QStringLiteral("%1%2 %3 \u2192 %4")
                         .arg(k, que.isEmpty() ? QString() : QLatin1Char(' ') + que,
                              antes.isEmpty() ? QStringLiteral("(none)") : antes,
@@ -239,7 +243,7 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
         for (size_t i = 0; i < p->size(); ++i)
             distintos += (*p)[i] != (*q)[i];
         if (distintos)
-            cambios.append({Linea_de(b, QStringLiteral("CUSTOMBATTERYCOLOR")), QString(),
+            cambios.append({Linea_de(b, QLatin1String("CUSTOMBATTERYCOLOR")), QString(),
                             QStringLiteral("CUSTOMBATTERYCOLOR"),
                             QStringLiteral("%1: %2 of 11 changed").arg(QLatin1String(que)).arg(distintos), {}});
     }
