@@ -28,11 +28,11 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 // The --check lines of one run, for standard output: editor lines, or one
 // JSON object (docs/check-json.md). What is silenced is neither printed nor
 // counted.
-int Salida_revision(const Peticion &r, const Carga &c)
+int Salida_revision(const Peticion &r, const Carga &c, QVector<Problema> &problemas)
 {
     // A package named alone is reported as the skin found in it.
     const QString skin = r.skin + c.anadido;
-    const QVector<Problema> problemas = Problemas_de(c.diagnostico, r.apagados);
+    problemas = Problemas_de(c.diagnostico, r.apagados);
     if (r.json())
         Imprimir(QString::fromUtf8(Revision_en_json(skin, c, problemas)));
     else if (r.formato == Peticion::Formato::texto)
@@ -68,7 +68,8 @@ int No_abre(const Peticion &r, const Carga &c)
 
 }  // namespace
 
-int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada)
+int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
+            QVector<Problema> *problemas)
 {
     const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
     c = Cargar_y_componer(r.ruta, r.opciones, base, r.estados, momento);
@@ -79,7 +80,8 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_car
     if (!r.salida.isEmpty())
         if (const int fallo = Salida_png(r, c, momento))
             return fallo;
-    const int resultado = r.revisar ? Salida_revision(r, c) : OK;
+    QVector<Problema> propios;
+    const int resultado = r.revisar ? Salida_revision(r, c, problemas ? *problemas : propios) : OK;
     if (r.disposicion || (r.salida.isEmpty() && !r.revisar))
         Imprimir(QString::fromUtf8(Disposicion_en_texto(c)));
     return Volcar_stdout() ? resultado : NO_ESCRIBE;
@@ -134,7 +136,8 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         una.skin = skin;
         una.ruta = ruta;
         progreso.Borrar();
-        const int resultado = Una_vez(una, base, c);
+        QVector<Problema> hallados;
+        const int resultado = Una_vez(una, base, c, nullptr, &hallados);
         if (resultado == VARIAS) {
             // A package of several: each of its skins is checked in its place.
             for (qsizetype j = 0; j < c.varias.size(); ++j)
@@ -148,7 +151,6 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         problemas = problemas || resultado == PROBLEMAS;
         // What the lint found; a skin that cannot be opened says so itself.
         if (c.abierto) {
-            const QVector<Problema> hallados = Problemas_de(c.diagnostico, r.apagados);
             sarif.Anadir(skin + c.anadido, hallados);
             const Cuentas n = Contar(hallados);
             errores += n.errores, avisos += n.avisos, notas += n.notas;
