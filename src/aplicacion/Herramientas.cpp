@@ -186,9 +186,6 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
 void Ventana_problemas::Copiar(QTreeWidgetItem *item)
 {
     // FILE:LINE:COL, the form an editor's "go to" takes.
-    const int linea = item->data(0, Qt::UserRole).toInt(), columna = item->data(0, Qt::UserRole + 2).toInt();
-    QString donde = skin_;
-    if (linea > 0)
-        donde += QStringLiteral(":%1").arg(linea) + (columna > 0 ? QStringLiteral(":%1").arg(columna) : QString());
-    QGuiApplication::clipboard()->setText(donde);
+    QGuiApplication::clipboard()->setText(
+        Lugar_de(skin_, item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 2).toInt()));
 }

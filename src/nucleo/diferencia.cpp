@@ -2,6 +2,7 @@
 
 #include "Trabajo_con_paths.h"
 #include "lineas.h"
+#include "skin/revision.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -332,8 +333,7 @@ QStringList Lineas_de_diferencia(const QString &skin_b, const Diferencia &d)
 {
     QStringList r;
     for (const Cambio &c : d.cambios)
-        r << Visible(QStringLiteral("%1: change: %2")
-                         .arg(c.linea > 0 ? QStringLiteral("%1:%2").arg(skin_b).arg(c.linea) : skin_b, c.mensaje));
+        r << Visible(QStringLiteral("%1: change: %2").arg(Lugar_de(skin_b, c.linea), c.mensaje));
     if (d.pixeles > 0) {
         QStringList cajas;
         for (const Region_cambiada &g : d.regiones)

@@ -355,11 +355,16 @@ Problema Problema_de_apertura(const QString &skin, const QString &motivo)
     return Con_motivo(0, Codigo::cannot_open, motivo, skin, motivo + QStringLiteral(": ") + skin);
 }
 
+QString Lugar_de(const QString &skin, int linea, int columna)
+{
+    if (linea <= 0)
+        return skin;
+    return QStringLiteral("%1:%2").arg(skin).arg(linea) + (columna > 0 ? QStringLiteral(":%1").arg(columna) : QString());
+}
+
 QString Linea_de_revision(const QString &skin, const Problema &p, bool color)
 {
-    QString donde = skin;
-    if (p.linea > 0)
-        donde += QStringLiteral(":%1").arg(p.linea) + (p.columna > 0 ? QStringLiteral(":%1").arg(p.columna) : QString());
+    const QString donde = Lugar_de(skin, p.linea, p.columna);
     // gcc's colours: the place bold, the severity word in its colour. A
     // backslash stays as it is: the line is for reading, not for parsing back.
     static const QString fin = QStringLiteral("\x1b[m\x1b[K");

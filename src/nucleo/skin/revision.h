@@ -60,6 +60,10 @@ struct Cuentas {
 };
 Cuentas Contar(const QVector<Problema> &problemas);
 
+// Where a line points: "SKIN:LINE:COL", "SKIN:LINE" with no column (0),
+// "SKIN" at no line (0).
+QString Lugar_de(const QString &skin, int linea, int columna = 0);
+
 // The form editors and CI annotators read, gcc's:
 // "SKIN:LINE:COL: error|warning|note: message [code]", with ":COL" left out
 // where no column means anything, and "SKIN: severity: message [code]" for
