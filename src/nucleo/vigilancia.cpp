@@ -253,24 +253,25 @@ namespace {
 // has changed even when it looks as it did: two saves within one tick of
 // the change time. A bare write (IN_MODIFY) is left to the look: its close
 // follows.
-QSet<QString> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas,
-                        uint32_t propia = IN_CLOSE_WRITE | IN_ATTRIB,
-                        uint32_t en_carpeta = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE)
+// Each such path with the events that named it, in one mask.
+QHash<QString, uint32_t> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas)
 {
-    QSet<QString> r;
+    constexpr uint32_t PROPIA = IN_CLOSE_WRITE | IN_ATTRIB;
+    constexpr uint32_t EN_CARPETA = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE;
+    QHash<QString, uint32_t> r;
     for (const Suceso &s : sucesos) {
         if (s.nombre.isEmpty()) {
-            if (vigiladas.contains(s.ruta) && (s.mascara & propia))
-                r.insert(s.ruta);
+            if (vigiladas.contains(s.ruta) && (s.mascara & PROPIA))
+                r[s.ruta] |= s.mascara & PROPIA;
             continue;
         }
-        if (!(s.mascara & en_carpeta))
+        if (!(s.mascara & EN_CARPETA))
             continue;
         for (auto it = vigiladas.cbegin(); it != vigiladas.cend(); ++it) {
             const qsizetype barra = it.key().lastIndexOf(QLatin1Char('/'));
             if (barra >= 0 && QStringView(it.key()).left(barra) == s.ruta
                 && QStringView(it.key()).mid(barra + 1).compare(s.nombre, Qt::CaseInsensitive) == 0)
-                r.insert(it.key());
+                r[it.key()] |= s.mascara & EN_CARPETA;
         }
     }
     return r;
@@ -282,7 +283,7 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
     // Every watched path is looked at again, whatever the events name.
     if (apagado_)
         return;
-    const QSet<QString> nombradas = Nombradas(sucesos, instantaneas_);
+    const QHash<QString, uint32_t> nombradas = Nombradas(sucesos, instantaneas_);
     // Folders that were missing may exist now; they enter the set anew.
     carpetas_.clear();
     Anadir_todo();
@@ -304,7 +305,8 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
     Anadir_todo();
     // A save that says it is done (its file closed after writing, or a new
     // file renamed into place) is read at once; any other change settles.
-    if (!Nombradas(sucesos, instantaneas_, IN_CLOSE_WRITE, IN_CLOSE_WRITE | IN_MOVED_TO).isEmpty())
+    if (std::any_of(nombradas.cbegin(), nombradas.cend(),
+                    [](uint32_t mascara) { return mascara & (IN_CLOSE_WRITE | IN_MOVED_TO); }))
         Recargar_ya();
     else
         Programar_recarga();
