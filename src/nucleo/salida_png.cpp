@@ -91,25 +91,13 @@ libdeflate_compressor *Compresor()
     thread_local Propio propio;
     return propio.c;
 }
-}  // namespace
 
-namespace {
-QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c);
-}
-
-QByteArray Png_de(const QImage &imagen) { return Png_con(imagen, Compresor()); }
-
-QByteArray Png_de_con_compresor_propio(const QImage &imagen)
-{
-    libdeflate_compressor *c = libdeflate_alloc_compressor(1);
-    QByteArray png = Png_con(imagen, c);
-    libdeflate_free_compressor(c);
-    return png;
-}
-
-namespace {
+// The PNG of imagen, deflated by c; through libpng where c cannot be had
+// or fails.
 QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c)
 {
+    if (!c)
+        return Png_de_libpng(imagen);
     const QImage img = imagen.format() == QImage::Format_RGB32 ? imagen : imagen.convertToFormat(QImage::Format_RGB32);
     const int ancho = img.width(), alto = img.height();
     // The rows as PNG holds them: a filter byte (none), then R, G, B a pixel.
@@ -124,8 +112,6 @@ QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c)
             *o++ = char(qBlue(p[x]));
         }
     }
-    if (!c)
-        return Png_de_libpng(img);
     QByteArray idat(qsizetype(libdeflate_zlib_compress_bound(c, size_t(filas.size()))), Qt::Uninitialized);
     const size_t n = libdeflate_zlib_compress(c, filas.constData(), size_t(filas.size()), idat.data(), size_t(idat.size()));
     if (n == 0)
@@ -143,5 +129,15 @@ QByteArray Png_con(const QImage &imagen, libdeflate_compressor *c)
 }
 
 }  // namespace
+
+QByteArray Png_de(const QImage &imagen) { return Png_con(imagen, Compresor()); }
+
+QByteArray Png_de_con_compresor_propio(const QImage &imagen)
+{
+    libdeflate_compressor *c = libdeflate_alloc_compressor(1);
+    QByteArray png = Png_con(imagen, c);
+    libdeflate_free_compressor(c);
+    return png;
+}
 
 }  // namespace zarvel
