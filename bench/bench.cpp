@@ -307,10 +307,12 @@ QByteArray Png_de_spng(const QImage &imagen)
     return png;
 }
 
-QImage Pantalla_de_prueba()
+// The full example's screen, drawn once: the picture the PNG pairs encode.
+const QImage &Pantalla_de_prueba()
 {
-    const Carga c = Cargar_y_componer(skin_completa(), Opciones_de_diseno(), Escena_inicial(), {}, momento);
-    return c.escena.Renderizar_pantalla(1);
+    static const QImage pantalla =
+        Cargar_y_componer(skin_completa(), Opciones_de_diseno(), Escena_inicial(), {}, momento).escena.Renderizar_pantalla(1);
+    return pantalla;
 }
 
 QImage Hoja_de_prueba()
@@ -614,30 +616,24 @@ void Registrar_todo()
     // Why a card's PNG is deflated by libdeflate in one call: against
     // libpng with zlib at the same level and filter.
     Registrar_par("png_libdeflate_vs_libpng", 1, Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de(Pantalla_de_prueba()).size());
                   }),
                   Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de_libpng(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de_libpng(Pantalla_de_prueba()).size());
                   }),
                   401);
     Registrar_par("png_libdeflate_vs_libspng", 1, Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de(Pantalla_de_prueba()).size());
                   }),
                   Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de_spng(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de_spng(Pantalla_de_prueba()).size());
                   }),
                   401);
     Registrar_par("png_compresor_por_hilo_vs_por_ficha", 1, Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de(Pantalla_de_prueba()).size());
                   }),
                   Cronometrado([] {
-                      static const QImage pantalla = Pantalla_de_prueba();
-                      benchmark::DoNotOptimize(Png_de_con_compresor_propio(pantalla).size());
+                      benchmark::DoNotOptimize(Png_de_con_compresor_propio(Pantalla_de_prueba()).size());
                   }),
                   401);
     if (!Paquete_completo().isEmpty()) {
