@@ -680,8 +680,9 @@ void Registrar_todo()
                       Carga a = dos[0], b = dos[1];
                       Componer_carga(a, momento);
                       Componer_carga(b, momento);
-                      benchmark::DoNotOptimize(a.escena.Renderizar_pantalla(1).constBits());
-                      benchmark::DoNotOptimize(b.escena.Renderizar_pantalla(1).constBits());
+                      const QImage x = a.escena.Renderizar_pantalla(1), y = b.escena.Renderizar_pantalla(1);
+                      benchmark::DoNotOptimize(x.constBits());
+                      benchmark::DoNotOptimize(y.constBits());
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15,

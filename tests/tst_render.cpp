@@ -647,10 +647,13 @@ private slots:
         QCOMPARE(r.codigo, salida);
         // Each line after "B", the pixel line as "pixels".
         QStringList vistas;
+        QString linea_de_pixeles;
         const QString nombre_b = b + (cambio == "zip" ? "/full.skin" : "");
         for (const QString &l : QString::fromUtf8(r.salida).split('\n', Qt::SkipEmptyParts)) {
             QVERIFY2(l.startsWith(nombre_b + ":"), qPrintable(l));
             const QString resto = l.mid(nombre_b.size() + 1);
+            if (resto.contains(" pixels changed in "))
+                linea_de_pixeles = resto;
             vistas << (resto.contains(" pixels changed in ") ? QStringLiteral("pixels") : resto);
         }
         QCOMPARE(vistas, lineas);
@@ -669,6 +672,47 @@ private slots:
                 marcadas += distinto;
             }
         QCOMPARE(marcadas > 0, salida == 3 && lineas.contains("pixels"));
+        if (marcadas > 0)
+            QCOMPARE(linea_de_pixeles, Regiones_esperadas(x, y));
+    }
+
+    // The pixel line for two screens, from their 8-connected regions of
+    // changed pixels found here by a plain flood over the whole screen.
+    static QString Regiones_esperadas(const QImage &x, const QImage &y)
+    {
+        const auto distinto = [&](int c, int f) { return (x.pixel(c, f) & 0xFFFFFF) != (y.pixel(c, f) & 0xFFFFFF); };
+        QSet<int> vistos;
+        QStringList cajas;
+        int total = 0;
+        for (int f = 0; f < 320; ++f)
+            for (int c = 0; c < 240; ++c) {
+                if (!distinto(c, f) || vistos.contains(f * 240 + c))
+                    continue;
+                QRect caja(c, f, 1, 1);
+                QList<QPoint> pendientes{{c, f}};
+                vistos.insert(f * 240 + c);
+                while (!pendientes.isEmpty()) {
+                    const QPoint p = pendientes.takeLast();
+                    ++total;
+                    caja |= QRect(p, QSize(1, 1));
+                    for (int dy = -1; dy <= 1; ++dy)
+                        for (int dx = -1; dx <= 1; ++dx) {
+                            const QPoint q = p + QPoint(dx, dy);
+                            if (QRect(0, 0, 240, 320).contains(q) && distinto(q.x(), q.y())
+                                && !vistos.contains(q.y() * 240 + q.x())) {
+                                vistos.insert(q.y() * 240 + q.x());
+                                pendientes << q;
+                            }
+                        }
+                }
+                cajas << QStringLiteral("%1 x %2 at %3, %4").arg(caja.width()).arg(caja.height()).arg(caja.x()).arg(caja.y());
+            }
+        return QStringLiteral(" change: %1 pixel%2 changed in %3 region%4: %5")
+            .arg(total)
+            .arg(total == 1 ? "" : "s")
+            .arg(cajas.size())
+            .arg(cajas.size() == 1 ? "" : "s")
+            .arg(cajas.join("; "));
     }
 
     void png_valido()

@@ -119,12 +119,14 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
     if (!a.visible)
         return {};
     QStringList partes;
-    const QString tamanos = QStringLiteral("%1 x %2, was %3 x %4").arg(b.width).arg(b.height).arg(a.width).arg(a.height);
+    const auto tamanos = [&] {
+        return QStringLiteral("%1 x %2, was %3 x %4").arg(b.width).arg(b.height).arg(a.width).arg(a.height);
+    };
     if (h != 0)
-        partes << QStringLiteral("was resized: ") + tamanos;
+        partes << QStringLiteral("was resized: ") + tamanos();
     else if (w != 0)
         partes << QStringLiteral("is %1 px %2: ").arg(std::abs(w)).arg(QLatin1String(w > 0 ? "wider" : "narrower"))
-                + tamanos;
+                + tamanos();
     if (x)
         partes << QStringLiteral("moved %1 px %2").arg(Px(x), QLatin1String(x < 0 ? "left" : "right"));
     if (y)
@@ -192,6 +194,8 @@ void Diferenciar_piezas(const Carga &a, const Carga &b, QVector<Cambio> &cambios
 
 QString Hex(Color_skin c) { return QStringLiteral("%1").arg(uint32_t(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
 QString Si_no(bool v) { return QLatin1String(v ? "true" : "false"); }
+QString Numero(int16_t n) { return QString::number(n); }
+QString Tal_cual(const QString &s) { return s; }
 
 void Cambiar(const Carga &b, QVector<Cambio> &cambios, const char *clave, const QString &que, const QString &antes,
              const QString &despues)
@@ -207,15 +211,27 @@ void Cambiar(const Carga &b, QVector<Cambio> &cambios, const char *clave, const 
                     {}});
 }
 
+// Values are written out only when they differ: most of a review's values
+// do not, and a diff is meant to cost little beyond drawing the two screens.
+template <class T, class Texto>
+void Cambiar_si(const Carga &b, QVector<Cambio> &cambios, const char *clave, const char *que, const T &x, const T &y,
+                Texto texto)
+{
+    if (!(x == y))
+        Cambiar(b, cambios, clave, QLatin1String(que), texto(x), texto(y));
+}
+
 void Diferenciar_fuente(const Carga &b, QVector<Cambio> &cambios, const char *clave, const Fuente_skin &x,
                         const Fuente_skin &y)
 {
-    Cambiar(b, cambios, clave, QStringLiteral("name"), x.nombre, y.nombre);
-    Cambiar(b, cambios, clave, QStringLiteral("size"), QString::number(x.tamano), QString::number(y.tamano));
-    Cambiar(b, cambios, clave, QStringLiteral("colour"), Hex(x.color), Hex(y.color));
-    Cambiar(b, cambios, clave, QStringLiteral("bold"), Si_no(x.negrita), Si_no(y.negrita));
-    Cambiar(b, cambios, clave, QStringLiteral("italic"), Si_no(x.cursiva), Si_no(y.cursiva));
-    Cambiar(b, cambios, clave, QStringLiteral("shadow"), Si_no(x.sombra), Si_no(y.sombra));
+    if (x == y)
+        return;
+    Cambiar_si(b, cambios, clave, "name", x.nombre, y.nombre, Tal_cual);
+    Cambiar_si(b, cambios, clave, "size", x.tamano, y.tamano, Numero);
+    Cambiar_si(b, cambios, clave, "colour", x.color, y.color, Hex);
+    Cambiar_si(b, cambios, clave, "bold", x.negrita, y.negrita, Si_no);
+    Cambiar_si(b, cambios, clave, "italic", x.cursiva, y.cursiva, Si_no);
+    Cambiar_si(b, cambios, clave, "shadow", x.sombra, y.sombra, Si_no);
 }
 
 // TODAYTHEME as written: its resolved path from its skin's folder, so the
@@ -226,6 +242,8 @@ QString Tema(const Carga &c, const QString &skin)
     return ruta.isEmpty() ? ruta : QDir(Carpeta_de_path(skin)).relativeFilePath(ruta);
 }
 
+QString Modo(const QString &bgmode) { return bgmode.trimmed().toUpper(); }
+
 void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b,
                         QVector<Cambio> &cambios)
 {
@@ -233,11 +251,11 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
     Diferenciar_fuente(b, cambios, "TITLEFONT", x.fuente_titulo, y.fuente_titulo);
     Diferenciar_fuente(b, cambios, "CLOCKFONT", x.fuente_reloj, y.fuente_reloj);
     Diferenciar_fuente(b, cambios, "SMALLCLOCKFONT", x.fuente_reloj_pequeno, y.fuente_reloj_pequeno);
-    Cambiar(b, cambios, "SOLIDCOLOR", QString(), Hex(x.color_solido), Hex(y.color_solido));
-    Cambiar(b, cambios, "LEFTGRAD", QString(), Hex(x.color_degradado_izquierdo), Hex(y.color_degradado_izquierdo));
-    Cambiar(b, cambios, "RIGHTGRAD", QString(), Hex(x.color_degradado_derecho), Hex(y.color_degradado_derecho));
-    Cambiar(b, cambios, "BGMODE", QString(), x.texto(Clave_texto::BGMODE).trimmed().toUpper(),
-            y.texto(Clave_texto::BGMODE).trimmed().toUpper());
+    Cambiar_si(b, cambios, "SOLIDCOLOR", "", x.color_solido, y.color_solido, Hex);
+    Cambiar_si(b, cambios, "LEFTGRAD", "", x.color_degradado_izquierdo, y.color_degradado_izquierdo, Hex);
+    Cambiar_si(b, cambios, "RIGHTGRAD", "", x.color_degradado_derecho, y.color_degradado_derecho, Hex);
+    // " solid" and "SOLID" name one mode: Cambiar compares them as read.
+    Cambiar_si(b, cambios, "BGMODE", "", x.texto(Clave_texto::BGMODE), y.texto(Clave_texto::BGMODE), Modo);
     for (const auto &[que, p, q] : {std::tuple{"battery colours", &x.colores_bateria, &y.colores_bateria},
                                     std::tuple{"memory colours", &x.colores_memoria, &y.colores_memoria}}) {
         int distintos = 0;
@@ -248,61 +266,79 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
                             QStringLiteral("CUSTOMBATTERYCOLOR"),
                             QStringLiteral("%1: %2 of 11 changed").arg(QLatin1String(que)).arg(distintos), {}});
     }
-    Cambiar(b, cambios, "TODAYTHEME", QString(), Tema(a, skin_a), Tema(b, skin_b));
+    // The same resolved path from the same folder is the same value.
+    if (x.texto(Clave_texto::TODAYTHEME) != y.texto(Clave_texto::TODAYTHEME)
+        || Carpeta_de_path(skin_a) != Carpeta_de_path(skin_b))
+        Cambiar(b, cambios, "TODAYTHEME", QString(), Tema(a, skin_a), Tema(b, skin_b));
 }
 
-// The changed pixels of the two screens, and their 8-connected regions. A
-// row the two share is told by memcmp, at memory speed; only the changed
-// pixels are visited after that.
+// The changed pixels of the two screens, and their 8-connected regions. The
+// screens are told apart by memcmp, at memory speed, a whole screen first
+// and then its rows; only the changed pixels are visited after that, and
+// the marks are made only when there is a change.
 void Diferenciar_pixeles(Diferencia &d)
 {
     const QImage &x = d.pantalla_a, &y = d.pantalla_b;
     const int w = x.width(), h = x.height();
-    d.marcadas = QImage(w, h, QImage::Format_Grayscale8);
-    d.marcadas.fill(0);
-    std::vector<int> cambiados;
+    const size_t fila_bytes = size_t(w) * sizeof(QRgb);
+    if (x.bytesPerLine() == qsizetype(fila_bytes) && y.bytesPerLine() == qsizetype(fila_bytes)
+        && std::memcmp(x.constBits(), y.constBits(), fila_bytes * size_t(h)) == 0)
+        return;
+    struct Punto {
+        int x, y;
+    };
+    std::vector<Punto> cambiados;
     for (int fila = 0; fila < h; ++fila) {
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(fila));
         const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(fila));
-        if (std::memcmp(p, q, size_t(w) * sizeof(QRgb)) == 0)
+        if (std::memcmp(p, q, fila_bytes) == 0)
             continue;
-        uchar *m = d.marcadas.scanLine(fila);
         for (int col = 0; col < w; ++col)
-            if ((p[col] ^ q[col]) & 0xFFFFFF) {
-                m[col] = 255;
-                cambiados.push_back(fila * w + col);
-            }
+            if ((p[col] ^ q[col]) & 0xFFFFFF)
+                cambiados.push_back({col, fila});
     }
     d.pixeles = int(cambiados.size());
-    // 128: already in a region.
+    if (cambiados.empty())
+        return;
+    // The marks cover only the box of what changed: a review's change is
+    // small, and a screen-sized buffer made for each diff was most of its cost.
+    int x0 = w, x1 = -1, y0 = cambiados.front().y, y1 = cambiados.back().y;
+    for (const Punto &c : cambiados)
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+    d.zona_marcada = QRect(QPoint(x0, y0), QPoint(x1, y1));
+    d.marcadas = QImage(d.zona_marcada.size(), QImage::Format_Grayscale8);
+    d.marcadas.fill(0);
     uchar *const bits = d.marcadas.bits();
     const qsizetype linea = d.marcadas.bytesPerLine();
-    std::vector<int> pila;
-    for (const int inicio : cambiados) {
-        if (bits[qsizetype(inicio / w) * linea + inicio % w] != 255)
+    const auto marca = [&](int px, int py) -> uchar & { return bits[qsizetype(py - y0) * linea + (px - x0)]; };
+    for (const Punto &c : cambiados)
+        marca(c.x, c.y) = 255;
+    // 128: already in a region.
+    std::vector<Punto> pila;
+    for (const Punto &inicio : cambiados) {
+        if (marca(inicio.x, inicio.y) != 255)
             continue;
         Region_cambiada r;
-        int x0 = inicio % w, x1 = x0, y0 = inicio / w, y1 = y0;
-        bits[qsizetype(y0) * linea + x0] = 128;
+        int rx0 = inicio.x, rx1 = rx0, ry0 = inicio.y, ry1 = ry0;
+        marca(rx0, ry0) = 128;
         pila.push_back(inicio);
         while (!pila.empty()) {
-            const int j = pila.back();
+            const Punto j = pila.back();
             pila.pop_back();
             ++r.pixeles;
-            const int px = j % w, py = j / w;
-            x0 = std::min(x0, px), x1 = std::max(x1, px), y0 = std::min(y0, py), y1 = std::max(y1, py);
-            for (int ny = std::max(py - 1, 0); ny <= std::min(py + 1, h - 1); ++ny)
-                for (int nx = std::max(px - 1, 0); nx <= std::min(px + 1, w - 1); ++nx)
-                    if (uchar &v = bits[qsizetype(ny) * linea + nx]; v == 255) {
+            rx0 = std::min(rx0, j.x), rx1 = std::max(rx1, j.x), ry0 = std::min(ry0, j.y), ry1 = std::max(ry1, j.y);
+            for (int ny = std::max(j.y - 1, y0); ny <= std::min(j.y + 1, y1); ++ny)
+                for (int nx = std::max(j.x - 1, x0); nx <= std::min(j.x + 1, x1); ++nx)
+                    if (uchar &v = marca(nx, ny); v == 255) {
                         v = 128;
-                        pila.push_back(ny * w + nx);
+                        pila.push_back({nx, ny});
                     }
         }
-        r.caja = QRect(QPoint(x0, y0), QPoint(x1, y1));
+        r.caja = QRect(QPoint(rx0, ry0), QPoint(rx1, ry1));
         d.regiones.append(r);
     }
-    for (const int i : cambiados)
-        bits[qsizetype(i / w) * linea + i % w] = 255;
+    for (const Punto &c : cambiados)
+        marca(c.x, c.y) = 255;
 }
 
 QString Caja(const QRect &r)
@@ -374,6 +410,14 @@ QByteArray Diferencia_en_json(const QString &skin_a, const QString &skin_b, cons
         .toJson(QJsonDocument::Compact);
 }
 
+namespace {
+bool Marcada(const Diferencia &d, int x, int y)
+{
+    return d.zona_marcada.contains(x, y)
+        && d.marcadas.constScanLine(y - d.zona_marcada.top())[x - d.zona_marcada.left()] != 0;
+}
+}  // namespace
+
 QImage Imagen_de_diferencia(const Diferencia &d, int escala)
 {
     const QImage &x = d.pantalla_a, &y = d.pantalla_b;
@@ -382,10 +426,9 @@ QImage Imagen_de_diferencia(const Diferencia &d, int escala)
     for (int fila = 0; fila < x.height(); ++fila) {
         const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(fila));
         auto *q = reinterpret_cast<QRgb *>(dif.scanLine(fila));
-        const uchar *m = d.marcadas.constScanLine(fila);
         for (int col = 0; col < x.width(); ++col) {
             const int gris = 128 + qGray(p[col]) / 4;  // dimmed: the marks stand out
-            q[col] = m[col] ? MARCA : qRgb(gris, gris, gris);
+            q[col] = Marcada(d, col, fila) ? MARCA : qRgb(gris, gris, gris);
         }
     }
     for (const Region_cambiada &g : d.regiones) {
@@ -394,7 +437,7 @@ QImage Imagen_de_diferencia(const Diferencia &d, int escala)
             for (int col = marco.left(); col <= marco.right(); ++col) {
                 const bool borde = fila == marco.top() || fila == marco.bottom() || col == marco.left()
                     || col == marco.right();
-                if (borde && dif.rect().contains(col, fila) && !d.marcadas.constScanLine(fila)[col])
+                if (borde && dif.rect().contains(col, fila) && !Marcada(d, col, fila))
                     reinterpret_cast<QRgb *>(dif.scanLine(fila))[col] = MARCO;
             }
     }

@@ -29,7 +29,10 @@ struct Diferencia {
     QVector<Cambio> cambios;  // in piece order, then the model's values
     int pixeles = 0;  // of the 240 x 320 screen
     QVector<Region_cambiada> regiones;
-    QImage marcadas;  // 240 x 320, Format_Grayscale8: 255 where the screens differ
+    // Format_Grayscale8 over zona_marcada (screen pixels, the box of every
+    // changed pixel; empty when none): 255 where the screens differ.
+    QRect zona_marcada;
+    QImage marcadas;
     QImage pantalla_a, pantalla_b;  // the two screens compared, as RGB32
     bool hay() const { return !cambios.isEmpty() || pixeles > 0; }
 };
