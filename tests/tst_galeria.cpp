@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QScopeGuard>
 #include <QRandomGenerator>
@@ -175,7 +177,9 @@ private slots:
                  Leer(d.filePath("g/index.html")).constData());
         const QJsonObject resumen =
             QJsonDocument::fromJson(Leer(d.filePath("g/gallery.json"))).object().value("summary").toObject();
-        QCOMPARE(resumen, (QJsonObject{{"skins", 3}, {"with_errors", 1}, {"with_warnings", 0}, {"not_opened", 1}}));
+        QCOMPARE(resumen, (QJsonObject{{"skins", 3}, {"with_errors", 1}, {"with_warnings", 0}, {"not_opened", 1},
+                              {"same", QJsonValue::Null}, {"changed", QJsonValue::Null}, {"new", QJsonValue::Null},
+                              {"removed", QJsonValue::Null}}));
     }
 
     void un_nombre_con_marcas_de_plantilla()
@@ -622,6 +626,105 @@ private slots:
         QVERIFY2(p.exitCode() == 0, dicho.constData());
         if (dicho.contains("SKIP axe: "))
             QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
+    }
+
+    void contra_una_linea_base()
+    {
+        // A review of a collection: each card marked against an earlier
+        // gallery, drawn as that gallery was, and the page in a browser.
+        QTemporaryDir d;
+        const QString src = d.filePath("src");
+        for (int i = 0; i < 4; ++i)
+            Skin_generada(src + QStringLiteral("/s%1").arg(i), QStringLiteral("s%1.skin").arg(i), i);
+        const QString g1 = d.filePath("g1"), g2 = d.filePath("g2");
+        QCOMPARE(Ejecutar({"--gallery", g1, "--at", a_las, "--hide", "clock", src}).codigo, 0);
+        // s1 recoloured, s2 gone, s9 new, s0 and s3 as they were.
+        QByteArray s1 = Leer(src + "/s1/s1.skin");
+        Escribir(src + "/s1/s1.skin", s1.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        QVERIFY(QDir(src + "/s2").removeRecursively());
+        Skin_generada(src + "/s9", "s9.skin", 9);
+        // Drawn as the baseline was: its moment and its --hide, not given here.
+        const Resultado r = Ejecutar({"--gallery", g2, "--baseline", g1, src});
+        QCOMPARE(r.codigo, 0);
+        QVERIFY2(r.errores.endsWith(", 1 changed, 1 new, 1 removed\n"), r.errores.constData());
+        const QJsonObject j1 = QJsonDocument::fromJson(Leer(g1 + "/gallery.json")).object();
+        const QJsonObject j = QJsonDocument::fromJson(Leer(g2 + "/gallery.json")).object();
+        QCOMPARE(j["options"].toObject(), j1["options"].toObject());
+        QCOMPARE(j["options"].toObject()["hide"].toString(), "clock");
+        QHash<QString, QString> antes;  // each skin's screen in g1
+        for (const QJsonValue &v : j1["skins"].toArray())
+            antes.insert(v.toObject()["skin"].toString(), v.toObject()["png"].toString());
+        QStringList marcas;
+        QJsonObject cambiada, quitada;
+        for (const QJsonValue &v : j["skins"].toArray()) {
+            const QJsonObject s = v.toObject();
+            marcas << s["skin"].toString() + " " + s["change"].toString();
+            if (s["change"] == "changed")
+                cambiada = s;
+            if (s["change"] == "removed")
+                quitada = s;
+            if (s["change"] == "same")  // drawn alike: the same bytes as the baseline's
+                QCOMPARE(Leer(g2 + "/" + s["png"].toString()), Leer(g1 + "/" + antes.value(s["skin"].toString())));
+        }
+        QCOMPARE(marcas, (QStringList{"src/s0/s0.skin same", "src/s1/s1.skin changed", "src/s3/s3.skin same",
+                                      "src/s9/s9.skin new", "src/s2/s2.skin removed"}));
+        const QJsonObject resumen = j["summary"].toObject();
+        QCOMPARE(QList<int>({resumen["same"].toInt(), resumen["changed"].toInt(), resumen["new"].toInt(),
+                             resumen["removed"].toInt(), resumen["skins"].toInt()}),
+                 QList<int>({2, 1, 1, 1, 4}));
+        // The changed card names what changed, as --diff does, and has its picture.
+        const QStringList lineas = cambiada["changes"].toVariant().toStringList();
+        QCOMPARE(lineas.mid(0, 2), (QStringList{"src/s1/s1.skin:6: change: TITLEFONT (lbl_titulo_n) kept its place "
+                                                "with other pixels",
+                                                "src/s1/s1.skin:6: change: TITLEFONT colour FFFFFF \u2192 FFE0A0"}));
+        QVERIFY(lineas.value(2).contains(" pixels changed in "));
+        QCOMPARE(QImage(g2 + "/" + cambiada["diff"].toString()).size(), QSize(720, 320));
+        // A removed card keeps its old screen, copied into DIR.
+        QCOMPARE(Leer(g2 + "/" + quitada["png"].toString()), Leer(g1 + "/" + antes.value("src/s2/s2.skin")));
+        // No absolute path in the layouts either.
+        QVERIFY(!Leer(g2 + "/gallery.json").contains(d.path().toUtf8()));
+        // --strict fails on an unreviewed change; a drawing option unlike the
+        // baseline's is bad usage, named.
+        QCOMPARE(Ejecutar({"--gallery", d.filePath("g3"), "--baseline", g1, "--strict", src}).codigo, 3);
+        const Resultado otra = Ejecutar({"--gallery", d.filePath("g4"), "--baseline", g1, "--hide", "menu", src});
+        QCOMPARE(otra.codigo, 2);
+        QVERIFY2(otra.errores.contains("--hide menu (the baseline's: clock)"), otra.errores.constData());
+        QVERIFY(!QFile::exists(d.filePath("g4")));
+        // A baseline of an older version has no layouts: pixels only.
+        QJsonObject vieja = j1;
+        QJsonArray sin_disposicion;
+        for (const QJsonValue &v : vieja["skins"].toArray()) {
+            QJsonObject s = v.toObject();
+            s.remove("layout");
+            sin_disposicion.append(s);
+        }
+        vieja["skins"] = sin_disposicion;
+        Escribir(g1 + "/gallery.json", QJsonDocument(vieja).toJson());
+        QCOMPARE(Ejecutar({"--gallery", d.filePath("g5"), "--baseline", g1, src}).codigo, 0);
+        for (const QJsonValue &v : QJsonDocument::fromJson(Leer(d.filePath("g5/gallery.json"))).object()["skins"].toArray())
+            if (v.toObject()["change"] == "changed") {
+                const QStringList solo = v.toObject()["changes"].toVariant().toStringList();
+                QCOMPARE(solo.size(), 1);
+                QVERIFY(solo[0].contains(" pixels changed in "));
+            }
+        // In the browser, before the gallery is run again over itself.
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                {Fuente_del_proyecto() + "/tests/galeria_linea_base.py", g2});
+        const bool navegador = p.waitForStarted();
+        if (navegador)
+            QVERIFY(p.waitForFinished(120000));
+        const QByteArray dicho = p.readAll();
+        QVERIFY2(!navegador || p.exitCode() == 0 || p.exitCode() == 77, dicho.constData());
+        // Over itself: every card the same, the removed one gone for good.
+        QCOMPARE(Ejecutar({"--gallery", g2, "--baseline", g2, "--strict", src}).codigo, 0);
+        const QJsonObject otra_vez = QJsonDocument::fromJson(Leer(g2 + "/gallery.json")).object()["summary"].toObject();
+        QCOMPARE(QList<int>({otra_vez["same"].toInt(), otra_vez["removed"].toInt()}), QList<int>({4, 0}));
+        if (!navegador)
+            QSKIP("python3 is not installed: the page was not tried in a browser");
+        if (p.exitCode() == 77)
+            QSKIP(dicho.trimmed().constData());
     }
 
     void en_un_navegador()

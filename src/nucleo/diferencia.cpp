@@ -1,6 +1,7 @@
 #include "diferencia.h"
 
 #include "Trabajo_con_paths.h"
+#include "disposicion.h"
 #include "lineas.h"
 #include "skin/revision.h"
 
@@ -9,9 +10,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace zarvel {
@@ -93,6 +97,31 @@ bool Mismos_pixeles(const Pieza_con_claves &p, const Carga &a, const Carga &b)
     return (con_bitmap || x.imagen == y.imagen) && x.caption == y.caption && x.fuente == y.fuente && x.color == y.color;
 }
 
+// Whether a piece that kept its place shows the same pixels in both.
+using Mismos = std::function<bool(const Pieza_con_claves &)>;
+
+// The same from the two screens alone, for an earlier gallery's card: its
+// layout and its picture are all it kept, no bitmaps. What a piece shows is
+// its place less what the pieces above it cover in either load: a title
+// drawn over the band is the title's change, not the band's.
+bool Mismo_recorte(const Pieza_con_claves &p, const Carga &a, const Carga &b, const QImage &x, const QImage &y)
+{
+    if (a.escena[p.id].caption != b.escena[p.id].caption)
+        return false;
+    const QPoint origen = Escena::interior().topLeft();
+    QRegion zona = QRegion(a.escena[p.id].rect().toAlignedRect().translated(-origen)).intersected(x.rect());
+    for (int i = int(p.id) + 1; i < NUM_PIEZAS; ++i)
+        for (const Carga *c : {&a, &b})
+            if (const Pieza &encima = c->escena[Id_pieza(i)]; encima.visible)
+                zona -= encima.rect().toAlignedRect().translated(-origen);
+    for (const QRect &r : zona)
+        for (int fila = r.top(); fila <= r.bottom(); ++fila)
+            if (std::memcmp(x.constScanLine(fila) + r.left() * sizeof(QRgb), y.constScanLine(fila) + r.left() * sizeof(QRgb),
+                            size_t(r.width()) * sizeof(QRgb)))
+                return false;
+    return true;
+}
+
 QString Nombre(const Pieza_con_claves &p, const QString &clave)
 {
     const QString pieza = QLatin1String(Escena::nombre(p.id));
@@ -102,7 +131,7 @@ QString Nombre(const Pieza_con_claves &p, const QString &clave)
 QString Px(double d) { return QString::number(std::abs(d)); }
 
 // What became of one piece, or empty when nothing.
-QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Carga &cb)
+QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Carga &cb, const Mismos &mismos)
 {
     const Pieza &a = ca.escena[pieza.id], &b = cb.escena[pieza.id];
     const double x = b.left - a.left, y = b.top - a.top;
@@ -131,7 +160,7 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
         partes << QStringLiteral("moved %1 px %2").arg(Px(x), QLatin1String(x < 0 ? "left" : "right"));
     if (y)
         partes << QStringLiteral("moved %1 px %2").arg(Px(y), QLatin1String(y < 0 ? "up" : "down"));
-    if (partes.isEmpty() && !Mismos_pixeles(pieza, ca, cb))
+    if (partes.isEmpty() && !mismos(pieza))
         partes << QStringLiteral("kept its place with other pixels");
     return partes.join(QStringLiteral("; "));
 }
@@ -139,13 +168,13 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
 // The pieces, in piece order. A right-hand piece of the same size and
 // pixels that moved left by exactly what the pieces to its right grew is
 // told on the line of the nearest of them that changed width.
-void Diferenciar_piezas(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
+void Diferenciar_piezas(const Carga &a, const Carga &b, const Mismos &mismos, QVector<Cambio> &cambios)
 {
     const size_t n = std::size(PIEZAS);
     std::vector<int> de_pieza(n, -1);  // its change's index in propios
     QVector<Cambio> propios;
     for (size_t i = 0; i < n; ++i) {
-        const QString que = Cambio_de_pieza(PIEZAS[i], a, b);
+        const QString que = Cambio_de_pieza(PIEZAS[i], a, b, mismos);
         if (que.isEmpty())
             continue;
         const auto [clave, linea] = Clave_de(b, PIEZAS[i]);
@@ -170,7 +199,7 @@ void Diferenciar_piezas(const Carga &a, const Carga &b, QVector<Cambio> &cambios
         const Pieza &pa = a.escena[PIEZAS[i].id], &pb = b.escena[PIEZAS[i].id];
         const int ancho = (pb.visible ? pb.width : 0) - (pa.visible ? pa.width : 0);
         if (causa >= 0 && de_pieza[i] >= 0 && pa.visible && pb.visible && ancho == 0 && pa.height == pb.height
-            && pa.top == pb.top && crecido != 0 && pb.left - pa.left == -crecido && Mismos_pixeles(PIEZAS[i], a, b)) {
+            && pa.top == pb.top && crecido != 0 && pb.left - pa.left == -crecido && mismos(PIEZAS[i])) {
             const auto [clave, linea] = Clave_de(b, PIEZAS[i]);
             propios[causa].arrastradas << QStringLiteral("%1 %2 px %3")
                                               .arg(Nombre(PIEZAS[i], clave), Px(crecido),
@@ -244,18 +273,13 @@ QString Tema(const Carga &c, const QString &skin)
 
 QString Modo(const QString &bgmode) { return bgmode.trimmed().toUpper(); }
 
-void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b,
-                        QVector<Cambio> &cambios)
+// What a layout records of the model: the three fonts and the two colour tables.
+void Diferenciar_fuentes_y_colores(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
 {
     const Modelo_skin &x = a.modelo, &y = b.modelo;
     Diferenciar_fuente(b, cambios, "TITLEFONT", x.fuente_titulo, y.fuente_titulo);
     Diferenciar_fuente(b, cambios, "CLOCKFONT", x.fuente_reloj, y.fuente_reloj);
     Diferenciar_fuente(b, cambios, "SMALLCLOCKFONT", x.fuente_reloj_pequeno, y.fuente_reloj_pequeno);
-    Cambiar_si(b, cambios, "SOLIDCOLOR", "", x.color_solido, y.color_solido, Hex);
-    Cambiar_si(b, cambios, "LEFTGRAD", "", x.color_degradado_izquierdo, y.color_degradado_izquierdo, Hex);
-    Cambiar_si(b, cambios, "RIGHTGRAD", "", x.color_degradado_derecho, y.color_degradado_derecho, Hex);
-    // " solid" and "SOLID" name one mode: Cambiar compares them as read.
-    Cambiar_si(b, cambios, "BGMODE", "", x.texto(Clave_texto::BGMODE), y.texto(Clave_texto::BGMODE), Modo);
     for (const auto &[que, p, q] : {std::tuple{"battery colours", &x.colores_bateria, &y.colores_bateria},
                                     std::tuple{"memory colours", &x.colores_memoria, &y.colores_memoria}}) {
         int distintos = 0;
@@ -266,6 +290,18 @@ void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, c
                             QStringLiteral("CUSTOMBATTERYCOLOR"),
                             QStringLiteral("%1: %2 of 11 changed").arg(QLatin1String(que)).arg(distintos), {}});
     }
+}
+
+void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b,
+                        QVector<Cambio> &cambios)
+{
+    const Modelo_skin &x = a.modelo, &y = b.modelo;
+    Diferenciar_fuentes_y_colores(a, b, cambios);
+    Cambiar_si(b, cambios, "SOLIDCOLOR", "", x.color_solido, y.color_solido, Hex);
+    Cambiar_si(b, cambios, "LEFTGRAD", "", x.color_degradado_izquierdo, y.color_degradado_izquierdo, Hex);
+    Cambiar_si(b, cambios, "RIGHTGRAD", "", x.color_degradado_derecho, y.color_degradado_derecho, Hex);
+    // " solid" and "SOLID" name one mode: Cambiar compares them as read.
+    Cambiar_si(b, cambios, "BGMODE", "", x.texto(Clave_texto::BGMODE), y.texto(Clave_texto::BGMODE), Modo);
     // The same resolved path from the same folder is the same value.
     if (x.texto(Clave_texto::TODAYTHEME) != y.texto(Clave_texto::TODAYTHEME)
         || Carpeta_de_path(skin_a) != Carpeta_de_path(skin_b))
@@ -359,8 +395,24 @@ Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pant
     Diferencia d;
     d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
     d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
-    Diferenciar_piezas(a, b, d.cambios);
+    Diferenciar_piezas(a, b, [&](const Pieza_con_claves &p) { return Mismos_pixeles(p, a, b); }, d.cambios);
     Diferenciar_modelo(a, skin_a, b, skin_b, d.cambios);
+    Diferenciar_pixeles(d);
+    return d;
+}
+
+Diferencia Diferenciar_con_base(const QJsonObject &disposicion_a, const QImage &pantalla_a, const Carga &b,
+                                const QImage &pantalla_b)
+{
+    Diferencia d;
+    d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
+    d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
+    if (const std::optional<Carga> a = Carga_de_disposicion(disposicion_a)) {
+        Diferenciar_piezas(
+            *a, b, [&](const Pieza_con_claves &p) { return Mismo_recorte(p, *a, b, d.pantalla_a, d.pantalla_b); },
+            d.cambios);
+        Diferenciar_fuentes_y_colores(*a, b, d.cambios);
+    }
     Diferenciar_pixeles(d);
     return d;
 }

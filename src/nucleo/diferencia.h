@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QJsonObject>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,11 @@ Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, co
 // The same over the two screens the caller has drawn already.
 Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
                        const QString &skin_b, const QImage &pantalla_b);
+// Against what an earlier gallery kept of a card: its layout (as Disposicion
+// gives it; empty when that gallery had none: then only the pixels are told)
+// and its screen at scale 1.
+Diferencia Diferenciar_con_base(const QJsonObject &disposicion_a, const QImage &pantalla_a, const Carga &b,
+                                const QImage &pantalla_b);
 
 // "B:LINE: change: MESSAGE", "B: change: MESSAGE" at no line; the pixels last.
 QStringList Lineas_de_diferencia(const QString &skin_b, const Diferencia &d);

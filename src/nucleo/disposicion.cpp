@@ -25,7 +25,55 @@ QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
     return a;
 }
 
+Fuente_skin Fuente_de_json(const QJsonObject &j)
+{
+    Fuente_skin f;
+    f.nombre = j.value(QStringLiteral("nombre")).toString();
+    f.tamano = int16_t(j.value(QStringLiteral("tamano")).toInt());
+    f.color = Color_skin(uint32_t(j.value(QStringLiteral("color")).toDouble()));
+    f.negrita = j.value(QStringLiteral("negrita")).toBool();
+    f.cursiva = j.value(QStringLiteral("cursiva")).toBool();
+    f.sombra = j.value(QStringLiteral("sombra")).toBool();
+    return f;
+}
+
+void Colores_de_json(const QJsonValue &v, std::array<Color_plataforma, 11> &c)
+{
+    const QJsonArray a = v.toArray();
+    for (size_t i = 0; i < c.size(); ++i)
+        c[i] = Color_plataforma(uint32_t(a.at(qsizetype(i)).toDouble()));
+}
+
 }  // namespace
+
+std::optional<Carga> Carga_de_disposicion(const QJsonObject &j)
+{
+    if (!j.value(QStringLiteral("pieces")).isArray())
+        return std::nullopt;
+    Carga c;
+    c.abierto = true;
+    for (const QJsonValue &v : j.value(QStringLiteral("pieces")).toArray()) {
+        const QJsonObject o = v.toObject();
+        for (int i = 0; i < NUM_PIEZAS; ++i)
+            if (o.value(QStringLiteral("name")).toString() == QLatin1String(Escena::nombre(Id_pieza(i)))) {
+                Pieza &x = c.escena[Id_pieza(i)];
+                x.visible = o.value(QStringLiteral("visible")).toBool();
+                x.left = o.value(QStringLiteral("left")).toDouble();
+                x.top = o.value(QStringLiteral("top")).toDouble();
+                x.width = o.value(QStringLiteral("width")).toInt();
+                x.height = o.value(QStringLiteral("height")).toInt();
+                x.caption = o.value(QStringLiteral("caption")).toString();
+            }
+    }
+    const QJsonObject fuentes = j.value(QStringLiteral("fonts")).toObject();
+    c.modelo.fuente_titulo = Fuente_de_json(fuentes.value(QStringLiteral("fuente_titulo")).toObject());
+    c.modelo.fuente_reloj = Fuente_de_json(fuentes.value(QStringLiteral("fuente_reloj")).toObject());
+    c.modelo.fuente_reloj_pequeno = Fuente_de_json(fuentes.value(QStringLiteral("fuente_reloj_pequeno")).toObject());
+    Colores_de_json(j.value(QStringLiteral("colores_bateria")), c.modelo.colores_bateria);
+    Colores_de_json(j.value(QStringLiteral("colores_memoria")), c.modelo.colores_memoria);
+    c.caption = j.value(QStringLiteral("caption")).toString();
+    return c;
+}
 
 QJsonObject Disposicion(const Carga &c)
 {

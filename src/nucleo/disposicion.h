@@ -1,18 +1,23 @@
 #pragma once
 // The layout of a composed load as JSON, the format docs/layout-json.md
 // documents: what zarvel-render --layout prints, for scripts and tests.
+#include "carga.h"
 #include "skin/revision.h"
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <optional>
 
 namespace zarvel {
 
-struct Carga;
 
 QJsonObject Disposicion(const Carga &c);
+// What a layout tells of a load again (its pieces' places and captions, its
+// fonts and colour tables; nothing else), for comparing with a later one;
+// none when j has no pieces.
+std::optional<Carga> Carga_de_disposicion(const QJsonObject &j);
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 

@@ -6,11 +6,30 @@
 #include "skin/revision.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
 #include <QVector>
 
 namespace zarvel {
+
+// What an earlier gallery (--baseline) kept: its drawing options and its
+// cards, each by its path relative to its source (gallery.json's "skin").
+struct Ficha_de_base {
+    QJsonObject json;  // the card as gallery.json has it
+    QString png;  // its screen in that gallery's folder; empty: none
+};
+struct Linea_base {
+    QJsonObject opciones;
+    int escala = 1;
+    QVector<Ficha_de_base> fichas;
+    QHash<QString, qsizetype> por_ruta;
+};
+
+// What became of a card since the baseline.
+enum class Marca_de_cambio { ninguna, igual, cambiada, nueva, quitada };
+QString Nombre_de_marca(Marca_de_cambio m);  // same, changed, new, removed; empty for none
 
 // What every skin of a gallery is drawn with: one "now" for all.
 struct Ajustes_de_galeria {
@@ -20,6 +39,8 @@ struct Ajustes_de_galeria {
     bool hojas = false;
     Estados_de_inicio estados;
     QString enlace_base;  // --link-base: where the skins themselves are published
+    QJsonObject opciones_de_dibujo;  // the drawing options as given, gallery.json's "options"
+    const Linea_base *linea_base = nullptr;  // --baseline
 };
 
 // One skin's card.
@@ -33,6 +54,13 @@ struct Ficha {
     QVector<Problema> problemas;
     int errores = 0, avisos = 0, notas = 0;
     QImage pantalla, hoja;  // the hoja only when asked for
+    QJsonObject disposicion;  // the layout, slots named as published
+    // Against a baseline: the mark, the change lines, and whether there is
+    // a picture of the difference (NNNN-NAME-diff.png). A removed card's
+    // screen is the baseline's, copied.
+    Marca_de_cambio cambio = Marca_de_cambio::ninguna;
+    QStringList cambios;
+    bool con_diferencia = false;
 };
 // What a run's cards add up to, counted once: the page, gallery.json,
 // stderr and --strict all read this.
@@ -41,7 +69,12 @@ struct Resumen_de_galeria {
     int con_errores = 0;  // opened, with at least one error
     int con_avisos = 0;  // opened, with at least one warning
     int sin_abrir = 0;  // could not be opened
-    // "N skins, E with errors, W with warnings, U not opened"
+    // Against a baseline (con_base); a removed card is none of the above.
+    bool con_base = false;
+    int iguales = 0, cambiadas = 0, nuevas = 0, quitadas = 0;
+    bool algo_cambio() const { return cambiadas + nuevas + quitadas > 0; }
+    // "N skins, E with errors, W with warnings, U not opened", and against
+    // a baseline ", C changed, N new, R removed"
     QString texto() const;
 };
 

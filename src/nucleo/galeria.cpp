@@ -1,6 +1,7 @@
 #include "galeria.h"
 #include "pagina_de_galeria.h"
 #include "Trabajo_con_paths.h"
+#include "diferencia.h"
 #include "disposicion.h"
 #include "ficheros.h"
 #include "hoja_de_contactos.h"
@@ -8,6 +9,8 @@
 #include "presentacion/composicion.h"
 #include "salida_png.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,11 +28,56 @@ namespace zarvel {
 
 QString Resumen_de_galeria::texto() const
 {
-    return QStringLiteral("%1 skins, %2 with errors, %3 with warnings, %4 not opened")
-        .arg(skins)
-        .arg(con_errores)
-        .arg(con_avisos)
-        .arg(sin_abrir);
+    QString t = QStringLiteral("%1 skins, %2 with errors, %3 with warnings, %4 not opened")
+                    .arg(skins)
+                    .arg(con_errores)
+                    .arg(con_avisos)
+                    .arg(sin_abrir);
+    if (con_base)
+        t += QStringLiteral(", %1 changed, %2 new, %3 removed").arg(cambiadas).arg(nuevas).arg(quitadas);
+    return t;
+}
+
+QString Nombre_de_marca(Marca_de_cambio m)
+{
+    switch (m) {
+    case Marca_de_cambio::igual: return QStringLiteral("same");
+    case Marca_de_cambio::cambiada: return QStringLiteral("changed");
+    case Marca_de_cambio::nueva: return QStringLiteral("new");
+    case Marca_de_cambio::quitada: return QStringLiteral("removed");
+    case Marca_de_cambio::ninguna: break;
+    }
+    return {};
+}
+
+bool Leer_linea_base(const QString &dir, Linea_base &b, QString *motivo)
+{
+    const QString ruta = dir + QStringLiteral("/gallery.json");
+    QByteArray bytes;
+    QString por_que;
+    if (!Leer_fichero(ruta, bytes, &por_que))
+        return Fallo(motivo, QStringLiteral("cannot read '%1': %2").arg(ruta, por_que));
+    QJsonParseError error;
+    const QJsonObject j = QJsonDocument::fromJson(bytes, &error).object();
+    if (error.error != QJsonParseError::NoError || !j.value(QStringLiteral("skins")).isArray())
+        return Fallo(motivo, QStringLiteral("'%1' is not a gallery's gallery.json").arg(ruta));
+    b = {};
+    b.opciones = j.value(QStringLiteral("options")).toObject();
+    b.escala = std::clamp(j.value(QStringLiteral("scale")).toInt(1), 1, 16);
+    for (const QJsonValue &v : j.value(QStringLiteral("skins")).toArray()) {
+        const QJsonObject card = v.toObject();
+        const QString skin = card.value(QStringLiteral("skin")).toString();
+        // A card of its own removed list is gone for good; the same path twice, once.
+        if (card.value(QStringLiteral("change")).toString() == QLatin1String("removed") || b.por_ruta.contains(skin))
+            continue;
+        // Only a picture of the gallery's own skins/ folder is read.
+        const QString png = card.value(QStringLiteral("png")).toString();
+        const bool suya = png.startsWith(QLatin1String("skins/")) && !png.mid(6).contains(QLatin1Char('/'))
+            && png != QLatin1String("skins/..") && png != QLatin1String("skins/.");
+        b.por_ruta.insert(skin, b.fichas.size());
+        b.fichas.append({card, suya ? dir + QLatin1Char('/') + png : QString()});
+    }
+    return true;
 }
 
 namespace {
@@ -48,11 +96,19 @@ void Publicar_problemas(Ficha &f, const Hallada &h)
     }
 }
 
-Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
+Resumen_de_galeria Resumir(const QVector<Ficha> &fichas, bool con_base)
 {
     Resumen_de_galeria r;
-    r.skins = int(fichas.size());
+    r.con_base = con_base;
     for (const Ficha &f : fichas) {
+        r.iguales += f.cambio == Marca_de_cambio::igual;
+        r.cambiadas += f.cambio == Marca_de_cambio::cambiada;
+        r.nuevas += f.cambio == Marca_de_cambio::nueva;
+        if (f.cambio == Marca_de_cambio::quitada) {
+            ++r.quitadas;  // no skin of this run
+            continue;
+        }
+        ++r.skins;
         // A card that did not open has no problems of its own to count.
         r.sin_abrir += !f.abierta;
         r.con_errores += f.abierta && f.errores > 0;
@@ -60,12 +116,129 @@ Resumen_de_galeria Resumir(const QVector<Ficha> &fichas)
     }
     return r;
 }
+
+// The layout as a published gallery gives it: a slot's bitmap named as the
+// card's path is, never by the machine's own path.
+QJsonObject Disposicion_publicable(const Carga &c, const Hallada &h)
+{
+    QJsonObject j = Disposicion(c);
+    QJsonObject ranuras = j.value(QStringLiteral("slots")).toObject();
+    for (auto it = ranuras.begin(); it != ranuras.end(); ++it)
+        if (const QString ruta = it.value().toString(); !QDir::isRelativePath(ruta))
+            it.value() = Publicable(h, ruta);
+    j.insert(QStringLiteral("slots"), ranuras);
+    return j;
+}
+
+// A screen at scale 1 again: an enlargement without smoothing repeats each
+// pixel in a block, so one pixel of each block is the original.
+QImage A_escala_1(const QImage &img, int escala)
+{
+    if (escala <= 1)
+        return img.convertToFormat(QImage::Format_RGB32);
+    const QImage x = img.convertToFormat(QImage::Format_RGB32);
+    QImage r(x.width() / escala, x.height() / escala, QImage::Format_RGB32);
+    for (int y = 0; y < r.height(); ++y) {
+        const auto *de = reinterpret_cast<const QRgb *>(x.constScanLine(y * escala));
+        auto *a = reinterpret_cast<QRgb *>(r.scanLine(y));
+        for (int col = 0; col < r.width(); ++col)
+            a[col] = de[col * escala];
+    }
+    return r;
+}
+
+QJsonObject Sin_ranuras(QJsonObject j)
+{
+    j.remove(QStringLiteral("slots"));
+    return j;
+}
+
+// The baseline's screen of a card, as its PNG's bytes; empty when it has
+// none or it cannot be read.
+QByteArray Leer_pantalla_de_base(const Ficha_de_base &antes)
+{
+    QByteArray bytes;
+    if (antes.png.isEmpty() || !Leer_fichero(antes.png, bytes))
+        return {};
+    return bytes;
+}
+
+// The card against its baseline card (none: it is new). Identical PNG bytes
+// and layouts (bitmaps by their pixels, not their paths) are the same card
+// without decoding a picture; else the two screens and layouts are compared
+// as --diff compares, and diferencia gets the picture of what changed.
+void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, const Ajustes_de_galeria &a,
+                       const QByteArray &png, QImage &diferencia)
+{
+    if (!antes) {
+        f.cambio = Marca_de_cambio::nueva;
+        return;
+    }
+    const bool abria = antes->json.value(QStringLiteral("opened")).toBool();
+    f.cambio = Marca_de_cambio::igual;
+    if (!f.abierta || !abria) {
+        if (f.abierta != abria) {
+            f.cambio = Marca_de_cambio::cambiada;
+            f.cambios << QStringLiteral("%1: change: %2")
+                             .arg(f.relativa, QLatin1String(f.abierta ? "opens now; it could not be opened before"
+                                                                      : "cannot be opened now; it opened before"));
+        }
+        return;
+    }
+    const QJsonObject vieja = antes->json.value(QStringLiteral("layout")).toObject();
+    const QByteArray bytes = Leer_pantalla_de_base(*antes);
+    const bool leido = !bytes.isEmpty();
+    if (leido && bytes == png && Sin_ranuras(vieja) == Sin_ranuras(f.disposicion))
+        return;
+    const int escala_base = a.linea_base->escala;
+    const QImage pantalla = leido ? QImage::fromData(bytes, "PNG") : QImage();
+    if (pantalla.size() != QSize(240, 320) * escala_base) {
+        f.cambio = Marca_de_cambio::cambiada;
+        f.cambios << QStringLiteral("%1: change: the baseline's picture of it cannot be read").arg(f.relativa);
+        return;
+    }
+    const Diferencia d = Diferenciar_con_base(vieja, A_escala_1(pantalla, escala_base), c, A_escala_1(f.pantalla, a.escala));
+    if (!d.hay())
+        return;
+    f.cambio = Marca_de_cambio::cambiada;
+    f.cambios = Lineas_de_diferencia(f.relativa, d);
+    diferencia = Imagen_de_diferencia(d, a.escala);
+    f.con_diferencia = true;
+}
+
+// A skin of the baseline this run did not find: its card as it was, its
+// old screen to be copied in beside the others (removed-NAME.png).
+Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nombre)
+{
+    const QJsonObject &j = antes.json;
+    Ficha f;
+    f.cambio = Marca_de_cambio::quitada;
+    f.relativa = j.value(QStringLiteral("skin")).toString();
+    f.skin = f.relativa;
+    f.fuente = j.value(QStringLiteral("source")).toString();
+    f.caption = j.value(QStringLiteral("caption")).toString();
+    f.motivo = j.value(QStringLiteral("reason")).toString();
+    f.errores = j.value(QStringLiteral("errors")).toInt();
+    f.avisos = j.value(QStringLiteral("warnings")).toInt();
+    f.notas = j.value(QStringLiteral("notes")).toInt();
+    f.disposicion = j.value(QStringLiteral("layout")).toObject();
+    nombre = QStringLiteral("removed-") + QFileInfo(antes.png).completeBaseName();
+    f.abierta = j.value(QStringLiteral("opened")).toBool() && con_pantalla;
+    if (!f.abierta && f.motivo.isEmpty())
+        f.motivo = QStringLiteral("the baseline has no picture of it");
+    return f;
+}
+
 }  // namespace
 
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
-                  Origenes_compartidos *compartidos)
+                  Origenes_compartidos *compartidos, Carga *carga)
 {
-    const Carga c = Cargar_y_componer(skin, a.opciones, base, a.estados, a.ahora, compartidos);
+    Carga c = Cargar_y_componer(skin, a.opciones, base, a.estados, a.ahora, compartidos);
+    const auto dar = qScopeGuard([&] {
+        if (carga)
+            *carga = std::move(c);
+    });
     if (compartidos)
         compartidos->Dejar(skin);
     Ficha f;
@@ -176,6 +349,58 @@ private:
     bool dir_nuevo_ = false, cerrojo_nuevo_ = false, puesta_ = false;
 };
 
+// One skin's card, its pictures written at ruta (.png, -sheet.png,
+// -diff.png). False, por_que saying why, when one cannot be written.
+bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_galeria &a, const Escena &base,
+                    Origenes_compartidos &origenes, Ficha &ficha, QString &por_que)
+{
+    Carga c;
+    Ficha f = Hacer_ficha(h.skin, a, base, &origenes, &c);
+    f.fuente = h.fuente;
+    f.relativa = h.relativa;
+    Publicar_problemas(f, h);
+    if (f.abierta)
+        f.disposicion = Disposicion_publicable(c, h);
+    const QByteArray bytes = f.abierta ? Png_de(f.pantalla) : QByteArray();
+    QImage diferencia;
+    if (a.linea_base) {
+        const qsizetype k = a.linea_base->por_ruta.value(f.relativa, -1);
+        Comparar_con_base(f, c, k < 0 ? nullptr : &a.linea_base->fichas[k], a, bytes, diferencia);
+    }
+    const bool escrito = !f.abierta
+        || (Escribir_directo(ruta + QStringLiteral(".png"), bytes, &por_que)
+            && (!a.hojas || Escribir_directo(ruta + QStringLiteral("-sheet.png"), Png_de(f.hoja), &por_que))
+            && (!f.con_diferencia || Escribir_directo(ruta + QStringLiteral("-diff.png"), Png_de(diferencia), &por_que)));
+    // Only what the page needs is kept: a thousand skins hold no pictures.
+    f.pantalla = QImage();
+    f.hoja = QImage();
+    ficha = std::move(f);
+    return escrito;
+}
+
+// The baseline's cards of skins this run did not find, after the others.
+void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha> &fichas, QStringList &nombres,
+                     QSet<QString> &hechos, QString &fallo)
+{
+    QSet<QString> halladas;
+    for (const Ficha &f : std::as_const(fichas))
+        halladas << f.relativa;
+    for (const Ficha_de_base &antes : b.fichas)
+        if (!halladas.contains(antes.json.value(QStringLiteral("skin")).toString())) {
+            QString nombre, por_que;
+            const QByteArray pantalla = Leer_pantalla_de_base(antes);
+            const Ficha f = Ficha_quitada(antes, !pantalla.isEmpty(), nombre);
+            const QString png = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
+            if (f.abierta && !Escribir_directo(png, pantalla, &por_que)) {
+                fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
+                return;
+            }
+            fichas.append(f);
+            nombres << nombre;
+            hechos << nombre + QStringLiteral(".png");
+        }
+}
+
 }  // namespace
 
 bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
@@ -211,41 +436,32 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
         if (parar)
             return;
-        Ficha f = Hacer_ficha(skins[i].skin, a, base, &origenes);
-        f.fuente = skins[i].fuente;
-        f.relativa = skins[i].relativa;
-        Publicar_problemas(f, skins[i]);
         QString por_que;
-        const QString png = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral(".png");
-        const QString hoja = carpeta + QLatin1Char('/') + nombres[i] + QStringLiteral("-sheet.png");
-        const bool escrito = !f.abierta
-            || (Escribir_directo(png, Png_de(f.pantalla), &por_que)
-                && (!a.hojas || Escribir_directo(hoja, Png_de(f.hoja), &por_que)));
-        // Only what the page needs is kept: a thousand skins hold no pictures.
-        f.pantalla = QImage();
-        f.hoja = QImage();
-        fichas[i] = std::move(f);
+        const QString ruta = carpeta + QLatin1Char('/') + nombres[i];
+        const bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, fichas[i], por_que);
         const std::lock_guard cerrado(cerrojo);
         if (!escrito && fallo.isEmpty()) {
-            fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
+            fallo = QStringLiteral("cannot write '%1': %2").arg(ruta + QStringLiteral(".png"), por_que);
             parar = true;
         }
         ++hechos;
         if (progreso)
             progreso(hechos, total, skins[i].skin);
     });
+    QSet<QString> de_la_ejecucion;  // what this run makes in skins/
+    if (fallo.isEmpty() && a.linea_base)
+        Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres, de_la_ejecucion, fallo);
     if (!fallo.isEmpty())
         return Fallo(motivo, fallo);
-    hecha.resumen = Resumir(fichas);
+    hecha.resumen = Resumir(fichas, a.linea_base != nullptr);
     QString por_que;
     for (const auto &[fichero, datos] :
          {std::pair{QStringLiteral("index.html"), Html_de_galeria(fichas, nombres, a, hecha.resumen)},
           std::pair{QStringLiteral("gallery.json"), Json_de_galeria(fichas, nombres, a, hecha.resumen)}})
         if (!Escribir_directo(obra.en_obra(fichero), datos, &por_que))
             return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(obra.en_obra(fichero), por_que));
-    QSet<QString> de_la_ejecucion;  // what this run makes in skins/
     for (const QString &n : std::as_const(nombres))
-        de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png");
+        de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png") << n + QStringLiteral("-diff.png");
     return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, de_la_ejecucion, motivo);
 }
 

@@ -17,8 +17,13 @@ namespace zarvel {
 // Loads and composes one skin over base (Escena_inicial); safe to run on
 // several threads at once. Through compartidos, the card is done with its
 // package when it returns.
+// carga, when given, receives the composed load.
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
-                  Origenes_compartidos *compartidos = nullptr);
+                  Origenes_compartidos *compartidos = nullptr, Carga *carga = nullptr);
+
+// An earlier gallery, from DIR/gallery.json. False when it cannot be read
+// or is no gallery (motivo says why).
+bool Leer_linea_base(const QString &dir, Linea_base &b, QString *motivo = nullptr);
 
 // What a gallery run made: its cards, in the order of its skins, and what they add up to.
 struct Galeria_hecha {
@@ -27,7 +32,8 @@ struct Galeria_hecha {
 };
 
 // Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
-// -sheet.png) for the skins, each (skin, source), on hilos threads; the
+// -sheet.png; against a baseline -diff.png, and removed-NAME.png for each
+// skin gone since, its old screen) for the skins, each (skin, source), on hilos threads; the
 // files are the same bytes whatever hilos is. progreso is called, from any
 // thread but one call at a time, as each skin is done. False when something
 // could not be written (motivo says what); the cards are in hecha.

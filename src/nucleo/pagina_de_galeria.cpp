@@ -91,6 +91,12 @@ QString Problemas_de_ficha(const Ficha &f, const QString &nombre)
     return h;
 }
 
+// A removed card kept only its screen.
+bool Con_hoja(const Ficha &f, const Ajustes_de_galeria &a)
+{
+    return f.abierta && a.hojas && f.cambio != Marca_de_cambio::quitada;
+}
+
 // Where a card's name leads: the skin as published under --link-base, else
 // its screen PNG.
 QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
@@ -123,6 +129,31 @@ QString Imagenes_de_ficha(const Ficha &f, const QString &fichero, const QString 
               .arg(Html(nombre));
 }
 
+// Against a baseline: the card's mark, and for a changed card the picture
+// of the difference and its change lines.
+QString Cambio_de_ficha(const Ficha &f, const QString &fichero, const QString &nombre, const Ajustes_de_galeria &a)
+{
+    if (f.cambio == Marca_de_cambio::ninguna)
+        return {};
+    const QString marca = Nombre_de_marca(f.cambio);
+    QString h = QStringLiteral("<p class=\"cambio %1\">%1</p>\n").arg(marca);
+    if (f.con_diferencia)
+        h += QStringLiteral("<p><a href=\"skins/%1-diff.png\"><img class=\"diferencia\" src=\"skins/%1-diff.png\" "
+                            "width=\"%2\" height=\"%3\" loading=\"lazy\" alt=\"%4 before, after and what "
+                            "changed\"></a></p>\n")
+                 .arg(fichero)
+                 .arg(720 * a.escala)
+                 .arg(320 * a.escala)
+                 .arg(Html(nombre));
+    if (!f.cambios.isEmpty()) {
+        h += QStringLiteral("<ul class=\"cambios\">\n");
+        for (const QString &l : f.cambios)
+            h += QStringLiteral("<li>%1</li>\n").arg(Html(l));
+        h += QStringLiteral("</ul>\n");
+    }
+    return h;
+}
+
 QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const Ajustes_de_galeria &a)
 {
     const QString nombre = Fichero_de_path(f.skin, true);
@@ -134,6 +165,8 @@ QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const 
             {QStringLiteral("class"), f.errores ? QStringLiteral(" con-errores") : QString()},
             {QStringLiteral("id"), Id_de_ficha(f)},
             {QStringLiteral("index"), QString::number(indice)},
+            {QStringLiteral("change"), Nombre_de_marca(f.cambio)},
+            {QStringLiteral("changes"), Cambio_de_ficha(f, fichero, nombre, a)},
             {QStringLiteral("opened"), f.abierta ? QStringLiteral("true") : QStringLiteral("false")},
             {QStringLiteral("errors"), QString::number(f.errores)},
             {QStringLiteral("warnings"), QString::number(f.avisos)},
@@ -149,7 +182,7 @@ QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const 
             {QStringLiteral("badges"), Insignias(f)},
             {QStringLiteral("problems"), Problemas_de_ficha(f, nombre)},
             {QStringLiteral("sheet"),
-             f.abierta && a.hojas
+             Con_hoja(f, a)
                  ? QStringLiteral("<p><a href=\"skins/%1-sheet.png\">contact sheet</a></p>\n").arg(fichero)
                  : QString()},
         });
@@ -190,6 +223,14 @@ QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
                    {QStringLiteral("summary"), Html(resumen.texto())},
                    {QStringLiteral("at"), Html(a.ahora.toString(Qt::ISODate))},
                    {QStringLiteral("cards"), fichas_html},
+                   {QStringLiteral("change_filters"),
+                    resumen.con_base ? QStringLiteral("<option value=\"changed\">changed</option><option "
+                                                      "value=\"new\">new</option><option value=\"removed\">removed"
+                                                      "</option><option value=\"same\">same</option>")
+                                     : QString()},
+                   // A review opens on what it is for.
+                   {QStringLiteral("default_filter"),
+                    resumen.algo_cambio() ? QStringLiteral("changed") : QStringLiteral("all")},
                })
         .toUtf8();
 }
@@ -216,7 +257,12 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
             {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
             {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},
             {QStringLiteral("png"), fichero("", f.abierta)},
-            {QStringLiteral("sheet"), fichero("-sheet", f.abierta && a.hojas)},
+            {QStringLiteral("sheet"), fichero("-sheet", Con_hoja(f, a))},
+            {QStringLiteral("change"), f.cambio == Marca_de_cambio::ninguna ? QJsonValue(QJsonValue::Null)
+                                                                              : QJsonValue(Nombre_de_marca(f.cambio))},
+            {QStringLiteral("changes"), QJsonArray::fromStringList(f.cambios)},
+            {QStringLiteral("diff"), fichero("-diff", f.con_diferencia)},
+            {QStringLiteral("layout"), f.disposicion.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(f.disposicion)},
             {QStringLiteral("errors"), f.errores},
             {QStringLiteral("warnings"), f.avisos},
             {QStringLiteral("notes"), f.notas},
@@ -229,12 +275,19 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
         {QStringLiteral("scale"), a.escala},
         {QStringLiteral("width"), 240 * a.escala},
         {QStringLiteral("height"), 320 * a.escala},
+        {QStringLiteral("options"), a.opciones_de_dibujo},
+        {QStringLiteral("baseline"), r.con_base},
         {QStringLiteral("skins"), skins},
         {QStringLiteral("summary"),
          QJsonObject{{QStringLiteral("skins"), r.skins},
                      {QStringLiteral("with_errors"), r.con_errores},
                      {QStringLiteral("with_warnings"), r.con_avisos},
-                     {QStringLiteral("not_opened"), r.sin_abrir}}},
+                     {QStringLiteral("not_opened"), r.sin_abrir},
+                     // Unknown without a baseline, not none.
+                     {QStringLiteral("same"), r.con_base ? QJsonValue(r.iguales) : QJsonValue(QJsonValue::Null)},
+                     {QStringLiteral("changed"), r.con_base ? QJsonValue(r.cambiadas) : QJsonValue(QJsonValue::Null)},
+                     {QStringLiteral("new"), r.con_base ? QJsonValue(r.nuevas) : QJsonValue(QJsonValue::Null)},
+                     {QStringLiteral("removed"), r.con_base ? QJsonValue(r.quitadas) : QJsonValue(QJsonValue::Null)}}},
     };
     return QJsonDocument(j).toJson(QJsonDocument::Indented);
 }

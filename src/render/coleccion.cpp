@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonValue>
 #include <cstdio>
 #include <unistd.h>
 
@@ -95,13 +96,41 @@ Ajustes_de_galeria Ajustes_de(const Peticion &r)
     a.hojas = r.hojas;
     a.enlace_base = r.enlace_base;
     a.estados = r.estados;
+    // The options as given, and what a later run must draw alike: the moment
+    // and the scale even when they were not given.
+    a.opciones_de_dibujo = r.dibujo;
+    a.opciones_de_dibujo.insert(QStringLiteral("at"), a.ahora.toString(Qt::ISODate));
+    a.opciones_de_dibujo.insert(QStringLiteral("scale"), QString::number(r.escala));
     return a;
 }
 
 }  // namespace
 
-int Galeria(const Peticion &r)
+int Galeria(const Peticion &pedida)
 {
+    Peticion r = pedida;
+    Linea_base linea_base;
+    if (!r.linea_base.isEmpty()) {
+        QString motivo;
+        if (!Leer_linea_base(r.linea_base, linea_base, &motivo)) {
+            Avisar(QStringLiteral("--baseline: ") + motivo);
+            return NO_ABRE;
+        }
+        if (const QStringList distintas = Fijar_con_linea_base(r, linea_base.opciones); !distintas.isEmpty()) {
+            QStringList cada;
+            for (const QString &o : distintas) {
+                const QJsonValue suya = linea_base.opciones.value(o.mid(2));
+                cada << QStringLiteral("%1 %2 (the baseline's: %3)")
+                            .arg(o, r.dibujo.value(o.mid(2)).toString(),
+                                 suya.isString() ? suya.toString() : QStringLiteral("not given"));
+            }
+            Avisar(QStringLiteral("--baseline: drawn otherwise than the baseline: %1; leave %2 out or give the "
+                                  "baseline's")
+                       .arg(cada.join(QStringLiteral("; ")), QLatin1String(distintas.size() == 1 ? "it" : "them")));
+            Decir(stderr, QStringLiteral("Try 'zarvel-render --help'."));
+            return USO;
+        }
+    }
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
     QVector<Hallada> skins;
@@ -114,8 +143,11 @@ int Galeria(const Peticion &r)
     Progreso progreso(true);
     Galeria_hecha hecha;
     QString motivo;
+    Ajustes_de_galeria ajustes = Ajustes_de(r);
+    if (!r.linea_base.isEmpty())
+        ajustes.linea_base = &linea_base;
     const bool escrita = Escribir_galeria(
-        r.galeria, skins, Ajustes_de(r), r.hilos, hecha, &motivo,
+        r.galeria, skins, ajustes, r.hilos, hecha, &motivo,
         [&progreso](int hechos, int total, const QString &skin) { progreso.Dibujar(hechos, total, skin); },
         compartidos.get());
     progreso.Borrar();
@@ -127,7 +159,9 @@ int Galeria(const Peticion &r)
     Avisar(resumen.texto());
     if (!todas)
         return NO_ABRE;
-    return r.estricto && (resumen.con_errores > 0 || resumen.sin_abrir > 0) ? PROBLEMAS : OK;
+    // Against a baseline, an unreviewed visual change fails a strict run too.
+    return r.estricto && (resumen.con_errores > 0 || resumen.sin_abrir > 0 || resumen.algo_cambio()) ? PROBLEMAS
+                                                                                                      : OK;
 }
 
 }  // namespace zarvel::render

@@ -148,6 +148,10 @@ QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
          }},
         {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
          [](Peticion &r, const QStringList &) { r.hojas = true; }},
+        {nullptr, "baseline",
+         "With --gallery: compare each card with the same skin's card in OLD, an earlier gallery, and mark it "
+         "same, changed, new or removed; draw with OLD's options unless given.",
+         "OLD", [](Peticion &r, const QStringList &v) { r.linea_base = v.last(); }},
         {nullptr, "link-base",
          "With --gallery: each card's name links to URL plus the skin's path relative to its SOURCE (default: its "
          "screen PNG).",
@@ -214,6 +218,14 @@ const QVector<Opcion_de_orden> &Tabla()
 
 QString Largo(const Opcion_de_orden &o) { return QLatin1String(o.largo); }
 
+const Opcion_de_orden *Opcion_llamada(const QString &largo)
+{
+    for (const Opcion_de_orden &o : Tabla())
+        if (Largo(o) == largo)
+            return &o;
+    return nullptr;
+}
+
 QStringList Nombres(const Opcion_de_orden &o)
 {
     return o.corto ? QStringList{QLatin1String(o.corto), Largo(o)} : QStringList{Largo(o)};
@@ -257,6 +269,31 @@ const char *const AYUDA_FINAL = "\n"
                                 "  when a skin has errors\n"
                                 "  (docs/gallery-json.md).\n";
 
+// What decides how a gallery's skins are drawn: a gallery against a
+// baseline is held to the baseline's.
+constexpr const char *DE_DIBUJO[] = {"show", "hide", "order", "clock", "time", "date", "time-format", "date-format",
+                                     "at", "close-state", "volume-state", "connection-state", "scale", "sheets"};
+
+// An option's values as recorded: the last of a single-valued one; --show
+// and --hide as one sorted list of names; --at as seconds are written.
+QString Valor_de_dibujo(const QString &nombre, const QStringList &valores)
+{
+    if (nombre == QLatin1String("show") || nombre == QLatin1String("hide")) {
+        QStringList nombres;
+        for (const QString &v : valores)
+            for (const QString &n : v.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                nombres << n.trimmed();
+        nombres.sort();
+        nombres.removeDuplicates();
+        return nombres.join(QLatin1Char(','));
+    }
+    if (nombre == QLatin1String("at"))
+        return Leer_momento(valores.last()).toString(Qt::ISODate);
+    return valores.isEmpty() ? QStringLiteral("true") : valores.last();
+}
+
+const Opcion_de_orden *Opcion_llamada(const QString &largo);
+
 // The options given, by their long name, and the arguments.
 struct Dadas {
     QSet<QString> nombres;
@@ -272,7 +309,7 @@ void Comprobar_galeria(const Dadas &d)
 {
     if (!d("gallery")) {
         for (const auto &[opcion, escrita] :
-             {std::pair{"jobs", "-j"}, {"sheets", "--sheets"}, {"link-base", "--link-base"}})
+             {std::pair{"jobs", "-j"}, {"sheets", "--sheets"}, {"link-base", "--link-base"}, {"baseline", "--baseline"}})
             if (d(opcion))
                 Uso(QStringLiteral("%1 needs --gallery").arg(QLatin1String(escrita)));
         return;
@@ -420,6 +457,12 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
             if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
                 o.aplicar(r, p.values(Largo(o)));
     r.apagados = Leer_silencios(argumentos, p);
+    for (const char *nombre : DE_DIBUJO)
+        if (d(nombre)) {
+            const Opcion_de_orden &o = *Opcion_llamada(QLatin1String(nombre));
+            r.dibujo.insert(QLatin1String(nombre),
+                            Valor_de_dibujo(QLatin1String(nombre), o.valor ? p.values(Largo(o)) : QStringList()));
+        }
     if (!d("color"))
         r.color = Color_automatico();
     // Paths keep argv's own bytes, as SKIN does: a folder named in Windows-1252
@@ -427,6 +470,7 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     if (r.salida != QLatin1String("-"))
         r.salida = Ruta_de_valor(r.salida, crudos);
     r.galeria = Ruta_de_valor(r.galeria, crudos, true);
+    r.linea_base = Ruta_de_valor(r.linea_base, crudos, true);
     if (!r.galeria.isEmpty() && !d("jobs"))
         r.hilos = QThread::idealThreadCount();
     for (const QString &skin : std::as_const(d.posicionales))
@@ -434,6 +478,30 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     r.skin = r.skins.first().first;
     r.ruta = r.skins.first().second;
     return r;
+}
+
+QStringList Fijar_con_linea_base(Peticion &r, const QJsonObject &opciones)
+{
+    QStringList distintas;
+    for (const char *nombre : DE_DIBUJO) {
+        const QString n = QLatin1String(nombre);
+        if (r.dibujo.contains(n) && r.dibujo.value(n) != opciones.value(n))
+            distintas << QStringLiteral("--") + n;
+    }
+    if (!distintas.isEmpty())
+        return distintas;
+    // In the table's order, as the baseline's own run applied them; the
+    // given ones are the same values again.
+    for (const char *nombre : DE_DIBUJO) {
+        const QString n = QLatin1String(nombre);
+        const QJsonValue v = opciones.value(n);
+        if (!v.isString())
+            continue;
+        const Opcion_de_orden &o = *Opcion_llamada(n);
+        o.aplicar(r, o.valor ? QStringList{v.toString()} : QStringList());
+        r.dibujo.insert(n, v.toString());
+    }
+    return {};
 }
 
 }  // namespace zarvel::render

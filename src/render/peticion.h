@@ -5,6 +5,7 @@
 #include "opciones/Opciones.h"
 
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,11 @@ struct Peticion {
     QString salida;  // -o FILE, "-" for standard output; empty without -o
     QString galeria;  // --gallery DIR; the positional arguments are then its sources
     QString enlace_base;  // --link-base URL
+    QString linea_base;  // --baseline OLD: an earlier gallery folder
+    // The options that decide how a skin is drawn, as given, each by its long
+    // name ("show": "clock,home", "time": "true"): a gallery records them
+    // (gallery.json's "options") and a later one against it is held to them.
+    QJsonObject dibujo;
     int hilos = 1;
     bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
@@ -42,6 +48,12 @@ struct Peticion {
     Estados_de_inicio estados;
     bool a_stdout() const { return salida == QLatin1String("-"); }
 };
+
+// A gallery against a baseline draws as the baseline did: each drawing
+// option not given takes the baseline's value (options, gallery.json's).
+// The options given with another value than the baseline's, as
+// "--show", for a usage error that names them; nothing is applied then.
+QStringList Fijar_con_linea_base(Peticion &r, const QJsonObject &opciones);
 
 // argumentos as Qt decoded them, crudos as argv's own bytes (without the
 // program's name). Throws Error_de_uso for bad usage.
