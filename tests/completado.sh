@@ -40,6 +40,8 @@ pide --clock = st -- standard
 pide "" -- A.SKIN b.skin c.Skin pack.ZIP col.tar.gz salidas special café.skin
 pide --gallery "" -- salidas special
 pide --gallery sal -- salidas
+pide --baseline sal -- salidas
+pide --base -- --baseline
 pide --she -- --sheet --sheets
 pide -o "" -- out.PNG vieja.png salidas special
 pide --output = sal -- salidas

@@ -1175,6 +1175,8 @@ private slots:
                                        + intento;
         QTest::newRow("link-base sin galeria") << QStringList{f, "--link-base", "https://example.org/"} << 2
                                                << "zarvel-render: --link-base needs --gallery\n" + intento;
+        QTest::newRow("baseline sin galeria") << QStringList{f, "--baseline", "/tmp"} << 2
+                                              << "zarvel-render: --baseline needs --gallery\n" + intento;
         QTest::newRow("ayuda") << QStringList{"--help"} << 0 << "";
     }
     void mensajes_de_error()

@@ -266,8 +266,9 @@ const char *const AYUDA_FINAL = "\n"
                                 "  4  the output file or standard output cannot be written\n"
                                 "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered; none\n"
                                 "  readable leaves DIR as it was), 4 when DIR cannot be written, 3 with --strict\n"
-                                "  when a skin has errors\n"
-                                "  (docs/gallery-json.md).\n";
+                                "  when a skin has errors (or, with --baseline, when any card changed, is new or\n"
+                                "  was removed), 1 when the --baseline cannot be read, 2 when a drawing option\n"
+                                "  given differs from the baseline's (docs/gallery-json.md).\n";
 
 // What decides how a gallery's skins are drawn: a gallery against a
 // baseline is held to the baseline's.
