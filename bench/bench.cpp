@@ -463,6 +463,45 @@ QString Coleccion(int n)
     return carpeta;
 }
 
+// The collection a review pair runs on: 1 000 skins drawn once into a
+// baseline gallery, then 10 of them recoloured; made at its first use.
+struct Revision {
+    QString linea_base;
+    QVector<Hallada> skins;
+    Ajustes_de_galeria ajustes;
+};
+const Revision &Revision_de_coleccion()
+{
+    static const Revision r = [] {
+        Revision v;
+        const QString carpeta = temporal->filePath(QStringLiteral("revision"));
+        QDir().mkpath(carpeta);
+        Proceso(QStringLiteral("cp"), {QStringLiteral("-r"), Coleccion(1000) + QStringLiteral("/."), carpeta});
+        v.linea_base = temporal->filePath(QStringLiteral("revision_base"));
+        Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), v.linea_base, QStringLiteral("--at"),
+                                                QStringLiteral("2004-03-07T09:05"), carpeta});
+        for (int i = 0; i < 1000; i += 100) {
+            const QString skin = carpeta + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i);
+            QFile f(skin);
+            f.open(QIODevice::ReadOnly);
+            QByteArray bytes = f.readAll();
+            f.close();
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        }
+        QStringList halladas;
+        Buscar_skins(carpeta, halladas);
+        for (const QString &h : std::as_const(halladas))
+            v.skins.append({h, QStringLiteral("revision"), QStringLiteral("revision") + h.mid(carpeta.size()),
+                            carpeta, QStringLiteral("revision")});
+        v.ajustes.ahora = momento;
+        v.ajustes.opciones_de_dibujo = {{QStringLiteral("at"), momento.toString(Qt::ISODate)},
+                                        {QStringLiteral("scale"), QStringLiteral("1")}};
+        return v;
+    }();
+    return r;
+}
+
 // The processors a gallery is measured on: at most eight.
 int Hilos_de_galeria() { return std::min(8, QThread::idealThreadCount()); }
 
@@ -733,6 +772,27 @@ void Registrar_todo()
                       const QString salida = temporal->filePath(QStringLiteral("suelo"));
                       QDir().mkpath(salida);
                       Proceso(QStringLiteral(ZARVEL_SUELO), {Coleccion(1000), QStringLiteral("1000"), salida});
+                  }),
+                  11, Arranque::proceso);
+    // A review of a collection: 1 000 skins, 10 of them recoloured since
+    // their baseline gallery, against the same gallery with no baseline;
+    // in this process, on one thread, the baseline's gallery.json read in
+    // the timed side as a run reads it.
+    Registrar_par("galeria_linea_base_vs_galeria", 1.3, Cronometrado_proceso([] {
+                      Linea_base base;
+                      Leer_linea_base(Revision_de_coleccion().linea_base, base);
+                      Ajustes_de_galeria a = Revision_de_coleccion().ajustes;
+                      a.linea_base = &base;
+                      Galeria_hecha hecha;
+                      Escribir_galeria(temporal->filePath(QStringLiteral("revision_con_base")),
+                                       Revision_de_coleccion().skins, a, 1, hecha);
+                      benchmark::DoNotOptimize(hecha.resumen.cambiadas);
+                  }),
+                  Cronometrado_proceso([] {
+                      Galeria_hecha hecha;
+                      Escribir_galeria(temporal->filePath(QStringLiteral("revision_sin_base")),
+                                       Revision_de_coleccion().skins, Revision_de_coleccion().ajustes, 1, hecha);
+                      benchmark::DoNotOptimize(hecha.resumen.skins);
                   }),
                   11, Arranque::proceso);
     Registrar_par(
