@@ -1317,7 +1317,8 @@ private slots:
                  (QStringList{QString::fromUtf8("Guardar la presentación como PNG…"),
                               QStringLiteral("Copiar la presentación"),
                               QString::fromUtf8("Guardar la hoja de contactos…"), QString::fromUtf8("Ampliar…"),
-                              QString::fromUtf8("Problemas (0)…"), QString::fromUtf8("Explorar las 'skins'…")}));
+                              QString::fromUtf8("Problemas (0)…"), QString::fromUtf8("Explorar las 'skins'…"),
+                              QString::fromUtf8("Comparar con…")}));
         Menu_abierto(f)->close();
         // The texts switch with the language; the designed captions keep fitting.
         p.dialogos.respuesta = Dialogos::Eleccion{p.dir.filePath("ZRV_Languages/ZRV_Lng_EN.txt"), "ZRV_Lng_EN.txt"};
@@ -1496,6 +1497,59 @@ private slots:
         QCOMPARE(lista->topLevelItemCount(), 1);
         QCOMPARE(lista->topLevelItem(0)->text(0), QString());
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
+    }
+
+    void comparar_con_otra()
+    {
+        // The window's comparison is the command's, and follows each save.
+        Programa p;
+        Form1 &f = p.f();
+        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+        const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
+        QByteArray bytes = Leer(b);
+        Escribir(b, bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
+        Refrescar(f);
+        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
+        Elegir_del_menu(f, "accion_comparar");
+        QCOMPARE(p.dialogos.aperturas.last().titulo, QStringLiteral("Elija la 'skin' con que comparar"));
+        Ventana_comparacion *v = f.comparacion();
+        QVERIFY(v && v->isVisible());
+        QCOMPARE(v->windowTitle(), QString::fromUtf8("Comparación con full.skin"));
+        const auto del_comando = [&](QStringList *lineas) {
+            QProcess render;
+            render.start(QStringLiteral(ZARVEL_RENDER),
+                         {"--diff", a, b, "-o", p.dir.filePath("diff.png"), "--at", "2004-03-07T09:05"});
+            render.waitForFinished(60000);
+            *lineas = QString::fromUtf8(render.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            return QImage(p.dir.filePath("diff.png")).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto lista = [&] {
+            QStringList r;
+            for (int i = 0; i < v->lista()->count(); ++i)
+                r << v->lista()->item(i)->text();
+            return r;
+        };
+        QStringList lineas;
+        const QImage esperada = del_comando(&lineas);
+        QCOMPARE(esperada.size(), QSize(720, 320));
+        QCOMPARE(v->imagen().convertToFormat(QImage::Format_RGB32), esperada);
+        QCOMPARE(lista(), lineas);
+        QVERIFY(lineas.size() >= 2);
+        // The toggle flips the first panel to the other skin in place.
+        v->alternar()->click();
+        QCOMPARE(v->imagen().copy(0, 0, 240, 320), esperada.copy(240, 0, 240, 320));
+        QCOMPARE(v->imagen().copy(240, 0, 480, 320), esperada.copy(240, 0, 480, 320));
+        v->alternar()->click();
+        QCOMPARE(v->imagen().convertToFormat(QImage::Format_RGB32), esperada);
+        // Saving the current skin as the other: no change, without a click.
+        Escribir(a, Leer(b));
+        QTRY_COMPARE_WITH_TIMEOUT(lista(), QStringList{QString::fromUtf8("Sin cambios: las dos se ven igual.")}, 1500);
+        QCOMPARE(v->imagen().copy(0, 0, 240, 320), esperada.copy(240, 0, 240, 320));
+        // A box ticked in the window is drawn in both, as --show would.
+        Control<QCheckBox>(f, "opc_notify")->click();
+        QCOMPARE(v->imagen().copy(0, 0, 240, 320), v->imagen().copy(240, 0, 240, 320));
+        QVERIFY(v->imagen().copy(0, 0, 240, 320) != esperada.copy(240, 0, 240, 320));
     }
 
     void lista_de_orden()

@@ -24,6 +24,7 @@ class QCheckBox;
 class QMenu;
 class Explorador;
 class Ventana_problemas;
+class Ventana_comparacion;
 class Ventana_zoom;
 class QDragEnterEvent;
 class QDropEvent;
@@ -83,6 +84,7 @@ public:
     // What the last load found wrong, and the problems list it gave.
     const zarvel::Diagnostico_skin &diagnostico() const { return diagnostico_; }
     const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
+    Ventana_comparacion *comparacion() const { return comparacion_; }
     int recargas() const { return recargas_; }
     const zarvel::Vigilante &vigilante() const { return *vigilante_; }
     const QString &fichero_idioma() const { return fichero_idioma_; }
@@ -133,6 +135,10 @@ private slots:
     void Abrir_problemas();
     void Abrir_explorador();
     void Explorar_en(const QString &carpeta);
+    // The current skin against another chosen here, drawn alike; kept up
+    // with every redraw of the preview while its window is open.
+    void Abrir_comparacion();
+    void Actualizar_comparacion();
 
 private:
     // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.
@@ -209,10 +215,12 @@ private:
 
     QMenu *menu_vista_ = nullptr;
     QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr, *accion_zoom_ = nullptr,
-            *accion_problemas_ = nullptr, *accion_explorar_ = nullptr;
+            *accion_problemas_ = nullptr, *accion_explorar_ = nullptr, *accion_comparar_ = nullptr;
     Ventana_zoom *zoom_ = nullptr;
     Ventana_problemas *problemas_ = nullptr;
     Explorador *explorador_ = nullptr;
+    Ventana_comparacion *comparacion_ = nullptr;
+    QString otra_skin_;  // what the comparison compares with
     QVector<zarvel::Problema> lista_problemas_;
     QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
 

@@ -8,6 +8,8 @@
 #include "carpetas.h"
 #include "ficheros.h"
 #include "hoja_de_contactos.h"
+#include "diferencia.h"
+#include "presentacion/composicion.h"
 
 #include <QAction>
 #include <iterator>
@@ -97,6 +99,10 @@ void Form1::Aplicar_textos_de_herramientas()
                                  Texto("PROBLEMSCOUNT"));
     if (explorador_)
         explorador_->Poner_textos(Texto("BROWSETITLE"), Texto("BROWSEFOLDER"));
+    if (comparacion_) {
+        comparacion_->setWindowTitle(Texto("COMPARETITLE").arg(QFileInfo(otra_skin_).fileName()));
+        comparacion_->Poner_textos(Texto("COMPARETOGGLE"), Texto("COMPARESAME"));
+    }
 }
 
 void Form1::Mostrar_menu_de_vista(QPoint global)
@@ -112,13 +118,15 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
         accion_problemas_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_problemas);
         menu_vista_->addSeparator();
         accion_explorar_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_explorador);
+        accion_comparar_ = menu_vista_->addAction(QString(), this, &Form1::Abrir_comparacion);
         // Each found by its name, as the window's controls are.
         for (const auto &[a, nombre] : {std::pair{accion_guardar_, "accion_guardar"},
                                         {accion_copiar_, "accion_copiar"},
                                         {accion_hoja_, "accion_hoja"},
                                         {accion_zoom_, "accion_zoom"},
                                         {accion_problemas_, "accion_problemas"},
-                                        {accion_explorar_, "accion_explorar"}})
+                                        {accion_explorar_, "accion_explorar"},
+                                        {accion_comparar_, "accion_comparar"}})
             a->setObjectName(QLatin1String(nombre));
     }
     // The texts of this moment's language, and this moment's count.
@@ -129,6 +137,8 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
     accion_zoom_->setText(Texto("MENUZOOM"));
     accion_problemas_->setText(Texto("MENUPROBLEMS").arg(lista_problemas_.size()));
     accion_explorar_->setText(Texto("MENUBROWSE"));
+    accion_comparar_->setText(Texto("MENUCOMPARE"));
+    accion_comparar_->setEnabled(!txt_ficheroskin->text().isEmpty());
     menu_vista_->popup(global);
 }
 
@@ -243,4 +253,51 @@ void Form1::Abrir_explorador()
     }
     explorador_->show();
     explorador_->raise();
+}
+
+void Form1::Abrir_comparacion()
+{
+    const QVector<Dialogos::Filtro> filtros = {
+        {Texto("SKINFILES") + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
+        {Texto("ALLFILES"), QStringLiteral("*.*")},
+    };
+    std::optional<Dialogos::Eleccion> eleccion;
+    {
+        Modal abierto(*this);
+        eleccion = dialogos_->abrir_fichero(this, Texto("COMPARECHOOSE"), filtros,
+                                            otra_skin_.isEmpty() ? txt_ficheroskin->text() : otra_skin_);
+    }
+    if (!eleccion)
+        return;
+    otra_skin_ = eleccion->ruta;
+    if (!comparacion_)
+        comparacion_ = new Ventana_comparacion(this);
+    Aplicar_textos_de_herramientas();
+    Actualizar_comparacion();
+    comparacion_->show();
+    comparacion_->raise();
+}
+
+void Form1::Actualizar_comparacion()
+{
+    if (!comparacion_ || otra_skin_.isEmpty())
+        return;
+    // Both as zarvel-render --diff draws them: fresh loads with the boxes,
+    // the states and the moment the preview shows.
+    const Opciones opciones = Leer_opciones();
+    const Estados_de_inicio estados{modelo_.estado_cerrar, modelo_.estado_volumen, modelo_.estado_conexion};
+    const QDateTime ahora = reloj_();
+    const QString rutas[2] = {txt_ficheroskin->text(), otra_skin_};
+    Carga cargas[2];
+    for (int i = 0; i < 2; ++i) {
+        cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
+        if (!cargas[i].abierto) {
+            comparacion_->Mostrar_motivo(
+                QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.motivo_apertura));
+            return;
+        }
+    }
+    const QString b = otra_skin_ + cargas[1].anadido;
+    const Diferencia d = Diferenciar(cargas[0], rutas[0] + cargas[0].anadido, cargas[1], b);
+    comparacion_->Mostrar(d, Lineas_de_diferencia(b, d));
 }

@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
@@ -188,4 +190,64 @@ void Ventana_problemas::Copiar(QTreeWidgetItem *item)
     // FILE:LINE:COL, the form an editor's "go to" takes.
     QGuiApplication::clipboard()->setText(
         Lugar_de(skin_, item->data(0, Qt::UserRole).toInt(), item->data(0, Qt::UserRole + 2).toInt()));
+}
+
+Ventana_comparacion::Ventana_comparacion(QWidget *padre) : QWidget(padre, Qt::Window)
+{
+    setObjectName(QStringLiteral("comparacion"));
+    imagen_ = new QLabel(this);
+    imagen_->setObjectName(QStringLiteral("imagen"));
+    imagen_->setFixedSize(720, 320);
+    alternar_ = new QPushButton(this);
+    alternar_->setObjectName(QStringLiteral("alternar"));
+    alternar_->setCheckable(true);
+    lista_ = new QListWidget(this);
+    lista_->setObjectName(QStringLiteral("cambios"));
+    auto *columna = new QVBoxLayout(this);
+    columna->addWidget(imagen_);
+    columna->addWidget(alternar_, 0, Qt::AlignLeft);
+    columna->addWidget(lista_);
+    connect(alternar_, &QPushButton::toggled, this, &Ventana_comparacion::Pintar);
+    resize(760, 520);
+}
+
+void Ventana_comparacion::Poner_textos(const QString &alternar, const QString &sin_cambios)
+{
+    alternar_->setText(alternar);
+    sin_cambios_ = sin_cambios;
+    if (!compuesta_.isNull() && lineas_.isEmpty()) {
+        lista_->clear();
+        lista_->addItem(sin_cambios_);
+    }
+}
+
+void Ventana_comparacion::Mostrar(const Diferencia &d, const QStringList &lineas)
+{
+    compuesta_ = Imagen_de_diferencia(d, 1);
+    otra_ = d.pantalla_b;
+    lineas_ = lineas;
+    lista_->clear();
+    lista_->addItems(lineas.isEmpty() ? QStringList{sin_cambios_} : lineas);
+    alternar_->setEnabled(true);
+    Pintar();
+}
+
+void Ventana_comparacion::Mostrar_motivo(const QString &motivo)
+{
+    compuesta_ = otra_ = QImage();
+    lineas_.clear();
+    lista_->clear();
+    lista_->addItem(motivo);
+    alternar_->setEnabled(false);
+    Pintar();
+}
+
+void Ventana_comparacion::Pintar()
+{
+    mostrada_ = compuesta_;
+    if (alternar_->isChecked() && !mostrada_.isNull()) {
+        QPainter pintor(&mostrada_);
+        pintor.drawImage(0, 0, otra_);
+    }
+    imagen_->setPixmap(mostrada_.isNull() ? QPixmap() : QPixmap::fromImage(mostrada_));
 }

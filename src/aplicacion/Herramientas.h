@@ -1,13 +1,17 @@
 #pragma once
-// The author tools' windows: the zoom with its pixel inspector and the
-// problems list. Both are separate, non-modal windows of Form1.
+// The author tools' windows: the zoom with its pixel inspector, the
+// problems list and the comparison with another skin. Each is a separate,
+// non-modal window of Form1.
 #include "presentacion/Escena.h"
+#include "diferencia.h"
 #include "skin/revision.h"
 
 #include <QImage>
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
+class QPushButton;
 class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -79,4 +83,29 @@ private:
     QTreeWidget *lista_;
     QString patron_cuentas_;
     zarvel::Cuentas cuentas_vistas_;
+};
+
+// The current skin beside another, drawn alike: the two and their
+// difference side by side, as zarvel-render --diff -o draws them, the first
+// flipped to the other in place while the toggle is down (a blink
+// comparator), and the change lines below.
+class Ventana_comparacion : public QWidget {
+    Q_OBJECT
+public:
+    explicit Ventana_comparacion(QWidget *padre);
+    void Poner_textos(const QString &alternar, const QString &sin_cambios);
+    void Mostrar(const zarvel::Diferencia &d, const QStringList &lineas);
+    // Nothing to compare: a skin that cannot be opened, said why.
+    void Mostrar_motivo(const QString &motivo);
+    QImage imagen() const { return mostrada_; }  // the picture as shown now
+    QPushButton *alternar() const { return alternar_; }
+    QListWidget *lista() const { return lista_; }
+private:
+    void Pintar();
+    QImage compuesta_, otra_, mostrada_;
+    QStringList lineas_;
+    QString sin_cambios_;
+    QLabel *imagen_;
+    QPushButton *alternar_;
+    QListWidget *lista_;
 };

@@ -19,7 +19,8 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "PNGFILES",        "SAVEPREVIEW",     "SAVESHEET",     "SAVEERROR",      "CHOOSESKIN",
     "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",   "BROWSEHOME",
     "ZOOMSCREEN",      "ZOOMTODAY",       "ZOOMTASKBAR",   "ZOOMMENUBAR",    "ZOOMNEW",
-    "ZOOMSHADOW",      "COLUMNCODE",      "PROBLEMSCOUNT",
+    "ZOOMSHADOW",      "COLUMNCODE",      "PROBLEMSCOUNT", "MENUCOMPARE",    "COMPARETITLE",
+    "COMPARECHOOSE",   "COMPARETOGGLE",   "COMPARESAME",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -80,6 +81,11 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "%1, sombra",
     "Código",
     "Errores: %1 · Avisos: %2 · Notas: %3",
+    "Comparar con…",
+    "Comparación con %1",
+    "Elija la 'skin' con que comparar",
+    "Alternar la actual y la otra",
+    "Sin cambios: las dos se ven igual.",
 };
 }  // namespace
 
