@@ -8,6 +8,7 @@
 #include "busqueda.h"
 #include "carga.h"
 #include "diferencia.h"
+#include "disposicion.h"
 #include "ficheros.h"
 #include "galeria.h"
 #include "salida_png.h"
@@ -722,6 +723,16 @@ void Registrar_todo()
                       const QImage x = a.escena.Renderizar_pantalla(1), y = b.escena.Renderizar_pantalla(1);
                       benchmark::DoNotOptimize(x.constBits());
                       benchmark::DoNotOptimize(y.constBits());
+                  }),
+                  401);
+    // A gallery card's layout written directly against Qt's writer over the
+    // layout object: what Disposicion_indentada stands on (no goal).
+    Registrar_par("disposicion_en_texto_vs_qjson", 1, Cronometrado([] {
+                      benchmark::DoNotOptimize(Disposicion_indentada(compuesta, 8).size());
+                  }),
+                  Cronometrado([] {
+                      benchmark::DoNotOptimize(
+                          QJsonDocument(Disposicion(compuesta)).toJson(QJsonDocument::Indented).size());
                   }),
                   401);
     Registrar_par("render_vs_png_texto", 1.15,

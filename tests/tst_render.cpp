@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
+#include "disposicion.h"
 #include "hoja_de_contactos.h"
 #include "salida_png.h"
 #include "presentacion/composicion.h"
@@ -126,6 +127,28 @@ private slots:
         QCOMPARE(b.size(), QSize(720, 960));
         for (QPoint q : {QPoint(0, 0), QPoint(120, 13), QPoint(239, 319), QPoint(230, 10)})
             QCOMPARE(b.pixel(q.x() * 3 + 2, q.y() * 3 + 1), a.pixel(q));
+    }
+
+    void disposicion_escrita_como_qt()
+    {
+        // The layout written directly is, byte for byte, what Qt's JSON
+        // writer makes of the layout object: each example, and names with
+        // quotes, escapes, control characters and text beyond ASCII.
+        QTemporaryDir d;
+        const QString raro = d.filePath(QString::fromUtf8("a\"b\\c\td\x01" "e\x7f\u00e9\U0001F600"));
+        Crear_bmp(raro + "/logo.bmp", 30, 20, Qt::red);
+        Escribir(raro + QString::fromUtf8("/t\u00edtulo \"x\".skin"), "LOGO=logo.bmp\r\nTITLEFONT=T\\a\"h,9,FFFFFF,T\r\n");
+        QStringList skins{raro + QString::fromUtf8("/t\u00edtulo \"x\".skin")};
+        for (const char *e : {"full", "solid", "strip"})
+            skins << Ejemplo(e);
+        for (const QString &skin : std::as_const(skins)) {
+            const Carga c = Cargar_y_componer(skin, Opciones_de_diseno(), Escena_inicial(), {},
+                                              QDateTime(QDate(2004, 3, 7), QTime(9, 5)));
+            QVERIFY(c.abierto);
+            const QByteArray qt = QJsonDocument(Disposicion(c)).toJson(QJsonDocument::Indented).chopped(1);
+            QCOMPARE(Disposicion_indentada(c, 0), qt);
+            QCOMPARE(Disposicion_indentada(c, 8), QByteArray(qt).replace('\n', "\n        "));
+        }
     }
 
     void disposicion()

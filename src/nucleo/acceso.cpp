@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
@@ -236,7 +237,7 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
     return true;
 }
 
-bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo)
+bool Escritura_directa::Abrir(const QString &ruta, QString *motivo)
 {
     // A new file, not the old one truncated: truncating makes ext4 write the
     // new data out at close (its guard for files replaced that way), which a
@@ -244,14 +245,35 @@ bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *mot
     const QByteArray bytes = Bytes_de_ruta(ruta);
     if (::unlink(bytes.constData()) != 0 && errno != ENOENT)
         return Fallo(motivo, Motivo_del_sistema(errno));
-    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
+    fd_ = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0)
         return Fallo(motivo, Motivo_del_sistema(errno));
-    const bool escrito = Escribir_todo(fd, datos, motivo);
+    return true;
+}
+
+bool Escritura_directa::Escribir(const QByteArray &datos, QString *motivo)
+{
+    return fd_ >= 0 && Escribir_todo(fd_, datos, motivo);
+}
+
+bool Escritura_directa::Cerrar(QString *motivo)
+{
+    const int fd = std::exchange(fd_, -1);
     // Some file systems say only at close that the data did not fit.
-    if (::close(fd) != 0 && escrito)
+    if (fd >= 0 && ::close(fd) != 0)
         return Fallo(motivo, Motivo_del_sistema(errno));
-    return escrito;
+    return true;
+}
+
+Escritura_directa::~Escritura_directa() { Cerrar(); }
+
+bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo)
+{
+    Escritura_directa e;
+    if (!e.Abrir(ruta, motivo))
+        return false;
+    const bool escrito = e.Escribir(datos, motivo);
+    return e.Cerrar(escrito ? motivo : nullptr) && escrito;
 }
 
 bool Renombrar(const QString &de, const QString &a, QString *motivo)

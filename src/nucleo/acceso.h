@@ -63,6 +63,21 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
 // link) is removed first and a new file made, so nothing is written through
 // a link; a folder there is refused.
 bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// The same, written in parts as they are made (a gallery's manifest, card by
+// card, never whole in memory); Cerrar's answer counts, as a close may be
+// the first to say the data did not fit.
+class Escritura_directa {
+public:
+    Escritura_directa() = default;
+    Escritura_directa(const Escritura_directa &) = delete;
+    Escritura_directa &operator=(const Escritura_directa &) = delete;
+    ~Escritura_directa();
+    bool Abrir(const QString &ruta, QString *motivo = nullptr);
+    bool Escribir(const QByteArray &datos, QString *motivo = nullptr);
+    bool Cerrar(QString *motivo = nullptr);
+private:
+    int fd_ = -1;
+};
 // Renames a file over another in one step: a reader sees the old one or
 // the new one, never half.
 bool Renombrar(const QString &de, const QString &a, QString *motivo = nullptr);

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <functional>
 #include <optional>
 
 namespace zarvel {
@@ -18,6 +19,14 @@ QJsonObject Disposicion(const Carga &c);
 // fonts and colour tables; nothing else), for comparing with a later one;
 // none when j has no pieces.
 std::optional<Carga> Carga_de_disposicion(const QJsonObject &j);
+// The same as QJsonDocument(Disposicion(c)).toJson(Indented) without its
+// line end, each line after the first led by sangria more spaces, slots
+// through ranura when given (a gallery names them as published). Written
+// directly: building the object and then its text took a gallery card a
+// fifth of its time (benchmarks disposicion_en_texto_vs_qjson,
+// galeria_vs_suelo).
+QByteArray Disposicion_indentada(const Carga &c, int sangria,
+                                 const std::function<QString(const QString &)> &ranura = {});
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 

@@ -54,7 +54,9 @@ struct Ficha {
     QVector<Problema> problemas;
     int errores = 0, avisos = 0, notas = 0;
     QImage pantalla, hoja;  // the hoja only when asked for
-    QJsonObject disposicion;  // the layout, slots named as published
+    // The layout as gallery.json writes it in the card (its lines after the
+    // first led by four spaces), slots named as published; empty: none.
+    QByteArray disposicion;
     // Against a baseline: the mark, the change lines, and whether there is
     // a picture of the difference (NNNN-NAME-diff.png). A removed card's
     // screen is the baseline's, copied.

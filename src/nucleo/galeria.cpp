@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <map>
 #include <numeric>
 
 namespace zarvel {
@@ -117,17 +118,10 @@ Resumen_de_galeria Resumir(const QVector<Ficha> &fichas, bool con_base)
     return r;
 }
 
-// The layout as a published gallery gives it: a slot's bitmap named as the
-// card's path is, never by the machine's own path.
-QJsonObject Disposicion_publicable(const Carga &c, const Hallada &h)
+// A slot's bitmap named as the card's path is, never by the machine's own path.
+QString Ranura_publicable(const Hallada &h, const QString &ruta)
 {
-    QJsonObject j = Disposicion(c);
-    QJsonObject ranuras = j.value(QStringLiteral("slots")).toObject();
-    for (auto it = ranuras.begin(); it != ranuras.end(); ++it)
-        if (const QString ruta = it.value().toString(); !QDir::isRelativePath(ruta))
-            it.value() = Publicable(h, ruta);
-    j.insert(QStringLiteral("slots"), ranuras);
-    return j;
+    return QDir::isRelativePath(ruta) ? ruta : Publicable(h, ruta);
 }
 
 // A screen at scale 1 again: an enlargement without smoothing repeats each
@@ -188,7 +182,7 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
     const QJsonObject vieja = antes->json.value(QStringLiteral("layout")).toObject();
     const QByteArray bytes = Leer_pantalla_de_base(*antes);
     const bool leido = !bytes.isEmpty();
-    if (leido && bytes == png && Sin_ranuras(vieja) == Sin_ranuras(f.disposicion))
+    if (leido && bytes == png && Sin_ranuras(vieja) == Sin_ranuras(Disposicion(c)))
         return;
     const int escala_base = a.linea_base->escala;
     const QImage pantalla = leido ? QImage::fromData(bytes, "PNG") : QImage();
@@ -221,7 +215,8 @@ Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nomb
     f.errores = j.value(QStringLiteral("errors")).toInt();
     f.avisos = j.value(QStringLiteral("warnings")).toInt();
     f.notas = j.value(QStringLiteral("notes")).toInt();
-    f.disposicion = j.value(QStringLiteral("layout")).toObject();
+    if (const QJsonObject d = j.value(QStringLiteral("layout")).toObject(); !d.isEmpty())
+        f.disposicion = QJsonDocument(d).toJson(QJsonDocument::Indented).chopped(1).replace('\n', "\n    ");
     nombre = QStringLiteral("removed-") + QFileInfo(antes.png).completeBaseName();
     f.abierta = j.value(QStringLiteral("opened")).toBool() && con_pantalla;
     if (!f.abierta && f.motivo.isEmpty())
@@ -360,7 +355,7 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
     f.relativa = h.relativa;
     Publicar_problemas(f, h);
     if (f.abierta)
-        f.disposicion = Disposicion_publicable(c, h);
+        f.disposicion = Disposicion_indentada(c, 4, [&h](const QString &r) { return Ranura_publicable(h, r); });
     const QByteArray bytes = f.abierta ? Png_de(f.pantalla) : QByteArray();
     QImage diferencia;
     if (a.linea_base) {
@@ -401,6 +396,42 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
         }
 }
 
+// gallery.json written card by card as the cards are done, on any thread
+// and in any order, each in its place: only a card done early waits, so a
+// thousand layouts are never held at once.
+class Manifiesto {
+public:
+    bool Abrir(const QString &ruta, const Ajustes_de_galeria &a, QString *motivo)
+    {
+        a_ = &a;
+        Resumen_de_galeria r;
+        r.con_base = a.linea_base != nullptr;  // all the part before the cards says of the summary
+        return e_.Abrir(ruta, motivo) && e_.Escribir(Json_de_galeria_alrededor(a, r).first, motivo);
+    }
+    // Card i, from 0.
+    bool Poner(int i, QByteArray ficha, QString *motivo)
+    {
+        esperan_.emplace(i, std::move(ficha));
+        for (auto it = esperan_.find(siguiente_); it != esperan_.end(); it = esperan_.find(siguiente_)) {
+            if ((siguiente_ > 0 && !e_.Escribir(",\n", motivo)) || !e_.Escribir(it->second, motivo))
+                return false;
+            esperan_.erase(it);
+            ++siguiente_;
+        }
+        return true;
+    }
+    bool Cerrar(const Resumen_de_galeria &r, QString *motivo)
+    {
+        return (siguiente_ == 0 || e_.Escribir("\n", motivo)) && e_.Escribir(Json_de_galeria_alrededor(*a_, r).second, motivo)
+            && e_.Cerrar(motivo);
+    }
+private:
+    const Ajustes_de_galeria *a_ = nullptr;
+    Escritura_directa e_;
+    std::map<int, QByteArray> esperan_;
+    int siguiente_ = 0;
+};
+
 }  // namespace
 
 bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
@@ -425,7 +456,12 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
         todas << s.skin;
     origenes.Reservar(todas);  // each package let go after its last card
     const Escena base = Escena_inicial();
-    std::mutex cerrojo;  // the first write failure and the progress count
+    Manifiesto manifiesto;
+    const QString ruta_manifiesto = obra.en_obra(QStringLiteral("gallery.json"));
+    QString por_que;
+    if (!manifiesto.Abrir(ruta_manifiesto, a, &por_que))
+        return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que));
+    std::mutex cerrojo;  // the manifest, the first write failure and the progress count
     QString fallo;
     std::atomic<bool> parar = false;  // a write failed: the run is lost, the rest is not made
     int hechos = 0;
@@ -438,10 +474,16 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
             return;
         QString por_que;
         const QString ruta = carpeta + QLatin1Char('/') + nombres[i];
-        const bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, fichas[i], por_que);
+        Ficha &f = fichas[i];
+        bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f, por_que);
+        QByteArray json = Json_de_ficha(f, i + 1, nombres[i], a);
+        f.disposicion = QByteArray();
         const std::lock_guard cerrado(cerrojo);
+        QString fallo_de_ficha = QStringLiteral("cannot write '%1': %2").arg(ruta + QStringLiteral(".png"), por_que);
+        if (escrito && !(escrito = manifiesto.Poner(i, std::move(json), &por_que)))
+            fallo_de_ficha = QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que);
         if (!escrito && fallo.isEmpty()) {
-            fallo = QStringLiteral("cannot write '%1': %2").arg(ruta + QStringLiteral(".png"), por_que);
+            fallo = fallo_de_ficha;
             parar = true;
         }
         ++hechos;
@@ -451,15 +493,20 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     QSet<QString> de_la_ejecucion;  // what this run makes in skins/
     if (fallo.isEmpty() && a.linea_base)
         Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres, de_la_ejecucion, fallo);
+    for (qsizetype i = total; fallo.isEmpty() && i < fichas.size(); ++i) {
+        if (!manifiesto.Poner(int(i), Json_de_ficha(fichas[i], int(i + 1), nombres[i], a), &por_que))
+            fallo = QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que);
+        fichas[i].disposicion = QByteArray();
+    }
     if (!fallo.isEmpty())
         return Fallo(motivo, fallo);
     hecha.resumen = Resumir(fichas, a.linea_base != nullptr);
-    QString por_que;
-    for (const auto &[fichero, datos] :
-         {std::pair{QStringLiteral("index.html"), Html_de_galeria(fichas, nombres, a, hecha.resumen)},
-          std::pair{QStringLiteral("gallery.json"), Json_de_galeria(fichas, nombres, a, hecha.resumen)}})
-        if (!Escribir_directo(obra.en_obra(fichero), datos, &por_que))
-            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(obra.en_obra(fichero), por_que));
+    if (!manifiesto.Cerrar(hecha.resumen, &por_que))
+        return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que));
+    if (!Escribir_directo(obra.en_obra(QStringLiteral("index.html")), Html_de_galeria(fichas, nombres, a, hecha.resumen),
+                          &por_que))
+        return Fallo(motivo, QStringLiteral("cannot write '%1': %2")
+                                 .arg(obra.en_obra(QStringLiteral("index.html")), por_que));
     for (const QString &n : std::as_const(nombres))
         de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png") << n + QStringLiteral("-diff.png");
     return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, de_la_ejecucion, motivo);

@@ -235,40 +235,54 @@ QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
         .toUtf8();
 }
 
-QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
-                           const Resumen_de_galeria &r)
+QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a)
 {
-    QJsonArray skins;
-    for (qsizetype i = 0; i < fichas.size(); ++i) {
-        const Ficha &f = fichas[i];
-        const auto fichero = [&](const char *sufijo, bool hay) {
-            return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombres[i], QLatin1String(sufijo)))
-                       : QJsonValue(QJsonValue::Null);
-        };
-        skins.append(QJsonObject{
-            {QStringLiteral("index"), int(i + 1)},
-            {QStringLiteral("id"), Id_de_ficha(f)},
-            {QStringLiteral("skin"), f.relativa},
-            {QStringLiteral("source"), f.fuente},
-            {QStringLiteral("link"), Enlace_de_ficha(f, nombres[i], a).isEmpty()
-                                         ? QJsonValue(QJsonValue::Null)
-                                         : QJsonValue(Enlace_de_ficha(f, nombres[i], a))},
-            {QStringLiteral("opened"), f.abierta},
-            {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
-            {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("png"), fichero("", f.abierta)},
-            {QStringLiteral("sheet"), fichero("-sheet", Con_hoja(f, a))},
-            {QStringLiteral("change"), f.cambio == Marca_de_cambio::ninguna ? QJsonValue(QJsonValue::Null)
-                                                                              : QJsonValue(Nombre_de_marca(f.cambio))},
-            {QStringLiteral("changes"), QJsonArray::fromStringList(f.cambios)},
-            {QStringLiteral("diff"), fichero("-diff", f.con_diferencia)},
-            {QStringLiteral("layout"), f.disposicion.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(f.disposicion)},
-            {QStringLiteral("errors"), f.errores},
-            {QStringLiteral("warnings"), f.avisos},
-            {QStringLiteral("notes"), f.notas},
-            {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
-        });
+    const auto fichero = [&](const char *sufijo, bool hay) {
+        return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombre, QLatin1String(sufijo)))
+                   : QJsonValue(QJsonValue::Null);
+    };
+    const QString enlace = Enlace_de_ficha(f, nombre, a);
+    const QJsonObject j{
+        {QStringLiteral("index"), indice},
+        {QStringLiteral("id"), Id_de_ficha(f)},
+        {QStringLiteral("skin"), f.relativa},
+        {QStringLiteral("source"), f.fuente},
+        {QStringLiteral("link"), enlace.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(enlace)},
+        {QStringLiteral("opened"), f.abierta},
+        {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
+        {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},
+        {QStringLiteral("png"), fichero("", f.abierta)},
+        {QStringLiteral("sheet"), fichero("-sheet", Con_hoja(f, a))},
+        {QStringLiteral("change"), f.cambio == Marca_de_cambio::ninguna ? QJsonValue(QJsonValue::Null)
+                                                                          : QJsonValue(Nombre_de_marca(f.cambio))},
+        {QStringLiteral("changes"), QJsonArray::fromStringList(f.cambios)},
+        {QStringLiteral("diff"), fichero("-diff", f.con_diferencia)},
+        {QStringLiteral("layout"), QJsonValue(QJsonValue::Null)},  // spliced in below
+        {QStringLiteral("errors"), f.errores},
+        {QStringLiteral("warnings"), f.avisos},
+        {QStringLiteral("notes"), f.notas},
+        {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
+    };
+    // As an element of the manifest's "skins": two levels in. The layout,
+    // the card's largest part, comes written (Disposicion_indentada) and
+    // goes in its place among the keys (benchmark galeria_vs_suelo).
+    QByteArray r = QJsonDocument(j).toJson(QJsonDocument::Indented);
+    if (!f.disposicion.isEmpty()) {
+        const QByteArray nulo = "\n    \"layout\": null,\n";
+        r.replace(r.indexOf(nulo), nulo.size(), "\n    \"layout\": " + f.disposicion + ",\n");
     }
+    r.chop(1);
+    r.replace('\n', "\n        ");
+    return "        " + r;
+}
+
+namespace {
+constexpr char HUECO[] = "\u0001cards\u0001";  // where the cards go, never in a card's text
+}
+
+std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_galeria &a,
+                                                            const Resumen_de_galeria &r)
+{
     const QJsonObject j{
         {QStringLiteral("generator"), QStringLiteral("zarvel-render " ZARVEL_VERSION)},
         {QStringLiteral("at"), a.ahora.toString(Qt::ISODate)},
@@ -277,7 +291,7 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
         {QStringLiteral("height"), 320 * a.escala},
         {QStringLiteral("options"), a.opciones_de_dibujo},
         {QStringLiteral("baseline"), r.con_base},
-        {QStringLiteral("skins"), skins},
+        {QStringLiteral("skins"), QJsonArray{QString::fromUtf8(HUECO)}},
         {QStringLiteral("summary"),
          QJsonObject{{QStringLiteral("skins"), r.skins},
                      {QStringLiteral("with_errors"), r.con_errores},
@@ -289,7 +303,14 @@ QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nomb
                      {QStringLiteral("new"), r.con_base ? QJsonValue(r.nuevas) : QJsonValue(QJsonValue::Null)},
                      {QStringLiteral("removed"), r.con_base ? QJsonValue(r.quitadas) : QJsonValue(QJsonValue::Null)}}},
     };
-    return QJsonDocument(j).toJson(QJsonDocument::Indented);
+    const QByteArray todo = QJsonDocument(j).toJson(QJsonDocument::Indented);
+    const QByteArray hueco = QByteArray("        \"") + QJsonDocument(QJsonArray{QString::fromUtf8(HUECO)})
+                                                                 .toJson(QJsonDocument::Compact)
+                                                                 .mid(2)
+                                                                 .chopped(2)
+                                                      + "\"\n";
+    const qsizetype en = todo.indexOf(hueco);
+    return {todo.left(en), todo.mid(en + hueco.size())};
 }
 
 }  // namespace zarvel

@@ -8,7 +8,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QJsonObject>
 #include <QVector>
+#include <utility>
 
 namespace zarvel {
 
@@ -23,7 +25,12 @@ QString Id_de_ficha(const Ficha &f);
 // nombres: each card's file name (Nombre_de_ficha).
 QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
                            const Resumen_de_galeria &resumen);
-QByteArray Json_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
-                           const Resumen_de_galeria &resumen);
+// gallery.json, made in parts so that a thousand cards are never whole in
+// memory: what goes before the cards and after them, and each card as an
+// element of "skins" (without a line end: the cards are joined by ",\n"
+// and the last is followed by "\n").
+std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_galeria &a,
+                                                            const Resumen_de_galeria &resumen);
+QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a);
 
 }  // namespace zarvel
