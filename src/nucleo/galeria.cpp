@@ -141,10 +141,16 @@ QImage A_escala_1(const QImage &img, int escala)
     return r;
 }
 
-QJsonObject Sin_ranuras(QJsonObject j)
+// Two layouts alike but for their slots (bitmaps count by their pixels,
+// not their paths), key by key: no copy of either.
+bool Mismas_sin_ranuras(const QJsonObject &x, const QJsonObject &y)
 {
-    j.remove(QStringLiteral("slots"));
-    return j;
+    if (x.size() != y.size())
+        return false;
+    for (auto it = x.begin(); it != x.end(); ++it)
+        if (it.key() != QLatin1String("slots") && it.value() != y.value(it.key()))
+            return false;
+    return true;
 }
 
 // The baseline's screen of a card, as its PNG's bytes; empty when it has
@@ -182,7 +188,7 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
     const QJsonObject vieja = antes->json.value(QStringLiteral("layout")).toObject();
     const QByteArray bytes = Leer_pantalla_de_base(*antes);
     const bool leido = !bytes.isEmpty();
-    if (leido && bytes == png && Sin_ranuras(vieja) == Sin_ranuras(Disposicion(c)))
+    if (leido && bytes == png && Mismas_sin_ranuras(vieja, QJsonDocument::fromJson(f.disposicion).object()))
         return;
     const int escala_base = a.linea_base->escala;
     const QImage pantalla = leido ? QImage::fromData(bytes, "PNG") : QImage();
