@@ -398,6 +398,11 @@ QByteArray Disposicion_indentada(const Carga &c, int sangria, const std::functio
             it.value() = ranura(it.value().toString());
         j.insert(QStringLiteral("slots"), r);
     }
+    return Json_indentado(j, sangria);
+}
+
+QByteArray Json_indentado(const QJsonObject &j, int sangria)
+{
     QByteArray q = QJsonDocument(j).toJson(QJsonDocument::Indented);
     q.chop(1);
     return q.replace('\n', "\n" + QByteArray(sangria, ' '));

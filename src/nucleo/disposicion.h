@@ -27,6 +27,10 @@ std::optional<Carga> Carga_de_disposicion(const QJsonObject &j);
 // galeria_vs_suelo).
 QByteArray Disposicion_indentada(const Carga &c, int sangria,
                                  const std::function<QString(const QString &)> &ranura = {});
+// j as QJsonDocument::Indented writes it, without the final line end, each
+// line after the first led by sangria more spaces: a value set in place in
+// a larger indented text.
+QByteArray Json_indentado(const QJsonObject &j, int sangria);
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 

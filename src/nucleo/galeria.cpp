@@ -222,7 +222,7 @@ Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nomb
     f.avisos = j.value(QStringLiteral("warnings")).toInt();
     f.notas = j.value(QStringLiteral("notes")).toInt();
     if (const QJsonObject d = j.value(QStringLiteral("layout")).toObject(); !d.isEmpty())
-        f.disposicion = QJsonDocument(d).toJson(QJsonDocument::Indented).chopped(1).replace('\n', "\n    ");
+        f.disposicion = Json_indentado(d, 4);
     nombre = QStringLiteral("removed-") + QFileInfo(antes.png).completeBaseName();
     f.abierta = j.value(QStringLiteral("opened")).toBool() && con_pantalla;
     if (!f.abierta && f.motivo.isEmpty())
@@ -381,7 +381,7 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
 
 // The baseline's cards of skins this run did not find, after the others.
 void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha> &fichas, QStringList &nombres,
-                     QSet<QString> &hechos, QString &fallo)
+                     QString &fallo)
 {
     QSet<QString> halladas;
     for (const Ficha &f : std::as_const(fichas))
@@ -398,7 +398,6 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
             }
             fichas.append(f);
             nombres << nombre;
-            hechos << nombre + QStringLiteral(".png");
         }
 }
 
@@ -496,9 +495,8 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
         if (progreso)
             progreso(hechos, total, skins[i].skin);
     });
-    QSet<QString> de_la_ejecucion;  // what this run makes in skins/
     if (fallo.isEmpty() && a.linea_base)
-        Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres, de_la_ejecucion, fallo);
+        Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres, fallo);
     for (qsizetype i = total; fallo.isEmpty() && i < fichas.size(); ++i) {
         if (!manifiesto.Poner(int(i), Json_de_ficha(fichas[i], int(i + 1), nombres[i], a), &por_que))
             fallo = QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que);
@@ -513,6 +511,7 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
                           &por_que))
         return Fallo(motivo, QStringLiteral("cannot write '%1': %2")
                                  .arg(obra.en_obra(QStringLiteral("index.html")), por_que));
+    QSet<QString> de_la_ejecucion;  // what this run makes in skins/ (removed cards' screens too)
     for (const QString &n : std::as_const(nombres))
         de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png") << n + QStringLiteral("-diff.png");
     return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, de_la_ejecucion, motivo);

@@ -266,18 +266,19 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
     // As an element of the manifest's "skins": two levels in. The layout,
     // the card's largest part, comes written (Disposicion_indentada) and
     // goes in its place among the keys (benchmark galeria_vs_suelo).
-    QByteArray r = QJsonDocument(j).toJson(QJsonDocument::Indented);
+    QByteArray r = Json_indentado(j, 8);
     if (!f.disposicion.isEmpty()) {
-        const QByteArray nulo = "\n    \"layout\": null,\n";
-        r.replace(r.indexOf(nulo), nulo.size(), "\n    \"layout\": " + f.disposicion + ",\n");
+        const QByteArray nulo = "\n            \"layout\": null,\n";
+        r.replace(r.indexOf(nulo), nulo.size(),
+                  "\n            \"layout\": " + QByteArray(f.disposicion).replace('\n', "\n        ") + ",\n");
     }
-    r.chop(1);
-    r.replace('\n', "\n        ");
     return "        " + r;
 }
 
 namespace {
-constexpr char HUECO[] = "\u0001cards\u0001";  // where the cards go, never in a card's text
+// Where the cards go: the one element of "skins", alone on its line, where
+// no key's line can look like it.
+constexpr char HUECO[] = "zarvel-cards-go-here";
 }
 
 std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_galeria &a,
@@ -291,7 +292,7 @@ std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_gal
         {QStringLiteral("height"), 320 * a.escala},
         {QStringLiteral("options"), a.opciones_de_dibujo},
         {QStringLiteral("baseline"), r.con_base},
-        {QStringLiteral("skins"), QJsonArray{QString::fromUtf8(HUECO)}},
+        {QStringLiteral("skins"), QJsonArray{QLatin1String(HUECO)}},
         {QStringLiteral("summary"),
          QJsonObject{{QStringLiteral("skins"), r.skins},
                      {QStringLiteral("with_errors"), r.con_errores},
@@ -304,11 +305,7 @@ std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_gal
                      {QStringLiteral("removed"), r.con_base ? QJsonValue(r.quitadas) : QJsonValue(QJsonValue::Null)}}},
     };
     const QByteArray todo = QJsonDocument(j).toJson(QJsonDocument::Indented);
-    const QByteArray hueco = QByteArray("        \"") + QJsonDocument(QJsonArray{QString::fromUtf8(HUECO)})
-                                                                 .toJson(QJsonDocument::Compact)
-                                                                 .mid(2)
-                                                                 .chopped(2)
-                                                      + "\"\n";
+    const QByteArray hueco = QByteArray("        \"") + HUECO + "\"\n";
     const qsizetype en = todo.indexOf(hueco);
     return {todo.left(en), todo.mid(en + hueco.size())};
 }
