@@ -141,6 +141,8 @@ private slots:
     void Actualizar_comparacion();
 
 private:
+    // What the skin dialogs offer: skins, then every file.
+    QVector<Dialogos::Filtro> Filtros_de_skin() const;
     // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.
     void Tomar_skin_elegida(const QString &ruta);
     void Cargar_ini();

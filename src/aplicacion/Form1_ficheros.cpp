@@ -42,17 +42,21 @@ std::optional<QString> Form1::Elegir_dentro(const QString &ruta)
     return ruta + QLatin1Char('/') + *elegida;
 }
 
-void Form1::Command1_Click()
+QVector<Dialogos::Filtro> Form1::Filtros_de_skin() const
 {
-    const QString anterior = txt_ficheroskin->text();
-    const QVector<Dialogos::Filtro> filtros = {
+    return {
         {Texto("SKINFILES") + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
         {Texto("ALLFILES"), QStringLiteral("*.*")},
     };
+}
+
+void Form1::Command1_Click()
+{
+    const QString anterior = txt_ficheroskin->text();
     std::optional<Dialogos::Eleccion> eleccion;
     {
         Modal abierto(*this);
-        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), filtros, anterior);
+        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), Filtros_de_skin(), anterior);
     }
     Tomar_skin_elegida(eleccion ? eleccion->ruta : anterior);
 }

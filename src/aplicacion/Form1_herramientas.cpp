@@ -257,14 +257,10 @@ void Form1::Abrir_explorador()
 
 void Form1::Abrir_comparacion()
 {
-    const QVector<Dialogos::Filtro> filtros = {
-        {Texto("SKINFILES") + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
-        {Texto("ALLFILES"), QStringLiteral("*.*")},
-    };
     std::optional<Dialogos::Eleccion> eleccion;
     {
         Modal abierto(*this);
-        eleccion = dialogos_->abrir_fichero(this, Texto("COMPARECHOOSE"), filtros,
+        eleccion = dialogos_->abrir_fichero(this, Texto("COMPARECHOOSE"), Filtros_de_skin(),
                                             otra_skin_.isEmpty() ? txt_ficheroskin->text() : otra_skin_);
     }
     if (!eleccion)
