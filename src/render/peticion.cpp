@@ -293,7 +293,6 @@ QString Valor_de_dibujo(const QString &nombre, const QStringList &valores)
     return valores.isEmpty() ? QStringLiteral("true") : valores.last();
 }
 
-const Opcion_de_orden *Opcion_llamada(const QString &largo);
 
 // The options given, by their long name, and the arguments.
 struct Dadas {
@@ -491,7 +490,7 @@ QStringList Fijar_con_linea_base(Peticion &r, const QJsonObject &opciones)
     }
     if (!distintas.isEmpty())
         return distintas;
-    // In the table's order, as the baseline's own run applied them; the
+    // --show before --hide, as the baseline's own run applied them; the
     // given ones are the same values again.
     for (const char *nombre : DE_DIBUJO) {
         const QString n = QLatin1String(nombre);
