@@ -437,6 +437,21 @@ private:
     int siguiente_ = 0;
 };
 
+// index.html, a card at a time: a thousand cards' text is never held at once.
+bool Escribir_pagina(const QString &ruta, const QVector<Ficha> &fichas, const QStringList &nombres,
+                     const Ajustes_de_galeria &a, const Resumen_de_galeria &r, QString *motivo)
+{
+    const auto [antes, despues] = Html_de_galeria_alrededor(fichas.size(), a, r);
+    Escritura_directa e;
+    if (!e.Abrir(ruta, motivo))
+        return false;
+    bool escrito = e.Escribir(antes, motivo);
+    for (qsizetype i = 0; escrito && i < fichas.size(); ++i)
+        escrito = e.Escribir(Html_de_ficha(fichas[i], int(i + 1), nombres[i], a), motivo);
+    escrito = escrito && e.Escribir(despues, motivo);
+    return e.Cerrar(escrito ? motivo : nullptr) && escrito;
+}
+
 }  // namespace
 
 bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
@@ -507,8 +522,7 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     hecha.resumen = Resumir(fichas, a.linea_base != nullptr);
     if (!manifiesto.Cerrar(hecha.resumen, &por_que))
         return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que));
-    if (!Escribir_directo(obra.en_obra(QStringLiteral("index.html")), Html_de_galeria(fichas, nombres, a, hecha.resumen),
-                          &por_que))
+    if (!Escribir_pagina(obra.en_obra(QStringLiteral("index.html")), fichas, nombres, a, hecha.resumen, &por_que))
         return Fallo(motivo, QStringLiteral("cannot write '%1': %2")
                                  .arg(obra.en_obra(QStringLiteral("index.html")), por_que));
     QSet<QString> de_la_ejecucion;  // what this run makes in skins/ (removed cards' screens too)

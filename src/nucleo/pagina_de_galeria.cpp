@@ -154,7 +154,9 @@ QString Cambio_de_ficha(const Ficha &f, const QString &fichero, const QString &n
     return h;
 }
 
-QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const Ajustes_de_galeria &a)
+}  // namespace
+
+QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const Ajustes_de_galeria &a)
 {
     const QString nombre = Fichero_de_path(f.skin, true);
     const QString enlace = Enlace_de_ficha(f, fichero, a);
@@ -185,10 +187,9 @@ QString Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const 
              Con_hoja(f, a)
                  ? QStringLiteral("<p><a href=\"skins/%1-sheet.png\">contact sheet</a></p>\n").arg(fichero)
                  : QString()},
-        });
+        })
+        .toUtf8();
 }
-
-}  // namespace
 
 QString Nombre_limpio(const QString &skin)
 {
@@ -205,34 +206,33 @@ QString Id_de_ficha(const Ficha &f)
     return Nombre_limpio(f.skin).left(64) + QLatin1Char('-') + QString::fromLatin1(huella.left(8));
 }
 
-// The page: a grid of cards that reflows with the window; no script.
-QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
-                           const Resumen_de_galeria &resumen)
+// The page: a grid of cards that reflows with the window; no script. The
+// template is cut at its cards, so the summary, known only at the end, is
+// filled in without the cards ever being held as one text.
+std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
+                                                            const Resumen_de_galeria &resumen)
 {
-    QString fichas_html;
-    for (qsizetype i = 0; i < fichas.size(); ++i)
-        fichas_html += Html_de_ficha(fichas[i], int(i + 1), nombres[i], a);
     const int ancho = 240 * a.escala;
-    return Rellenar_plantilla(
-               Plantilla_de_pagina(),
-               {
-                   {QStringLiteral("count"), QString::number(fichas.size())},
-                   {QStringLiteral("card_width"), QString::number(std::max(ancho, 240) + 24)},
-                   {QStringLiteral("rendering"), a.escala > 1 ? QStringLiteral("pixelated") : QStringLiteral("auto")},
-                   {QStringLiteral("width"), QString::number(ancho)},
-                   {QStringLiteral("summary"), Html(resumen.texto())},
-                   {QStringLiteral("at"), Html(a.ahora.toString(Qt::ISODate))},
-                   {QStringLiteral("cards"), fichas_html},
-                   {QStringLiteral("change_filters"),
-                    resumen.con_base ? QStringLiteral("<option value=\"changed\">changed</option><option "
-                                                      "value=\"new\">new</option><option value=\"removed\">removed"
-                                                      "</option><option value=\"same\">same</option>")
-                                     : QString()},
-                   // A review opens on what it is for.
-                   {QStringLiteral("default_filter"),
-                    resumen.algo_cambio() ? QStringLiteral("changed") : QStringLiteral("all")},
-               })
-        .toUtf8();
+    const QHash<QString, QString> valores{
+        {QStringLiteral("count"), QString::number(fichas)},
+        {QStringLiteral("card_width"), QString::number(std::max(ancho, 240) + 24)},
+        {QStringLiteral("rendering"), a.escala > 1 ? QStringLiteral("pixelated") : QStringLiteral("auto")},
+        {QStringLiteral("width"), QString::number(ancho)},
+        {QStringLiteral("summary"), Html(resumen.texto())},
+        {QStringLiteral("at"), Html(a.ahora.toString(Qt::ISODate))},
+        {QStringLiteral("change_filters"),
+         resumen.con_base ? QStringLiteral("<option value=\"changed\">changed</option><option "
+                                           "value=\"new\">new</option><option value=\"removed\">removed"
+                                           "</option><option value=\"same\">same</option>")
+                          : QString()},
+        // A review opens on what it is for.
+        {QStringLiteral("default_filter"), resumen.algo_cambio() ? QStringLiteral("changed") : QStringLiteral("all")},
+    };
+    const QString &p = Plantilla_de_pagina();
+    const QLatin1String hueco("{{cards}}");
+    const qsizetype en = p.indexOf(hueco);
+    return {Rellenar_plantilla(p.left(en), valores).toUtf8(),
+            Rellenar_plantilla(p.mid(en + hueco.size()), valores).toUtf8()};
 }
 
 QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a)

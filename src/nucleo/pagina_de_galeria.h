@@ -22,9 +22,12 @@ QString Nombre_limpio(const QString &skin);
 // path; another card never moves it.
 QString Id_de_ficha(const Ficha &f);
 
-// nombres: each card's file name (Nombre_de_ficha).
-QByteArray Html_de_galeria(const QVector<Ficha> &fichas, const QStringList &nombres, const Ajustes_de_galeria &a,
-                           const Resumen_de_galeria &resumen);
+// index.html, made in parts as gallery.json is: what goes before the
+// cards and after them, and each card (nombre: its file name,
+// Nombre_de_ficha), written one after the other.
+std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
+                                                            const Resumen_de_galeria &resumen);
+QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a);
 // gallery.json, made in parts so that a thousand cards are never whole in
 // memory: what goes before the cards and after them, and each card as an
 // element of "skins" (without a line end: the cards are joined by ",\n"
