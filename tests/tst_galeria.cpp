@@ -427,6 +427,31 @@ private slots:
         QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: no skin inside"));
     }
 
+    void archivos_sin_firma_en_una_busqueda()
+    {
+        // In a folder searched, only a file that starts as an archive does
+        // is a package: an old tar with no "ustar" and a zip behind a
+        // program stub are left alone there. Named as a SOURCE each still
+        // opens, the archive library deciding.
+        QTemporaryDir d;
+        Skin_generada(d.filePath("col/suelta"), "suelta.skin", 8);
+        Skin_generada(d.filePath("hacer"), "dentro.skin", 9);
+        bool hecho = Herramienta(d.filePath("hacer"), "tar", {"--format=v7", "-cf", d.filePath("col/viejo.tar"), "."}) == 0
+                     && Herramienta(d.filePath("hacer"), "zip", {"-qr", d.filePath("z.zip"), "."}) == 0;
+        Escribir(d.filePath("col/instalar.exe"), QByteArray("MZ") + QByteArray(4000, '\0') + Leer(d.filePath("z.zip")));
+        hecho = hecho && Herramienta(d.path(), "zip", {"-qA", d.filePath("col/instalar.exe")}) == 0;
+        if (!hecho)
+            QSKIP("zip or tar is not installed");
+        QVERIFY(!Leer(d.filePath("col/viejo.tar")).contains("ustar"));
+        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(r.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 0 not opened\n");
+        const Resultado nombrados = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/viejo.tar"),
+                                              d.filePath("col/instalar.exe")});
+        QCOMPARE(nombrados.codigo, 0);
+        QCOMPARE(nombrados.errores, "zarvel-render: 2 skins, 0 with errors, 0 with warnings, 0 not opened\n");
+    }
+
     void archivos_cortados_en_una_coleccion()
     {
         // A package cut short in a folder: a card when a skin was read before

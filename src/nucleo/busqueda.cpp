@@ -28,6 +28,10 @@ namespace {
 bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compartidos &compartidos, bool nombrado,
                     QList<std::pair<QString, QString>> *rotos = nullptr)
 {
+    // Found in a search, only a file that starts as an archive does is asked
+    // of the archive library: nearly every file of a tree is none.
+    if (!nombrado && !Empieza_como_paquete(archivo))
+        return false;
     QStringList dentro;
     QString roto;
     if (!compartidos.Es_paquete(archivo, dentro, &roto))

@@ -195,6 +195,13 @@ bool Es_paquete(const QString &ruta)
     return fd.fd >= 0 && Parece_paquete(fd.fd);
 }
 
+bool Empieza_como_paquete(const QString &ruta)
+{
+    int error = 0;
+    const Descriptor fd(Abrir_regular(ruta, error));
+    return fd.fd >= 0 && Empieza_como_paquete(fd.fd);
+}
+
 QString Fichero_vigilado(const QString &ruta, const QString &antes)
 {
     const QString archivo = Archivo_en(ruta);

@@ -41,6 +41,8 @@ bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr,
 QStringList Skins_de_paquete(const QString &ruta);
 // Whether a file's content is an archive this program reads.
 bool Es_paquete(const QString &ruta);
+// Whether a file starts as an archive does (Empieza_como_paquete).
+bool Empieza_como_paquete(const QString &ruta);
 
 // What live reload watches for a skin path: the archive file a path goes
 // into, else the path. While the archive is missing (mid-save), what was

@@ -73,13 +73,16 @@ bool Lleva_firma(QByteArrayView cabeza)
 }
 inline constexpr qsizetype CABEZA = 512;  // a tar header: every signature above is in it
 
-// Whether the file open at fd starts with a signature (Lleva_firma).
-bool Firmado(int fd)
+}  // namespace
+
+bool Empieza_como_paquete(int fd)
 {
     char cabeza[CABEZA];
     const ssize_t n = ::pread(fd, cabeza, sizeof cabeza, 0);
     return n > 0 && Lleva_firma(QByteArrayView(cabeza, n));
 }
+
+namespace {
 
 struct Lector_de_archivo {
     archive *a = archive_read_new();
@@ -132,7 +135,7 @@ struct Lector_de_archivo {
     // format allows one skips an entry without reading it.
     bool abrir(int fd)
     {
-        firmado = Firmado(fd);
+        firmado = Empieza_como_paquete(fd);
         return ::lseek(fd, 0, SEEK_SET) == 0 && archive_read_open_fd(a, fd, 64 << 10) == ARCHIVE_OK;
     }
 };
@@ -399,7 +402,7 @@ bool Parece_paquete(const QByteArray &bytes)
 
 bool Parece_paquete(int fd)
 {
-    if (Firmado(fd))
+    if (Empieza_como_paquete(fd))
         return true;
     Lector_de_archivo lector;
     return Tomado_por_archivo(lector, lector.abrir(fd));

@@ -64,6 +64,10 @@ bool Parece_paquete(const QByteArray &bytes);
 // The same for the file open at fd, read from its start only as far as that
 // takes.
 bool Parece_paquete(int fd);
+// Whether the file open at fd starts as an archive or a compressed stream
+// of the registered formats does (its first 512 bytes): no archive library
+// is asked.
+bool Empieza_como_paquete(int fd);
 // The first pass, over the archive open at fd (from its start): every header
 // and the content of the .skin entries; with solo_nombres no content at all.
 Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo,
