@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace zarvel::render {
@@ -104,10 +105,24 @@ Ajustes_de_galeria Ajustes_de(const Peticion &r)
     return a;
 }
 
+// A card's screen, PNG rows and compressed output each pass glibc's default
+// trim threshold, so the heap went back to the system after every card and
+// was faulted in again for the next: some 120 page faults a card
+// (galeria_vs_suelo in bench/). Held up to 4 MiB, they are reused; scale 3
+// still fits.
+void Guardar_el_monton_entre_fichas()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
+}
+
 }  // namespace
 
 int Galeria(const Peticion &pedida)
 {
+    Guardar_el_monton_entre_fichas();
     Peticion r = pedida;
     Linea_base linea_base;
     if (!r.linea_base.isEmpty()) {
