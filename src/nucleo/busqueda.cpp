@@ -29,7 +29,8 @@ bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compart
                     QList<std::pair<QString, QString>> *rotos = nullptr)
 {
     // Found in a search, only a file that starts as an archive does is asked
-    // of the archive library: nearly every file of a tree is none.
+    // of the archive library: nearly every file of a tree is none, and asking
+    // the library of each doubled the search (busqueda_vs_listado in bench/).
     if (!nombrado && !Empieza_como_paquete(archivo))
         return false;
     QStringList dentro;
