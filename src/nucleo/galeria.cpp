@@ -495,15 +495,15 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
         QString por_que;
         const QString ruta = carpeta + QLatin1Char('/') + nombres[i];
         Ficha &f = fichas[i];
-        bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f, por_que);
+        const bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f, por_que);
         QByteArray json = Json_de_ficha(f, i + 1, nombres[i], a);
         f.disposicion = QByteArray();
         const std::lock_guard cerrado(cerrojo);
-        QString fallo_de_ficha = QStringLiteral("cannot write '%1': %2").arg(ruta + QStringLiteral(".png"), por_que);
-        if (escrito && !(escrito = manifiesto.Poner(i, std::move(json), &por_que)))
-            fallo_de_ficha = QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que);
-        if (!escrito && fallo.isEmpty()) {
-            fallo = fallo_de_ficha;
+        // The message is made only on a failure: this runs for every card, under the lock.
+        const bool manifiesto_fallido = escrito && !manifiesto.Poner(i, std::move(json), &por_que);
+        if ((!escrito || manifiesto_fallido) && fallo.isEmpty()) {
+            fallo = QStringLiteral("cannot write '%1': %2")
+                        .arg(manifiesto_fallido ? ruta_manifiesto : ruta + QStringLiteral(".png"), por_que);
             parar = true;
         }
         ++hechos;
