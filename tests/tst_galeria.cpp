@@ -2,6 +2,7 @@
 // whatever -j, each card's picture equal to a single render, the manifest
 // equal to the cards, the exit codes, and the page in a real browser.
 #include "ayuda.h"
+#include "galeria.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -315,19 +316,17 @@ private slots:
                  0);
         QVERIFY(QFile::remove(g + "/index.html"));
         QVERIFY(QFile::link(otro_ajeno, g + "/index.html"));
-        // What this run does not make stays: a picture of a skin gone since,
-        // a curator's folder.
+        // A gallery is what its run made: a picture of a skin gone since and
+        // what else was left in skins/ go, or they would pile up run after run.
         Escribir(g + "/skins/9999-ida.png", "an earlier run's");
-        Escribir(g + "/skins/notas/leeme.txt", "the curator's");
+        Escribir(g + "/skins/notas/leeme.txt", "left there");
 
         QCOMPARE(Ejecutar(QStringList{"--gallery", g} + fuente).codigo, 0);
         QCOMPARE(Leer(ajeno), QByteArray("not the gallery's"));
         QCOMPARE(Leer(otro_ajeno), QByteArray("not the gallery's either"));
         QVERIFY(!QFileInfo(g + "/index.html").isSymLink());
-        auto hechos = Ficheros_de(g);
-        QCOMPARE(hechos.take("/skins/9999-ida.png"), "an earlier run's");
-        QCOMPARE(hechos.take("/skins/notas/leeme.txt"), "the curator's");
-        QCOMPARE(hechos, Ficheros_de(fresca));  // and nothing left beside them
+        QCOMPARE(Ficheros_de(g), Ficheros_de(fresca));  // and nothing left beside them
+        QVERIFY(!QFileInfo::exists(g + "/skins/notas"));
     }
 
     void fuentes_que_se_solapan()
@@ -353,22 +352,36 @@ private slots:
         QCOMPARE(fuentes, QStringList{QFileInfo(coleccion).fileName()});
     }
 
+    void una_galeria_a_la_vez_data()
+    {
+        QTest::addColumn<QString>("cerrojo");
+        QTest::newRow("held by a run of this version") << ".gallery.lock";
+        QTest::newRow("held by a run of an earlier one") << "gallery.lock";
+    }
     void una_galeria_a_la_vez()
     {
-        // While another run holds DIR's lock, a second one stops at once,
-        // naming it, and writes nothing; once it is let go, a run goes through.
-        const QString g = dir.filePath("a_la_vez");
-        QVERIFY(QDir().mkpath(g));
-        const QByteArray cerrojo = QFile::encodeName(g + "/gallery.lock");
-        const int fd = ::open(cerrojo.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // While another run holds DIR (its gallery in place, its new pictures
+        // half made in .gallery-new), a second run stops at once, naming the
+        // lock, and touches nothing there; once let go, a run goes through
+        // and leaves only the gallery and its hidden lock.
+        QFETCH(QString, cerrojo);
+        const QString g = dir.filePath("a_la_vez_" + QString(cerrojo).remove('.'));
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
+        Escribir(g + "/.gallery-new/skins/k0514-0a1b2c3d.png", "the running run's picture");
+        Escribir(g + "/.gallery-new/gallery.json", "the running run's manifest, half written");
+        const QByteArray ruta = QFile::encodeName(g + '/' + cerrojo);
+        const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
-        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"});
+        const auto antes = Ficheros_de(g);
+        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0"});
         QCOMPARE(r.codigo, 4);
-        QCOMPARE(r.errores, "zarvel-render: cannot lock '" + cerrojo + "': another run is writing a gallery there\n");
-        QVERIFY(!QFile::exists(g + "/index.html"));
-        QVERIFY(QDir(g + "/skins").entryList(QDir::Files).isEmpty());
+        QCOMPARE(r.errores, "zarvel-render: cannot lock '" + ruta + "': another run is writing a gallery there\n");
+        QCOMPARE(Ficheros_de(g), antes);
         ::close(fd);
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
+        QStringList quedan = QDir(g).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        quedan.sort();
+        QCOMPARE(quedan, (QStringList{".gallery.lock", "gallery.json", "index.html", "skins"}));
     }
 
     void subcarpeta_que_no_se_lee()
@@ -750,6 +763,79 @@ private slots:
             QSKIP("python3 is not installed: the page was not tried in a browser");
         if (p.exitCode() == 77)
             QSKIP(dicho.trimmed().constData());
+    }
+
+    void revision_en_su_sitio()
+    {
+        // Rebuilt in place against itself after its first skin went: no other
+        // card's files move or change, skins/ holds this run's pictures and
+        // the removed card's alone, and the next run drops that one too.
+        QTemporaryDir d;
+        const QString src = d.filePath("src"), g = d.filePath("g");
+        for (int i = 0; i < 4; ++i)
+            Skin_generada(src + QStringLiteral("/s%1").arg(i), QStringLiteral("s%1.skin").arg(i), i);
+        QCOMPARE(Ejecutar({"--gallery", g, "--sheets", "--at", a_las, src}).codigo, 0);
+        const auto Pngs = [&] {
+            QMap<QString, QByteArray> r;
+            for (const QString &n : QDir(g + "/skins").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+                r.insert(n, Leer(g + "/skins/" + n));
+            return r;
+        };
+        const auto Nombrados = [&] {
+            QStringList r;
+            for (const QJsonValue &v : QJsonDocument::fromJson(Leer(g + "/gallery.json")).object()["skins"].toArray())
+                for (const char *campo : {"png", "sheet", "diff"})
+                    if (const QString f = v.toObject()[campo].toString(); !f.isEmpty())
+                        r << f.mid(int(sizeof("skins/") - 1));
+            r.sort();
+            return r;
+        };
+        auto antes = Pngs();
+        QCOMPARE(antes.keys(), Nombrados());
+        QCOMPARE(antes.size(), 8);
+        QVERIFY(QDir(src + "/s0").removeRecursively());
+        QCOMPARE(Ejecutar({"--gallery", g, "--baseline", g, src}).codigo, 0);
+        auto despues = Pngs();
+        QCOMPARE(despues.keys(), Nombrados());
+        QStringList quitadas = despues.keys().filter(QRegularExpression("^removed-"));
+        QCOMPARE(quitadas.size(), 1);
+        const QString id = quitadas[0].mid(8).chopped(4);  // removed-ID.png
+        QVERIFY(id.startsWith("s0-"));
+        QCOMPARE(despues.take(quitadas[0]), antes.value(id + ".png"));
+        antes.remove(id + ".png");
+        antes.remove(id + "-sheet.png");
+        QCOMPARE(despues, antes);
+        QCOMPARE(Ejecutar({"--gallery", g, "--baseline", g, src}).codigo, 0);
+        despues = Pngs();
+        QCOMPARE(despues.keys(), Nombrados());
+        QCOMPARE(despues, antes);
+    }
+
+    void una_imagen_quitada_mientras_se_escribe()
+    {
+        // Something else removes a picture while the run writes (a refused
+        // run of an earlier version clears .gallery-new): the run fails
+        // rather than put in place a gallery short of it.
+        QTemporaryDir d;
+        QVector<zarvel::Hallada> skins;
+        for (int i = 0; i < 3; ++i) {
+            const QString rel = QStringLiteral("src/s%1/s%1.skin").arg(i);
+            Skin_generada(d.filePath(rel.section('/', 0, 1)), rel.section('/', 2), i);
+            skins.append({d.filePath(rel), "src", rel});
+        }
+        zarvel::Ajustes_de_galeria a;
+        a.ahora = QDateTime::fromString(a_las, Qt::ISODate);
+        const QString g = d.filePath("g");
+        const QStringList nombres = zarvel::Nombres_de_fichas(skins);
+        const QString quitada = g + "/.gallery-new/skins/" + nombres[0] + ".png";
+        zarvel::Galeria_hecha hecha;
+        QString motivo;
+        QVERIFY(!zarvel::Escribir_galeria(g, skins, a, 1, hecha, &motivo, [&](int hechos, int, const QString &) {
+            if (hechos == 2)
+                QFile::remove(quitada);
+        }));
+        QCOMPARE(motivo, "cannot write '" + quitada + "': it was removed while the run wrote the gallery");
+        QVERIFY(!QFileInfo::exists(g));
     }
 
     void en_un_navegador()

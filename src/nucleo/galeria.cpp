@@ -223,7 +223,7 @@ Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nomb
     f.notas = j.value(QStringLiteral("notes")).toInt();
     if (const QJsonObject d = j.value(QStringLiteral("layout")).toObject(); !d.isEmpty())
         f.disposicion = Json_indentado(d, 4);
-    nombre = QStringLiteral("removed-") + QFileInfo(antes.png).completeBaseName();
+    nombre = QStringLiteral("removed-") + Id_de_ficha(f);
     f.abierta = j.value(QStringLiteral("opened")).toBool() && con_pantalla;
     if (!f.abierta && f.motivo.isEmpty())
         f.motivo = QStringLiteral("the baseline has no picture of it");
@@ -259,14 +259,27 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
     return f;
 }
 
-QString Nombre_de_ficha(int indice, int total, const QString &skin)
+namespace {
+// Two paths whose hashes begin alike would share their pictures: the later
+// one, in the run's order, is told apart by a number.
+QString Nombre_libre(const QString &id, const QSet<QString> &tomados)
 {
-    QString nombre = Nombre_limpio(skin);
-    const int cifras = std::max(4, int(QString::number(total).size()));
-    // NNNN-NAME-sheet.png fits a file name of 255 bytes; NAME is ASCII by now,
-    // so any cut falls between characters.
-    nombre.truncate(255 - cifras - int(sizeof("--sheet.png") - 1));
-    return QStringLiteral("%1-%2").arg(indice, cifras, 10, QLatin1Char('0')).arg(nombre);
+    QString nombre = id;
+    for (int n = 2; tomados.contains(nombre); ++n)
+        nombre = id + QLatin1Char('-') + QString::number(n);
+    return nombre;
+}
+}  // namespace
+
+QStringList Nombres_de_fichas(const QVector<Hallada> &skins)
+{
+    QStringList nombres;
+    QSet<QString> tomados;
+    for (const Hallada &h : skins) {
+        nombres << Nombre_libre(Id_de_skin(h.skin, h.relativa), tomados);
+        tomados << nombres.constLast();
+    }
+    return nombres;
 }
 
 namespace {
@@ -274,17 +287,21 @@ namespace {
 // A run's files are written in a folder of their own inside DIR and put in
 // place only once all are written, so a run that fails (a full disk, a file
 // size limit) leaves an earlier gallery exactly as it was and nothing of its
-// own. One run at a time holds DIR: two would mix their pictures.
+// own. One run at a time holds DIR: two would mix their pictures. A run that
+// cannot take the lock touches nothing in DIR: what is there is another
+// run's work.
 class Obra {
 public:
     explicit Obra(const QString &dir)
-        : dir_(dir), obra_(dir + QStringLiteral("/.gallery-new")), cerrojo_(dir + QStringLiteral("/gallery.lock"))
+        : dir_(dir), obra_(dir + QStringLiteral("/.gallery-new")), cerrojo_(dir + QStringLiteral("/.gallery.lock")),
+          cerrojo_viejo_(dir + QStringLiteral("/gallery.lock"))
     {
     }
     ~Obra()
     {
-        if (!puesta_)
+        if (tenida_ && !puesta_)
             Deshacer();
+        Soltar_cerrojo(fd_viejo_);
         Soltar_cerrojo(fd_);
     }
     QString skins() const { return obra_ + QStringLiteral("/skins"); }
@@ -295,14 +312,26 @@ public:
         dir_nuevo_ = !Existe(dir_);
         if (!Crear_carpetas(dir_))
             return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(dir_, Motivo_del_sistema(errno)));
-        cerrojo_nuevo_ = !Existe(cerrojo_);
+        const bool nuevo = !Existe(cerrojo_);
         if ((fd_ = Tomar_cerrojo(cerrojo_)) < 0) {
-            cerrojo_nuevo_ = false;  // another run's
-            return Fallo(motivo, errno == EWOULDBLOCK
-                                     ? QStringLiteral("cannot lock '%1': another run is writing a gallery there")
-                                           .arg(cerrojo_)
-                                     : QStringLiteral("cannot lock '%1': %2").arg(cerrojo_, Motivo_del_sistema(errno)));
+            const int error = errno;
+            if (dir_nuevo_)
+                Quitar(dir_);  // only when empty: never while another run is in it
+            return Fallo(motivo, Sin_cerrojo(cerrojo_, error));
         }
+        // The name earlier versions lock, so that none of them writes here meanwhile.
+        const bool viejo_nuevo = !Existe(cerrojo_viejo_);
+        if ((fd_viejo_ = Tomar_cerrojo(cerrojo_viejo_)) < 0) {
+            const int error = errno;
+            if (nuevo)
+                Quitar(cerrojo_);
+            if (dir_nuevo_)
+                Quitar(dir_);  // only when empty
+            return Fallo(motivo, Sin_cerrojo(cerrojo_viejo_, error));
+        }
+        tenida_ = true;
+        cerrojo_nuevo_ = nuevo;
+        viejo_nuevo_ = viejo_nuevo;
         Quitar_arbol(obra_);  // what a run that was killed left
         if (!Crear_carpetas(skins()))
             return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(skins(), Motivo_del_sistema(errno)));
@@ -310,9 +339,8 @@ public:
     }
 
     // The new pictures take the old ones' place in one step, then each page.
-    // What else the old folder held (pictures of skins gone since, a
-    // curator's files) is moved across, as a run in place would leave it.
-    bool Poner(const QStringList &paginas, const QSet<QString> &hechos, QString *motivo)
+    // A gallery is only what its run made: the old folder goes whole.
+    bool Poner(const QStringList &paginas, QString *motivo)
     {
         const QString en_dir = dir_ + QStringLiteral("/skins");
         const bool habia = Existe(en_dir);
@@ -326,28 +354,31 @@ public:
                 return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir_ + QLatin1Char('/') + p, por_que));
             }
         puesta_ = true;
-        QList<QByteArray> viejos;
-        bool movidos = Listar_nombres(skins(), viejos);
-        for (const QByteArray &n : std::as_const(viejos))
-            if (const QString nombre = Ruta_de_bytes(n); !hechos.contains(nombre))
-                movidos = Renombrar(skins() + QLatin1Char('/') + nombre, en_dir + QLatin1Char('/') + nombre) && movidos;
-        if (movidos)
-            Quitar_arbol(obra_);  // now the old pictures; else the next run clears it
+        Quitar_arbol(obra_);  // now the old pictures; what stays, the next run clears
+        Quitar(cerrojo_viejo_);  // still held: no earlier version gets in before it goes
         return true;
     }
 
 private:
+    static QString Sin_cerrojo(const QString &ruta, int error)
+    {
+        return error == EWOULDBLOCK
+            ? QStringLiteral("cannot lock '%1': another run is writing a gallery there").arg(ruta)
+            : QStringLiteral("cannot lock '%1': %2").arg(ruta, Motivo_del_sistema(error));
+    }
     void Deshacer()
     {
         Quitar_arbol(obra_);
+        if (viejo_nuevo_)
+            Quitar(cerrojo_viejo_);
         if (cerrojo_nuevo_)
             Quitar(cerrojo_);
         if (dir_nuevo_)
             Quitar(dir_);  // only when empty
     }
-    QString dir_, obra_, cerrojo_;
-    int fd_ = -1;
-    bool dir_nuevo_ = false, cerrojo_nuevo_ = false, puesta_ = false;
+    QString dir_, obra_, cerrojo_, cerrojo_viejo_;
+    int fd_ = -1, fd_viejo_ = -1;
+    bool tenida_ = false, dir_nuevo_ = false, cerrojo_nuevo_ = false, viejo_nuevo_ = false, puesta_ = false;
 };
 
 // One skin's card, its pictures written at ruta (.png, -sheet.png,
@@ -386,11 +417,14 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
     QSet<QString> halladas;
     for (const Ficha &f : std::as_const(fichas))
         halladas << f.relativa;
+    QSet<QString> tomados(nombres.cbegin(), nombres.cend());
     for (const Ficha_de_base &antes : b.fichas)
         if (!halladas.contains(antes.json.value(QStringLiteral("skin")).toString())) {
             QString nombre, por_que;
             const QByteArray pantalla = Leer_pantalla_de_base(antes);
             const Ficha f = Ficha_quitada(antes, !pantalla.isEmpty(), nombre);
+            nombre = Nombre_libre(nombre, tomados);
+            tomados << nombre;
             const QString png = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
             if (f.abierta && !Escribir_directo(png, pantalla, &por_que)) {
                 fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
@@ -452,6 +486,31 @@ bool Escribir_pagina(const QString &ruta, const QVector<Ficha> &fichas, const QS
     return e.Cerrar(escrito ? motivo : nullptr) && escrito;
 }
 
+// Every picture the cards name is in carpeta: something else (a run of an
+// earlier version, a curator's clean-up) may have removed one meanwhile,
+// and a gallery short of a picture is not reported done.
+bool Todas_sus_imagenes(const QString &carpeta, const QVector<Ficha> &fichas, const QStringList &nombres,
+                        const Ajustes_de_galeria &a, QString *motivo)
+{
+    QList<QByteArray> lista;
+    if (!Listar_nombres(carpeta, lista))
+        return Fallo(motivo, QStringLiteral("cannot read '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
+    const QSet<QByteArray> hay(lista.cbegin(), lista.cend());
+    for (qsizetype i = 0; i < fichas.size(); ++i) {
+        const Ficha &f = fichas[i];
+        const bool quitada = f.cambio == Marca_de_cambio::quitada;
+        for (const auto &[sufijo, debe] : {std::pair{".png", f.abierta}, {"-sheet.png", f.abierta && a.hojas && !quitada},
+                                           {"-diff.png", f.con_diferencia}}) {
+            const QString fichero = nombres[i] + QLatin1String(sufijo);
+            if (debe && !hay.contains(Bytes_de_ruta(fichero)))
+                return Fallo(motivo, QStringLiteral("cannot write '%1/%2': it was removed while the run wrote the "
+                                                    "gallery")
+                                         .arg(carpeta, fichero));
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
@@ -464,9 +523,7 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     QVector<Ficha> &fichas = hecha.fichas;
     fichas = QVector<Ficha>(total);
     hecha.resumen = {};
-    QStringList nombres;
-    for (int i = 0; i < total; ++i)
-        nombres << Nombre_de_ficha(i + 1, total, skins[i].skin);
+    QStringList nombres = Nombres_de_fichas(skins);
     Obra obra(dir);
     if (!obra.Empezar(motivo))
         return false;
@@ -525,10 +582,9 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     if (!Escribir_pagina(obra.en_obra(QStringLiteral("index.html")), fichas, nombres, a, hecha.resumen, &por_que))
         return Fallo(motivo, QStringLiteral("cannot write '%1': %2")
                                  .arg(obra.en_obra(QStringLiteral("index.html")), por_que));
-    QSet<QString> de_la_ejecucion;  // what this run makes in skins/ (removed cards' screens too)
-    for (const QString &n : std::as_const(nombres))
-        de_la_ejecucion << n + QStringLiteral(".png") << n + QStringLiteral("-sheet.png") << n + QStringLiteral("-diff.png");
-    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, de_la_ejecucion, motivo);
+    if (!Todas_sus_imagenes(carpeta, fichas, nombres, a, motivo))
+        return false;
+    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, motivo);
 }
 
 }  // namespace zarvel

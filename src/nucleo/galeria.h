@@ -31,8 +31,8 @@ struct Galeria_hecha {
     Resumen_de_galeria resumen;
 };
 
-// Writes DIR/index.html, DIR/gallery.json and DIR/skins/NNNN-NAME.png (and
-// -sheet.png; against a baseline -diff.png, and removed-NAME.png for each
+// Writes DIR/index.html, DIR/gallery.json and DIR/skins/ID.png (and
+// -sheet.png; against a baseline -diff.png, and removed-ID.png for each
 // skin gone since, its old screen) for the skins, each (skin, source), on hilos threads; the
 // files are the same bytes whatever hilos is. progreso is called, from any
 // thread but one call at a time, as each skin is done. False when something
@@ -42,9 +42,9 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
                       const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
                       Origenes_compartidos *compartidos = nullptr);
 
-// The card file name: NNNN-NAME, NNNN its place from 1 (at least four
-// digits), NAME its file name without extension, safe in a URL, and cut so
-// that NNNN-NAME-sheet.png fits in 255 bytes.
-QString Nombre_de_ficha(int indice, int total, const QString &skin);
+// The cards' file names, in the order of skins: each card's stable id
+// (Id_de_skin), so that a skin added or removed renames no other card's
+// pictures; the rare second card of one id gets "-2".
+QStringList Nombres_de_fichas(const QVector<Hallada> &skins);
 
 }  // namespace zarvel

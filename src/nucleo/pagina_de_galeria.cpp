@@ -200,11 +200,13 @@ QString Nombre_limpio(const QString &skin)
     return nombre.isEmpty() ? QStringLiteral("skin") : nombre;
 }
 
-QString Id_de_ficha(const Ficha &f)
+QString Id_de_skin(const QString &skin, const QString &relativa)
 {
-    const QByteArray huella = QCryptographicHash::hash(f.relativa.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return Nombre_limpio(f.skin).left(64) + QLatin1Char('-') + QString::fromLatin1(huella.left(8));
+    const QByteArray huella = QCryptographicHash::hash(relativa.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return Nombre_limpio(skin).left(64) + QLatin1Char('-') + QString::fromLatin1(huella.left(8));
 }
+
+QString Id_de_ficha(const Ficha &f) { return Id_de_skin(f.skin, f.relativa); }
 
 // The page: a grid of cards that reflows with the window; no script. The
 // template is cut at its cards, so the summary, known only at the end, is

@@ -21,10 +21,12 @@ QString Nombre_limpio(const QString &skin);
 // characters), "-", the first 8 hex digits of the SHA-1 of its relative
 // path; another card never moves it.
 QString Id_de_ficha(const Ficha &f);
+// The same of a skin by its path and its path relative to its source.
+QString Id_de_skin(const QString &skin, const QString &relativa);
 
 // index.html, made in parts as gallery.json is: what goes before the
 // cards and after them, and each card (nombre: its file name,
-// Nombre_de_ficha), written one after the other.
+// Nombres_de_fichas), written one after the other.
 std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
                                                             const Resumen_de_galeria &resumen);
 QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a);
