@@ -235,6 +235,46 @@ private slots:
             QVERIFY(QFile::exists(g + "/index.html"));
     }
 
+    void enlaces_de_la_base_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("enlace");  // of a package's skin; empty: bad usage
+        const QString p = "/paquetes/dos_skins.zip";  // never a path into the archive
+        QTest::newRow("https") << "https://example.org/s" << "https://example.org/s" + p;
+        QTest::newRow("HTTP") << "HTTP://example.org/s/" << "HTTP://example.org/s" + p;
+        QTest::newRow("relativa") << "../publicadas" << "../publicadas" + p;
+        QTest::newRow("sin esquema") << "//cdn.example.org" << "//cdn.example.org" + p;
+        QTest::newRow("espacios, comillas, no ASCII") << "https://example.org/mis skins/\u00fc\"<>\t"
+                                                      << "https://example.org/mis%20skins/%C3%BC%22%3C%3E%09" + p;
+        QTest::newRow("un escape ya escrito") << "https://example.org/a%20b/%zz" << "https://example.org/a%20b/%25zz" + p;
+        for (const char *mala : {"javascript:alert(201)//", " JavaScript:alert(1)", "java\tscript:alert(1)",
+                                 "data:text/html,<b>x</b>", "vbscript:msgbox", "file:///etc/"})
+            QTest::newRow(mala) << mala << QString();
+    }
+    void enlaces_de_la_base()
+    {
+        // Only a page's link that opens a page: http:, https: or relative,
+        // the rest of it percent-encoded; a package's skin links to the package.
+        QFETCH(QString, base);
+        QFETCH(QString, enlace);
+        const QString g = dir.filePath("enlaces");
+        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, "--link-base", base, coleccion + "/paquetes"});
+        if (enlace.isEmpty()) {
+            QCOMPARE(r.codigo, 2);
+            QVERIFY2(r.errores.startsWith("zarvel-render: --link-base must be an http:, https: or relative URL, not \""),
+                     r.errores.constData());
+            QVERIFY(!QFileInfo::exists(g));
+            return;
+        }
+        QCOMPARE(r.codigo, 0);
+        const QJsonArray fichas = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object()["skins"].toArray();
+        QCOMPARE(fichas.size(), 2);
+        for (const QJsonValue &f : fichas)
+            QCOMPARE(f.toObject()["link"].toString(), enlace);
+        QVERIFY(Leer(g + "/index.html").contains("<a href=\"" + enlace.toHtmlEscaped().toUtf8() + "\">"));
+        QVERIFY(QDir(g).removeRecursively());
+    }
+
     void fuente_mal_escrita_sobre_una_galeria()
     {
         // No SOURCE could be read: the gallery already in DIR stays as it was.

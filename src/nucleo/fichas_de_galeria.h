@@ -48,6 +48,9 @@ struct Ficha {
     QString skin;  // as the load names it
     QString fuente;  // the source it was found under, as a published gallery names it
     QString relativa;  // its path relative to that source (Hallada)
+    // What --link-base links to, relative as relativa is: the skin's file,
+    // or the package it is in (a static host serves no path into an archive).
+    QString publicada;
     bool abierta = false;
     QString motivo;  // why it did not open
     QString caption;
@@ -58,7 +61,7 @@ struct Ficha {
     // first led by four spaces), slots named as published; empty: none.
     QByteArray disposicion;
     // Against a baseline: the mark, the change lines, and whether there is
-    // a picture of the difference (NNNN-NAME-diff.png). A removed card's
+    // a picture of the difference (ID-diff.png). A removed card's
     // screen is the baseline's, copied.
     Marca_de_cambio cambio = Marca_de_cambio::ninguna;
     QStringList cambios;

@@ -390,6 +390,9 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
     Ficha f = Hacer_ficha(h.skin, a, base, &origenes, &c);
     f.fuente = h.fuente;
     f.relativa = h.relativa;
+    // A skin inside a package: the package's own path, cut from relativa.
+    const qsizetype dentro = h.skin.size() - Fichero_vigilado(h.skin).size();
+    f.publicada = dentro > 0 && dentro < f.relativa.size() ? f.relativa.chopped(dentro) : f.relativa;
     Publicar_problemas(f, h);
     if (f.abierta)
         f.disposicion = Disposicion_indentada(c, 4, [&h](const QString &r) { return Ranura_publicable(h, r); });

@@ -102,8 +102,8 @@ bool Con_hoja(const Ficha &f, const Ajustes_de_galeria &a)
 QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
 {
     if (!a.enlace_base.isEmpty()) {
-        const QString base = a.enlace_base.endsWith(QLatin1Char('/')) ? a.enlace_base : a.enlace_base + QLatin1Char('/');
-        return base + QString::fromLatin1(QUrl::toPercentEncoding(f.relativa, "/"));
+        const QString &ruta = f.publicada.isEmpty() ? f.relativa : f.publicada;
+        return a.enlace_base + QString::fromLatin1(QUrl::toPercentEncoding(ruta, "/"));
     }
     return f.abierta ? QStringLiteral("skins/%1.png").arg(fichero) : QString();
 }
@@ -154,7 +154,49 @@ QString Cambio_de_ficha(const Ficha &f, const QString &fichero, const QString &n
     return h;
 }
 
+bool Hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
 }  // namespace
+
+std::optional<QString> Base_de_enlace(const QString &dada, QString *motivo)
+{
+    // Read as a browser reads an href: spaces and controls around it
+    // dropped, tabs and line ends inside it too, so "java\tscript:" is
+    // the scheme it looks like to the browser.
+    QString vista;
+    for (QChar c : dada.trimmed())
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            vista += c;
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", up to a
+    // ":" that comes before any "/", "?" or "#".
+    qsizetype i = 0;
+    while (i < vista.size() && vista[i].unicode() < 128
+           && (vista[i].isLetterOrNumber() || vista[i] == u'+' || vista[i] == u'-' || vista[i] == u'.'))
+        ++i;
+    if (i > 0 && i < vista.size() && vista[i] == u':' && vista[0].isLetter()) {
+        const QString esquema = vista.left(i).toLower();
+        if (esquema != QLatin1String("http") && esquema != QLatin1String("https")) {
+            if (motivo)
+                *motivo = QStringLiteral("--link-base must be an http:, https: or relative URL, not \"%1\"").arg(dada);
+            return std::nullopt;
+        }
+    }
+    // What a URL may hold as it is stays; the rest (spaces, controls,
+    // quotes, non-ASCII as UTF-8) is percent-encoded.
+    const QByteArray bytes = dada.toUtf8();
+    QString base;
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+        const auto b = static_cast<unsigned char>(bytes[k]);
+        const bool escape = b == '%' && k + 2 < bytes.size() && Hex(bytes[k + 1]) && Hex(bytes[k + 2]);
+        if (escape || (b != '%' && b > 0x20 && b < 0x7f && !QByteArrayView("\"<>\\^`{|}").contains(char(b))))
+            base += QLatin1Char(char(b));
+        else
+            base += QStringLiteral("%%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+    }
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base;
+}
 
 QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &fichero, const Ajustes_de_galeria &a)
 {

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QJsonObject>
 #include <QVector>
+#include <optional>
 #include <utility>
 
 namespace zarvel {
@@ -23,6 +24,12 @@ QString Nombre_limpio(const QString &skin);
 QString Id_de_ficha(const Ficha &f);
 // The same of a skin by its path and its path relative to its source.
 QString Id_de_skin(const QString &skin, const QString &relativa);
+
+// --link-base as a card's link starts: an http:, https: or relative URL,
+// percent-encoded as a URL path (an escape already written stays as it
+// is), ending in "/". Nothing, with motivo, for any other scheme: a link
+// of the page must never run script or open anything but a page.
+std::optional<QString> Base_de_enlace(const QString &dada, QString *motivo = nullptr);
 
 // index.html, made in parts as gallery.json is: what goes before the
 // cards and after them, and each card (nombre: its file name,

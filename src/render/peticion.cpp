@@ -2,6 +2,7 @@
 
 #include "hoja_de_contactos.h"
 #include "nombres_de_bytes.h"
+#include "pagina_de_galeria.h"
 #include "proceso.h"
 #include "skin/revision.h"
 
@@ -153,9 +154,15 @@ QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
          "same, changed, new or removed; draw with OLD's options unless given.",
          "OLD", [](Peticion &r, const QStringList &v) { r.linea_base = v.last(); }},
         {nullptr, "link-base",
-         "With --gallery: each card's name links to URL plus the skin's path relative to its SOURCE (default: its "
-         "screen PNG).",
-         "URL", [](Peticion &r, const QStringList &v) { r.enlace_base = v.last(); }},
+         "With --gallery: each card's name links to URL (http:, https: or relative) plus the skin's path relative "
+         "to its SOURCE, or its package's path for a skin inside one (default: its screen PNG).",
+         "URL", [](Peticion &r, const QStringList &v) {
+             QString motivo;
+             const std::optional<QString> base = Base_de_enlace(v.last(), &motivo);
+             if (!base)
+                 throw Error_de_uso{motivo};
+             r.enlace_base = *base;
+         }},
     };
 }
 
