@@ -29,10 +29,12 @@ def abrir(con_script=True, ancho=1280, alto=900):
     """A browser whose page is exactly ancho x alto, its console logged."""
     o = webdriver.ChromeOptions()
     o.binary_location = CHROMIUM
-    # As root in a container Chromium needs --no-sandbox and --disable-dev-shm-usage.
-    for a in ("--headless=new", "--no-sandbox", "--disable-dev-shm-usage", "--disable-gpu",
+    for a in ("--headless=new", "--disable-dev-shm-usage", "--disable-gpu",
               "--window-size=%d,%d" % (ancho, alto), "--allow-file-access-from-files"):
         o.add_argument(a)
+    # Chromium will not start its sandbox as root; any other user keeps it.
+    if hasattr(os, "geteuid") and os.geteuid() == 0:
+        o.add_argument("--no-sandbox")
     if not con_script:
         o.add_experimental_option("prefs", {"profile.managed_default_content_settings.javascript": 2})
     o.set_capability("goog:loggingPrefs", {"browser": "ALL"})

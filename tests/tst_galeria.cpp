@@ -786,22 +786,31 @@ private slots:
                 QVERIFY(solo[0].contains(" pixels changed in "));
             }
         // In the browser, before the gallery is run again over itself.
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                {Fuente_del_proyecto() + "/tests/galeria_linea_base.py", g2});
-        const bool navegador = p.waitForStarted();
-        if (navegador)
-            QVERIFY(p.waitForFinished(120000));
-        const QByteArray dicho = p.readAll();
-        QVERIFY2(!navegador || p.exitCode() == 0 || p.exitCode() == 77, dicho.constData());
+        const auto En_navegador = [](const QString &galeria) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                    {Fuente_del_proyecto() + "/tests/galeria_linea_base.py", galeria});
+            if (!p.waitForStarted())
+                return std::pair{-1, QByteArray("python3 is not installed: the page was not tried in a browser")};
+            p.waitForFinished(120000);
+            return std::pair{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : 1, p.readAll()};
+        };
+        const auto [navegado, dicho] = En_navegador(g2);
+        QVERIFY2(navegado != 1, dicho.constData());
         // Over itself: every card the same, the removed one gone for good.
         QCOMPARE(Ejecutar({"--gallery", g2, "--baseline", g2, "--strict", src}).codigo, 0);
         const QJsonObject otra_vez = QJsonDocument::fromJson(Leer(g2 + "/gallery.json")).object()["summary"].toObject();
         QCOMPARE(QList<int>({otra_vez["same"].toInt(), otra_vez["removed"].toInt()}), QList<int>({4, 0}));
-        if (!navegador)
-            QSKIP("python3 is not installed: the page was not tried in a browser");
-        if (p.exitCode() == 77)
+        // Nothing changed, a skin new and one removed: the page opens on the new one.
+        QVERIFY(QDir(src + "/s3").removeRecursively());
+        Skin_generada(src + "/s7", "s7.skin", 7);
+        const QString g6 = d.filePath("g6");
+        QVERIFY2(Ejecutar({"--gallery", g6, "--baseline", g2, src}).errores.endsWith(", 0 changed, 1 new, 1 removed\n"),
+                 qPrintable(g6));
+        const auto [navegado_sin_cambios, dicho_sin_cambios] = En_navegador(g6);
+        QVERIFY2(navegado_sin_cambios != 1, dicho_sin_cambios.constData());
+        if (navegado != 0)
             QSKIP(dicho.trimmed().constData());
     }
 

@@ -269,8 +269,11 @@ std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, co
                                            "value=\"new\">new</option><option value=\"removed\">removed"
                                            "</option><option value=\"same\">same</option>")
                           : QString()},
-        // A review opens on what it is for.
-        {QStringLiteral("default_filter"), resumen.algo_cambio() ? QStringLiteral("changed") : QStringLiteral("all")},
+        // A review opens on what it is for: the first of its marks that has cards.
+        {QStringLiteral("default_filter"), resumen.cambiadas ? QStringLiteral("changed")
+                                           : resumen.nuevas  ? QStringLiteral("new")
+                                           : resumen.quitadas ? QStringLiteral("removed")
+                                                              : QStringLiteral("all")},
     };
     const QString &p = Plantilla_de_pagina();
     const QLatin1String hueco("{{cards}}");
