@@ -814,6 +814,25 @@ private slots:
             QSKIP(dicho.trimmed().constData());
     }
 
+    void linea_base_de_nombres_cp437()
+    {
+        // A baseline that read a zip's UTF-8 name as CP437 (as 0.12 did)
+        // names the same card: it is the same, not removed and new.
+        QTemporaryDir d;
+        Skin_generada(d.filePath("hacer/\u00fcber"), "blue.skin", 3);
+        QDir().mkpath(d.filePath("src"));
+        if (Herramienta(d.filePath("hacer"), "zip", {"-qr", d.filePath("src/p.zip"), "\u00fcber"}) != 0)
+            QSKIP("zip is not installed");
+        const QString g1 = d.filePath("g1");
+        QCOMPARE(Ejecutar({"--gallery", g1, "--at", a_las, d.filePath("src")}).codigo, 0);
+        QByteArray manifiesto = Leer(g1 + "/gallery.json");
+        QVERIFY(manifiesto.contains("\"skin\": \"src/p.zip/\xc3\xbc" "ber/blue.skin\""));
+        Escribir(g1 + "/gallery.json", manifiesto.replace("\"skin\": \"src/p.zip/\xc3\xbc" "ber/",
+                                                          "\"skin\": \"src/p.zip/\u251c\u255d" "ber/"));
+        const Resultado r = Ejecutar({"--gallery", d.filePath("g2"), "--baseline", g1, d.filePath("src")});
+        QVERIFY2(r.errores.endsWith(", 0 changed, 0 new, 0 removed\n"), r.errores.constData());
+    }
+
     void revision_en_su_sitio()
     {
         // Rebuilt in place against itself after its first skin went: no other

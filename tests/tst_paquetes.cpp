@@ -588,6 +588,65 @@ private slots:
         QVERIFY2(revision.codigo == 0 && !revision.salida.contains("refused"), revision.salida.constData());
     }
 
+    void nombres_de_zip_data()
+    {
+        // How each stored name came to be: its bytes, the UTF-8 flag, an
+        // Info-ZIP Unicode Path field (0x7075) and whether its CRC is right.
+        QTest::addColumn<QByteArray>("guardado");
+        QTest::addColumn<bool>("marca");
+        QTest::addColumn<QByteArray>("unicode");  // none: empty
+        QTest::addColumn<bool>("crc_bueno");
+        QTest::addColumn<QString>("leido");
+        QTest::newRow("UTF-8 without the flag, as Linux zip writes") << QByteArray("\xc3\xbc" "ber/s.skin") << false
+                                                                     << QByteArray() << true << "\u00fcber/s.skin";
+        QTest::newRow("CP437, as DOS and old Windows tools write") << QByteArray("\x81" "ber/s.skin") << false
+                                                                   << QByteArray() << true << "\u00fcber/s.skin";
+        QTest::newRow("flagged UTF-8") << QByteArray("\xc3\xb1" "and\xc3\xba/s.skin") << true << QByteArray() << true
+                                       << "\u00f1and\u00fa/s.skin";
+        QTest::newRow("a Unicode Path field") << QByteArray("Xber/s.skin") << false << QByteArray("\xc3\xbc" "ber/s.skin")
+                                              << true << "\u00fcber/s.skin";
+        QTest::newRow("a stale Unicode Path field") << QByteArray("alt/s.skin") << false
+                                                    << QByteArray("otro/s.skin") << false << "alt/s.skin";
+    }
+    void nombres_de_zip()
+    {
+        // As unzip, bsdtar and 7z show the name, under any locale.
+        QFETCH(QByteArray, guardado);
+        QFETCH(bool, marca);
+        QFETCH(QByteArray, unicode);
+        QFETCH(bool, crc_bueno);
+        QFETCH(QString, leido);
+        QTemporaryDir d;
+        const QString p = d.filePath("p.zip");
+        // Written by hand: zipfile sets the flag itself for any non-ASCII name.
+        const QByteArray programa =
+            "import struct, sys, zlib\n"
+            "nombre, unicode = bytes.fromhex(sys.argv[2]), bytes.fromhex(sys.argv[3])\n"
+            "marca = 0x800 if sys.argv[4] == '1' else 0\n"
+            "crc = zlib.crc32(nombre) ^ (0 if sys.argv[5] == '1' else 1)\n"
+            "extra = struct.pack('<HHBI', 0x7075, 5 + len(unicode), 1, crc) + unicode if unicode else b''\n"
+            "datos = b'SHADOWS=YES\\r\\n'\n"
+            "c = zlib.crc32(datos)\n"
+            "local = struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, marca, 0, 0, 33, c, len(datos), len(datos),"
+            " len(nombre), len(extra)) + nombre + extra + datos\n"
+            "central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, marca, 0, 0, 33, c, len(datos),"
+            " len(datos), len(nombre), len(extra), 0, 0, 0, 0o100644 << 16, 0) + nombre + extra\n"
+            "fin = struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, 1, 1, len(central), len(local), 0)\n"
+            "open(sys.argv[1], 'wb').write(local + central + fin)\n";
+        if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, guardado.toHex(), unicode.toHex(),
+                                              marca ? "1" : "0", crc_bueno ? "1" : "0"}) != 0)
+            QSKIP("python3 is not installed");
+        for (const char *locale : {"C.UTF-8", "C"}) {
+            const QByteArray antes = qgetenv("LC_ALL");
+            qputenv("LC_ALL", locale);
+            const Resultado r = Ejecutar({p, "--check"});
+            qputenv("LC_ALL", antes);
+            QCOMPARE(r.codigo, 3);
+            QCOMPARE(QString::fromUtf8(r.salida),
+                     d.filePath("p.zip/") + leido + ":1:1: error: unknown key: SHADOWS=YES [unknown-key]\n");
+        }
+    }
+
     void nombres_de_zip_en_cp437()
     {
         // An old Windows archiver stores names in the DOS code page, with no

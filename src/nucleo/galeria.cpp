@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringDecoder>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -381,6 +382,19 @@ private:
     bool tenida_ = false, dir_nuevo_ = false, cerrojo_nuevo_ = false, viejo_nuevo_ = false, puesta_ = false;
 };
 
+// The path a card inside a zip had before 0.13, which read a name stored
+// without the UTF-8 flag as CP437 even where it was UTF-8: a baseline's card
+// of that path is this card. Empty when it would be the same path.
+QString Ruta_de_antes(const Ficha &f)
+{
+    if (f.publicada.size() >= f.relativa.size())
+        return {};
+    const QString dentro = f.relativa.mid(f.publicada.size());
+    static thread_local QStringDecoder cp437("IBM437");
+    const QString antes = f.publicada + cp437.decode(dentro.toUtf8());
+    return antes == f.relativa ? QString() : antes;
+}
+
 // One skin's card, its pictures written at ruta (.png, -sheet.png,
 // -diff.png). False, por_que saying why, when one cannot be written.
 bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_galeria &a, const Escena &base,
@@ -399,7 +413,9 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
     const QByteArray bytes = f.abierta ? Png_de(f.pantalla) : QByteArray();
     QImage diferencia;
     if (a.linea_base) {
-        const qsizetype k = a.linea_base->por_ruta.value(f.relativa, -1);
+        qsizetype k = a.linea_base->por_ruta.value(f.relativa, -1);
+        if (const QString antes = Ruta_de_antes(f); k < 0 && !antes.isEmpty())
+            k = a.linea_base->por_ruta.value(antes, -1);
         Comparar_con_base(f, c, k < 0 ? nullptr : &a.linea_base->fichas[k], a, bytes, diferencia);
     }
     const bool escrito = !f.abierta
@@ -419,7 +435,7 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
 {
     QSet<QString> halladas;
     for (const Ficha &f : std::as_const(fichas))
-        halladas << f.relativa;
+        halladas << f.relativa << Ruta_de_antes(f);
     QSet<QString> tomados(nombres.cbegin(), nombres.cend());
     for (const Ficha_de_base &antes : b.fichas)
         if (!halladas.contains(antes.json.value(QStringLiteral("skin")).toString())) {

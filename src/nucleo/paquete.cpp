@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QStringTokenizer>
 #include <archive.h>
 #include <archive_entry.h>
@@ -102,7 +103,6 @@ struct Lector_de_archivo {
         archive_read_support_format_rar(a);
         archive_read_support_format_rar5(a);
         archive_read_support_format_cab(a);
-        Nombres_de_zip();
     }
     // The format and filters a first pass found, and no other.
     explicit Lector_de_archivo(const Paquete &p)
@@ -110,11 +110,8 @@ struct Lector_de_archivo {
         archive_read_support_format_by_code(a, p.formato);
         for (const int f : p.filtros)
             archive_read_support_filter_by_code(a, f);
-        Nombres_de_zip();
     }
-    // A zip name without the UTF-8 flag is, by the format, in the DOS code
-    // page: read it as CP437, not as the locale's text. Flagged names stay UTF-8.
-    void Nombres_de_zip() { archive_read_set_options(a, "zip:hdrcharset=CP437"); }
+    bool zip() const { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
     QString error() const
     {
         // Some of libarchive's reasons end in a line break; ours never do.
@@ -140,16 +137,35 @@ struct Lector_de_archivo {
     }
 };
 
-QString Nombre_de_entrada(archive_entry *e)
+}  // namespace
+
+QString Nombre_de_zip(QByteArrayView crudo)
 {
-    if (const char *utf8 = archive_entry_pathname_utf8(e))
-        return QString::fromUtf8(utf8);
+    if (Es_utf8_valido(crudo))
+        return QString::fromUtf8(crudo);
+    static thread_local QStringDecoder cp437("IBM437");
+    return cp437.decode(crudo);
+}
+
+namespace {
+
+// An entry's name as the archive means it. libarchive gives the name a zip
+// marks as UTF-8 (its flag, or an Info-ZIP Unicode Path field whose CRC
+// matches) as UTF-8; any other name comes as its stored bytes. Zip tools on
+// Linux store UTF-8 without the flag, so valid UTF-8 is taken as UTF-8 and
+// only the rest as the format's DOS code page.
+QString Nombre_de_entrada(archive_entry *e, bool zip)
+{
     const char *crudo = archive_entry_pathname(e);
     if (!crudo)
         return QString();
     const QByteArray b(crudo);
+    if (zip)
+        return Nombre_de_zip(b);
+    if (Es_utf8_valido(b))
+        return QString::fromUtf8(b);
     // Made on Windows: 8-bit Windows text, as a name unpacked on disk reads.
-    return Es_utf8_valido(b) ? QString::fromUtf8(b) : Campo(b, false).texto();
+    return Campo(b, false).texto();
 }
 
 // The name an entry is found by: "\\" as "/", "." parts and a trailing "/"
@@ -327,7 +343,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
             return Lectura_de_paquete::fallo;
         }
-        const QString crudo = Nombre_de_entrada(e);
+        const QString crudo = Nombre_de_entrada(e, lector.zip());
         QString por_que;
         const QString nombre = Normalizar(crudo, por_que);
         const mode_t tipo = archive_entry_filetype(e);
@@ -499,7 +515,7 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
         if (!it->second) {
             if (Empieza_como_imagen(lector))
                 p.imagenes.insert(it->first);
-        } else if (!Guardar_entrada(lector, e, it->first, Nombre_de_entrada(e), p, motivo)) {
+        } else if (!Guardar_entrada(lector, e, it->first, Nombre_de_entrada(e, lector.zip()), p, motivo)) {
             return false;
         }
         if (--faltan == 0)

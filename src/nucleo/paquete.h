@@ -54,6 +54,10 @@ struct Paquete {
     QStringList skins() const;
 };
 
+// A zip entry's stored name that carries no mark of UTF-8: UTF-8 when it is
+// valid UTF-8 (as Linux zip tools write it), else the DOS code page, CP437.
+QString Nombre_de_zip(QByteArrayView crudo);
+
 enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
 // What a package that cannot be read says: the archive library's reason,
 // when it gives one.

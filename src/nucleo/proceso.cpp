@@ -1,7 +1,10 @@
 #include "proceso.h"
 #include "lineas.h"
 
+#include <clocale>
 #include <csignal>
+#include <cstring>
+#include <langinfo.h>
 #include <cstdlib>
 #include <cerrno>
 #include <fcntl.h>
@@ -28,6 +31,15 @@ void Preparar_proceso()
             ::close(nuevo);
         }
     }
+}
+
+void Caracteres_utf8()
+{
+    // libarchive hands over an archive's UTF-8 names (a zip's flag, its
+    // Unicode Path field) in the locale's character set: under the C locale
+    // every non-ASCII one failed. The program's text is UTF-8 throughout.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 QString Texto_de_version(const QString &programa)

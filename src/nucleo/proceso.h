@@ -15,6 +15,9 @@ namespace zarvel {
 // - TZ, when unset, names the system's zone file, which the C library then
 //   reads once instead of stating it at every time conversion.
 void Preparar_proceso();
+// After the application object has set the locale from the environment:
+// characters as UTF-8 when that locale's are not (LC_CTYPE only).
+void Caracteres_utf8();
 
 // Qt's --help starts "Usage: <argv[0]> ..." (or "<executable_name>" before an
 // application exists); both programs give their own name there.

@@ -1,4 +1,5 @@
 #include "fuentes.h"
+#include "proceso.h"
 #include "tabla_compartida.h"
 #include "Escena.h"
 
@@ -115,6 +116,7 @@ QFont Fuente_de_controles()
 
 void Iniciar_nucleo()
 {
+    Caracteres_utf8();
     Iniciar_recursos();
     Registrar_fuentes();
 }
