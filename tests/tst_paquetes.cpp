@@ -664,6 +664,58 @@ private slots:
         QVERIFY2(r.codigo == 0 && r.salida.isEmpty(), (r.salida + r.errores).constData());
     }
 
+    void descomprimido_para_saltar_data()
+    {
+        // A skin, then an entry of zeros no key names, SIZE MiB unpacked.
+        QTest::addColumn<QString>("formato");
+        QTest::addColumn<int>("mib");
+        QTest::addColumn<bool>("abre");
+        QTest::newRow("tar.xz under the bound") << "xz" << 100 << true;
+        QTest::newRow("tar.xz over it") << "xz" << 300 << false;
+        QTest::newRow("tar.gz over it") << "gz" << 300 << false;
+        QTest::newRow("7z under the bound") << "7z" << 100 << true;
+        QTest::newRow("7z over it") << "7z" << 300 << false;
+    }
+    void descomprimido_para_saltar()
+    {
+        // Where passing an entry means unpacking it, what a pass may unpack
+        // is bounded: past it the package is refused at once, named, with the
+        // limit; under it the skin opens.
+        QFETCH(QString, formato);
+        QFETCH(int, mib);
+        QFETCH(bool, abre);
+        QTemporaryDir d;
+        const QString p = d.filePath("p." + (formato == "7z" ? QString("7z") : "tar." + formato));
+        const QByteArray programa =
+            "import io, os, subprocess, sys, tarfile\n"
+            "ruta, formato, n = sys.argv[1], sys.argv[2], int(sys.argv[3]) << 20\n"
+            "skin = b'BGMODE=SOLID\\r\\n'\n"
+            "class Ceros(io.RawIOBase):\n"
+            "    def __init__(s, n): s.n = n\n"
+            "    def readable(s): return True\n"
+            "    def readinto(s, b):\n"
+            "        k = min(len(b), s.n); b[:k] = bytes(k); s.n -= k; return k\n"
+            "if formato == '7z':\n"
+            "    os.makedirs('s'); open('s/a.skin', 'wb').write(skin)\n"
+            "    with open('README', 'wb') as f: f.truncate(n)\n"
+            "    z = subprocess.run(['7z', 'a', '-bd', '-mx=1', ruta, 'README'], stdout=subprocess.DEVNULL).returncode\n"
+            "    os.remove('README')\n"
+            "    sys.exit(z or subprocess.run(['7z', 'a', '-bd', ruta, 's/a.skin'], stdout=subprocess.DEVNULL).returncode)\n"
+            "with tarfile.open(ruta, 'w:' + formato, **({'preset': 0} if formato == 'xz' else {'compresslevel': 1})) as t:\n"
+            "    i = tarfile.TarInfo('s/a.skin'); i.size = len(skin); t.addfile(i, io.BytesIO(skin))\n"
+            "    i = tarfile.TarInfo('s/README'); i.size = n; t.addfile(i, io.BufferedReader(Ceros(n)))\n";
+        if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, QString::number(mib)}) != 0)
+            QSKIP("python3 or 7z is not installed");
+        const Resultado r = Ejecutar({p, "--check"});
+        if (abre) {
+            QVERIFY2(r.codigo == 0, r.errores.constData());
+            return;
+        }
+        QCOMPARE(r.codigo, 1);
+        QCOMPARE(r.errores, "zarvel-render: cannot open skin '" + QFile::encodeName(p)
+                                + "': more than 256 MiB to unpack to reach or pass its entries\n");
+    }
+
     void entrada_enorme_sin_nombrar_data()
     {
         QTest::addColumn<QStringList>("args");  // %P: the package, %D: a folder of the test's

@@ -114,18 +114,55 @@ struct Lector_de_archivo {
     bool zip() const { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
     QString error() const
     {
+        if (excedido)
+            return QStringLiteral("more than %1 MiB to unpack to reach or pass its entries")
+                .arg(DESCOMPRIMIDO_MAXIMO >> 20);
         // Some of libarchive's reasons end in a line break; ours never do.
         // Some failures (a 7z cut before its index) come with no reason at all.
         const char *e = archive_error_string(a);
         const QString motivo = e ? QString::fromLocal8Bit(e).trimmed() : QString();
         return Archivo_roto(motivo);
     }
-    // The next header: 1, 0 past the last one, -1 when it cannot be read.
+    // The next header: 1, 0 past the last one, -1 when it cannot be read or
+    // reaching it would unpack more than DESCOMPRIMIDO_MAXIMO.
     int siguiente(archive_entry *&e)
     {
+        // Refused before the skip: libarchive unpacks a skipped entry whole
+        // inside the next call.
+        if (fin_de_entrada > DESCOMPRIMIDO_MAXIMO) {
+            excedido = true;
+            return -1;
+        }
         const int r = archive_read_next_header(a, &e);
-        return r == ARCHIVE_EOF ? 0 : r < ARCHIVE_WARN ? -1 : 1;
+        if (r == ARCHIVE_EOF)
+            return 0;
+        if (r < ARCHIVE_WARN)
+            return -1;
+        fin_de_entrada = Tras(e);
+        return 1;
     }
+    // Where the entry's data ends in what the pass unpacks. A compressed
+    // stream (tar.gz, .xz, .zst, .bz2) counts what it has unpacked so far;
+    // 7z, rar and cab, whose solid blocks unpack what comes before an entry
+    // to reach it and what an entry holds to pass it, count every entry's
+    // size; zip and a plain tar seek past an entry and count nothing.
+    qint64 Tras(archive_entry *e)
+    {
+        const qint64 tamano = archive_entry_size_is_set(e) ? std::max<qint64>(0, archive_entry_size(e)) : 0;
+        if (archive_filter_count(a) > 1)
+            return archive_filter_bytes(a, 0) + tamano;
+        switch (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) {
+        case ARCHIVE_FORMAT_7ZIP:
+        case ARCHIVE_FORMAT_RAR:
+        case ARCHIVE_FORMAT_RAR_V5:
+        case ARCHIVE_FORMAT_CAB:
+            return fin_de_entrada + tamano;
+        default:
+            return 0;
+        }
+    }
+    qint64 fin_de_entrada = 0;
+    bool excedido = false;
     // Whether the content was taken for an archive at all.
     bool reconocido() const { return firmado || archive_format(a) != 0 || archive_filter_count(a) > 1; }
     // The archive from the start of fd, read as it streams: a seek where the

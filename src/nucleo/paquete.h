@@ -24,6 +24,10 @@ inline constexpr int NOMBRE_MAXIMO = 4096;  // bytes
 inline constexpr int PARTES_MAXIMAS = 255;
 inline constexpr qint64 ENTRADA_MAXIMA = qint64(64) << 20;
 inline constexpr qint64 TOTAL_MAXIMO = qint64(128) << 20;
+// What one pass over a package may unpack to reach or pass its entries:
+// in compressed streams and solid formats a skipped entry is unpacked, so
+// a small file of zeros could cost minutes. Zip entries are seeked past.
+inline constexpr qint64 DESCOMPRIMIDO_MAXIMO = qint64(256) << 20;
 
 struct Paquete {
     QString archivo;  // the archive file, as every path of the load starts
