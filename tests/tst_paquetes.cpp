@@ -336,6 +336,45 @@ private slots:
                      + ":2:6: error: image HOME: " + p + "/skins/a/../../../h.bmp: file not found [bitmap-not-found]\n");
     }
 
+    void entrada_repetida_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("zip") << "zip";
+        QTest::newRow("tar, appended to") << "tar";
+    }
+    void entrada_repetida()
+    {
+        // Two entries of one exact name: the last is used, as unpacking
+        // leaves it, and the check says so rather than keep quiet.
+        QFETCH(QString, formato);
+        QTemporaryDir d;
+        const QString p = d.filePath("p." + formato);
+        const QByteArray rojo = Bmp_en_bytes(30, 20, Qt::red), azul = Bmp_en_bytes(30, 20, Qt::blue);
+        const QByteArray programa =
+            "import io, sys, tarfile, warnings, zipfile\n"
+            "warnings.simplefilter('ignore')\n"
+            "entradas = [('s/a.skin', b'LOGO=a.bmp\\r\\n'), ('s/a.bmp', bytes.fromhex(sys.argv[3])),"
+            " ('s/a.bmp', bytes.fromhex(sys.argv[4]))]\n"
+            "if sys.argv[2] == 'zip':\n"
+            "    with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+            "        for n, b in entradas: z.writestr(n, b)\n"
+            "else:\n"
+            "    with tarfile.open(sys.argv[1], 'w') as t:\n"
+            "        for n, b in entradas:\n"
+            "            i = tarfile.TarInfo(n); i.size = len(b); t.addfile(i, io.BytesIO(b))\n";
+        if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, rojo.toHex(), azul.toHex()}) != 0)
+            QSKIP("python3 is not installed");
+        const Resultado r = Ejecutar({p, "--check"});
+        QCOMPARE(r.codigo, 0);
+        QCOMPARE(r.salida, QFile::encodeName(p) + "/s/a.skin: warning: entry 's/a.bmp' is stored 2 times: the last copy "
+                                                  "is used, as unpacking leaves it [entry-repeated]\n");
+        Escribir(d.filePath("suelta/a.skin"), "LOGO=a.bmp\r\n");
+        Escribir(d.filePath("suelta/a.bmp"), azul);
+        QCOMPARE(Ejecutar({p, "-o", d.filePath("p.png"), "--at", a_las}).codigo, 0);
+        QCOMPARE(Ejecutar({d.filePath("suelta/a.skin"), "-o", d.filePath("suelta.png"), "--at", a_las}).codigo, 0);
+        QCOMPARE(QImage(d.filePath("p.png")), QImage(d.filePath("suelta.png")));
+    }
+
     void una_nota_no_falla_strict()
     {
         // An unused bitmap is a note: --strict fails on warnings, never on notes.

@@ -163,6 +163,9 @@ Revision_de_origen Origen_de_ficheros::Revisar(const QString &ruta_skin, const Q
     for (const Paquete::Rechazada &x : p.rechazadas)
         r.rechazadas.append({x.nombre, x.motivo});
     r.solo_mayusculas = p.solo_mayusculas;
+    for (auto it = p.repetidas.cbegin(); it != p.repetidas.cend(); ++it)
+        r.repetidas.append({it.key(), it.value()});
+    std::sort(r.repetidas.begin(), r.repetidas.end());
     QSet<QString> nombrados;
     QString dentro;
     for (const QString &n : nombradas)

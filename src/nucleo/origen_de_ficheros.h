@@ -24,6 +24,7 @@ struct Paquete;
 struct Revision_de_origen {
     QVector<std::pair<QString, QString>> rechazadas;  // the name as stored, why
     QVector<std::pair<QString, QString>> solo_mayusculas;
+    QVector<std::pair<QString, int>> repetidas;  // a name stored more than once, how many times
     QStringList sin_usar;  // names inside, in order
 };
 

@@ -416,6 +416,8 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             return Lectura_de_paquete::fallo;
         }
         anotar(nombre);
+        if (p.entradas.contains(nombre) && !p.enlaces.contains(nombre))
+            p.repetidas[nombre] = p.repetidas.value(nombre, 1) + 1;
         p.enlaces.remove(nombre);  // a later entry of the name replaces a link, as unpacking would
         p.entradas.insert(nombre, entradas);
         p.crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));

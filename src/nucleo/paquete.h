@@ -44,6 +44,7 @@ struct Paquete {
     };
     QVector<Rechazada> rechazadas;  // entries that never match
     QVector<std::pair<QString, QString>> solo_mayusculas;  // names equal but for letter case
+    QHash<QString, int> repetidas;  // a regular entry's name stored more than once -> how many times
     qint64 guardado = 0;  // bytes of the kept entries
     // What the first pass found the archive to be: the second reads it as that alone.
     int formato = 0;

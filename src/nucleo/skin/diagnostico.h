@@ -44,6 +44,7 @@ enum class Codigo : quint8 {
     yes_no_expected,
     battery_too_small,
     names_differ_in_case,
+    entry_repeated,
     unknown_code,
     unknown_directive,
     // notes

@@ -53,6 +53,8 @@ constexpr Clase_de_problema CLASES[] = {
      "The BATTERY/MEMORY bitmap is too small for its colour columns."},
     {Codigo::names_differ_in_case, "names-differ-in-case", S::warning, C::ninguna,
      "Two package entries differ only in letter case."},
+    {Codigo::entry_repeated, "entry-repeated", S::warning, C::ninguna,
+     "A package holds two or more entries of one name."},
     {Codigo::unknown_code, "unknown-code", S::warning, C::valor, "A zarvel-check directive names an unknown code."},
     {Codigo::unknown_directive, "unknown-directive", S::warning, C::valor,
      "A zarvel-check comment is neither disable= nor disable-file=."},
@@ -390,6 +392,12 @@ void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, 
         d.del_paquete.append(
             {S::warning, Codigo::names_differ_in_case,
              QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b)});
+    for (const auto &[nombre, veces] : r.repetidas)
+        d.del_paquete.append({S::warning, Codigo::entry_repeated,
+                              QStringLiteral("entry '%1' is stored %2 times: the last copy is used, as unpacking "
+                                             "leaves it")
+                                  .arg(nombre)
+                                  .arg(veces)});
     for (const QString &n : r.sin_usar)
         d.del_paquete.append(
             {S::note, Codigo::unused_bitmap, QStringLiteral("unused: no key names the bitmap '%1'").arg(n)});
