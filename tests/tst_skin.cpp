@@ -2,6 +2,7 @@
 #include "ayuda.h"
 #include "skin/lector_skin.h"
 #include "skin/preparacion.h"
+#include "bitmaps.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -760,7 +761,9 @@ private slots:
         QImage img;
         QString motivo;
         QVERIFY(!Cargar_bitmap(d.filePath("enorme.bmp"), img, &motivo));
-        QCOMPARE(motivo, QStringLiteral("truncated"));
+        // The size is told first: it is what the header claims.
+        QCOMPARE(motivo, QStringLiteral("2147483647 \u00d7 2147483647 is larger than the 16777216 pixels a bitmap may "
+                                        "have"));
     }
 
     void bitmap_pequeno_o_enorme_data()
@@ -788,6 +791,114 @@ private slots:
         QString motivo;
         QVERIFY2(Cargar_bitmap(ruta, leida, &motivo), qPrintable(motivo));
         QCOMPARE(leida, img);
+    }
+
+    void bitmaps_de_2_bits_data()
+    {
+        QTest::addColumn<int>("cabecera");  // 40: Windows, 12: OS/2 1.x
+        QTest::addColumn<bool>("de_arriba");  // rows top-down (a negative height)
+        QTest::addColumn<int>("colores");  // the palette's entries
+        QTest::newRow("Windows, bottom-up") << 40 << false << 4;
+        QTest::newRow("Windows, top-down") << 40 << true << 4;
+        QTest::newRow("Windows, three colours") << 40 << false << 3;
+        QTest::newRow("OS/2") << 12 << false << 4;
+    }
+    void bitmaps_de_2_bits()
+    {
+        // Four greys, as the handheld's four-grey screens draw them: each
+        // pixel its palette's colour, in its row, the odd width padded.
+        QFETCH(int, cabecera);
+        QFETCH(bool, de_arriba);
+        QFETCH(int, colores);
+        const int w = 7, h = 3;
+        const QRgb paleta[4] = {qRgb(0, 0, 0), qRgb(85, 85, 85), qRgb(170, 170, 170), qRgb(255, 255, 255)};
+        const auto valor = [&](int x, int y) { return (x + 2 * y) % colores; };
+        const int fila = (w * 2 + 31) / 32 * 4, tam_color = cabecera == 12 ? 3 : 4;
+        const int inicio = 14 + cabecera + colores * tam_color;
+        QByteArray b(inicio + fila * h, '\0');
+        const auto poner = [&](int i, quint32 v, int n) {
+            for (int k = 0; k < n; ++k)
+                b[i + k] = char(v >> (8 * k));
+        };
+        b[0] = 'B', b[1] = 'M';
+        poner(2, quint32(b.size()), 4);
+        poner(10, quint32(inicio), 4);
+        poner(14, quint32(cabecera), 4);
+        if (cabecera == 12) {
+            poner(18, w, 2), poner(20, h, 2), poner(22, 1, 2), poner(24, 2, 2);
+        } else {
+            poner(18, w, 4), poner(22, quint32(de_arriba ? -h : h), 4), poner(26, 1, 2), poner(28, 2, 2);
+            poner(46, quint32(colores), 4);
+        }
+        for (int c = 0; c < colores; ++c)
+            poner(14 + cabecera + c * tam_color, paleta[c] & 0xFFFFFF, 3);  // blue, green, red
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int en = inicio + (de_arriba ? y : h - 1 - y) * fila + x / 4;
+                b[en] = char(uchar(b[en]) | valor(x, y) << (6 - 2 * (x % 4)));
+            }
+        QImage img;
+        QString motivo;
+        QVERIFY2(Decodificar_bitmap(b, img, &motivo), qPrintable(motivo));
+        QCOMPARE(img.size(), QSize(w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                QCOMPARE(img.pixel(x, y), paleta[valor(x, y)] | 0xFF000000);
+        // Cut short, it fails as any other bitmap does.
+        QVERIFY(!Decodificar_bitmap(b.chopped(fila + 1), img, &motivo));
+        QCOMPARE(motivo, "truncated");
+    }
+
+    void bmpsuite_de_2_bits()
+    {
+        const QString raiz = QStringLiteral(ZARVEL_BMPSUITE_DIR);
+        if (!QFileInfo::exists(raiz + "/q/pal2.bmp"))
+            QSKIP(qPrintable(QStringLiteral("BMP suite not found at %1 (set ZARVEL_BMPSUITE)").arg(raiz)));
+        for (const char *nombre : {"pal2", "pal2color"}) {
+            QImage img;
+            QString motivo;
+            QVERIFY2(Cargar_bitmap(raiz + "/q/" + nombre + ".bmp", img, &motivo), qPrintable(nombre + (": " + motivo)));
+            const QImage ref(raiz + "/reference/" + nombre + ".png");
+            QCOMPARE(img.size(), ref.size());
+            for (int y = 0; y < ref.height(); ++y)
+                for (int x = 0; x < ref.width(); ++x)
+                    QCOMPARE(img.pixel(x, y), ref.pixel(x, y) | 0xFF000000);
+        }
+    }
+
+    void bitmap_demasiado_grande_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("BMP") << "BMP";
+        QTest::newRow("PNG") << "PNG";
+    }
+    void bitmap_demasiado_grande()
+    {
+        // Past what a bitmap may hold: refused from its header with its size,
+        // and nothing of Qt's own on stderr; two such skins are never "the same".
+        QFETCH(QString, formato);
+        QTemporaryDir d;
+        for (const auto &[nombre, color] : {std::pair{"a", 0}, {"b", 1}}) {
+            QImage grande(10000, 10000, QImage::Format_Mono);
+            grande.fill(color);
+            QVERIFY(QDir().mkpath(d.filePath(nombre)));
+            QVERIFY(grande.save(d.filePath(QStringLiteral("%1/logo.bmp").arg(nombre)), qPrintable(formato)));
+            Escribir(d.filePath(QStringLiteral("%1/%1.skin").arg(nombre)), "LOGO=logo.bmp\r\n");
+        }
+        QImage img;
+        QString motivo;
+        QVERIFY(!Cargar_bitmap(d.filePath("a/logo.bmp"), img, &motivo));
+        QCOMPARE(motivo, QStringLiteral("10000 \u00d7 10000 is larger than the 16777216 pixels a bitmap may have"));
+        const Resultado r = Ejecutar({d.filePath("a/a.skin"), "--check"});
+        QCOMPARE(r.codigo, 3);
+        QVERIFY2(r.salida.contains("10000 \xc3\x97 10000 is larger than the 16777216 pixels a bitmap may have"),
+                 r.salida.constData());
+        QVERIFY2(!r.errores.contains("QImage"), r.errores.constData());
+        const Resultado diff = Ejecutar({"--diff", d.filePath("a/a.skin"), d.filePath("b/b.skin")});
+        QCOMPARE(diff.codigo, 3);
+        QCOMPARE(diff.salida, QFile::encodeName(d.filePath("b/b.skin"))
+                                  + ":1: change: LOGO: neither bitmap could be read: they could not be compared\n");
+        QVERIFY2(!diff.errores.contains("QImage"), diff.errores.constData());
     }
 
     void bmpsuite()

@@ -37,6 +37,8 @@ bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo
     if (Jpeg_cortado(bytes))
         return Fallo(motivo, QStringLiteral("truncated"));
     QByteArray copia = bytes;  // shared, not copied: QBuffer only reads it
+    if (QByteArray ancha = Bmp_de_2_bits_en_4(bytes); !ancha.isEmpty())
+        copia = std::move(ancha);
     QBuffer memoria(&copia);
     memoria.open(QIODevice::ReadOnly);
     return Decodificar(memoria, imagen, motivo);
@@ -94,6 +96,10 @@ bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo)
     // The content decides the format, never the name: skins in the wild
     // carry PNGs named .bmp.
     QImageReader lector(&fuente);
+    // Its size from the header, before anything is allocated: Qt would
+    // refuse a huge one with a message of its own on stderr.
+    if (const QSize s = lector.size(); s.isValid() && s.width() > 0 && s.height() > PIXELES_MAXIMOS / s.width())
+        return Fallo(motivo, Demasiados_pixeles(s.width(), s.height()));
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
         return Fallo(motivo, lector.errorString());

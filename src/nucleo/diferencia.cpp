@@ -1,6 +1,7 @@
 #include "diferencia.h"
 
 #include "Trabajo_con_paths.h"
+#include "acceso.h"
 #include "disposicion.h"
 #include "lineas.h"
 #include "skin/revision.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <cmath>
 #include <functional>
@@ -221,6 +223,19 @@ void Diferenciar_piezas(const Carga &a, const Carga &b, const Mismos &mismos, QV
     }
 }
 
+// A bitmap that is there in both skins and neither could read tells
+// nothing of its pixels: two of them are never taken for the same.
+void Sin_comparar(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
+{
+    const auto ilegible = [](const Imagen_fallida &i) { return i.motivo != Motivo_de_bitmap(ENOENT); };
+    for (const Imagen_fallida &y : b.diagnostico.imagenes)
+        if (ilegible(y) && std::any_of(a.diagnostico.imagenes.cbegin(), a.diagnostico.imagenes.cend(),
+                                       [&](const Imagen_fallida &x) { return x.clave == y.clave && ilegible(x); }))
+            cambios.append({y.linea, QString(), y.clave,
+                            QStringLiteral("%1: neither bitmap could be read: they could not be compared").arg(y.clave),
+                            {}});
+}
+
 QString Hex(Color_skin c) { return QStringLiteral("%1").arg(uint32_t(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
 QString Si_no(bool v) { return QLatin1String(v ? "true" : "false"); }
 QString Numero(int16_t n) { return QString::number(n); }
@@ -396,6 +411,7 @@ Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pant
     d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
     d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
     Diferenciar_piezas(a, b, [&](const Pieza_con_claves &p) { return Mismos_pixeles(p, a, b); }, d.cambios);
+    Sin_comparar(a, b, d.cambios);
     Diferenciar_modelo(a, skin_a, b, skin_b, d.cambios);
     Diferenciar_pixeles(d);
     return d;
