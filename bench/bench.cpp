@@ -1055,6 +1055,69 @@ int Guardado_partido()
     return sin_el;
 }
 
+// A one-colour BMP's bytes.
+QByteArray Bmp_de_color(QColor color)
+{
+    QImage icono(20, 20, QImage::Format_RGB32);
+    icono.fill(color);
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    icono.save(&b, "BMP");
+    return bytes;
+}
+
+// tar -x of the skin's folder (the skin and 30 bitmaps, 17 of them named)
+// over itself, twenty times, two archives in turn that differ in the
+// title's colour and two bitmaps: from tar's end to the window's new
+// picture, and the reloads each extraction gave once all had settled.
+std::pair<std::vector<double>, std::vector<double>> Rafagas_de_tar()
+{
+    const QString skin = Copia_de_full();
+    const QString carpeta = QFileInfo(skin).absolutePath(), arriba = QFileInfo(carpeta).absolutePath();
+    for (int i = 0; i < 13; ++i) {
+        QDir().mkpath(carpeta + QStringLiteral("/extra"));
+        QFile f(carpeta + QStringLiteral("/extra/e%1.bmp").arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(Bmp_de_color(QColor::fromHsv(i * 20, 100, 200)));
+    }
+    QByteArray original;
+    Leer_fichero(skin, original);
+    QStringList tars;
+    for (int k = 0; k < 2; ++k) {
+        Guardar_skin(skin, original, k + 1);
+        for (const char *icono : {"/icons/menu.bmp", "/icons/home.bmp"}) {
+            QFile f(carpeta + QLatin1String(icono));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(Bmp_de_color(k ? Qt::darkRed : Qt::darkCyan));
+        }
+        tars << arriba + QStringLiteral("/rafaga%1.tar").arg(k);
+        QProcess::execute(QStringLiteral("tar"), {QStringLiteral("cf"), tars.last(), QStringLiteral("-C"), arriba,
+                                                  QStringLiteral("full")});
+    }
+    Guardar_skin(skin, original, 9);
+    Ventana_de_prueba ventana(skin);
+    Form1 &f = *ventana.f;
+    Esperar_eventos(100);
+    std::vector<double> ms, renders;
+    for (int vez = 0; vez < 20; ++vez) {
+        const QImage antes = Vista(f)->imagen();
+        const int recargas = f.recargas();
+        // Blocking: no event is read before tar has ended.
+        if (QProcess::execute(QStringLiteral("tar"), {QStringLiteral("xf"), tars[vez % 2], QStringLiteral("-C"), arriba})
+            != 0)
+            return {};
+        QElapsedTimer t;
+        t.start();
+        while (Vista(f)->imagen() == antes && t.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        Esperar_eventos(Vigilante::ESPERA_MS + Vigilante::CONFIRMACION_MS + 100);
+        renders.push_back(f.recargas() - recargas);
+    }
+    return {ms, renders};
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -1114,13 +1177,25 @@ int main(int argc, char **argv)
             std::printf("RATIO memoria_explorar_5000_vs_500 %.3f 2\n", double(explorar_5000) / double(explorar_500));
     }
     std::fflush(stdout);
-    // A save that says it is done (closed, or renamed into place) reloads at
-    // once; one that keeps its file open still settles.
+    // A save that says it is done (closed, or renamed into place) reloads
+    // after the quiet window; one that keeps its file open only at the
+    // maximum wait.
     Mediana_y_p95("guardado_a_pixeles", Guardado_a_pixeles(), 8, 15);
     Mediana_y_p95("guardado_a_pixeles_en_sitio", Guardado_a_pixeles(Modo_de_guardado::en_sitio), 8, 15);
     Mediana_y_p95("guardado_a_png", Guardado_a_png(), 8, 15);
     Mediana_y_p95("guardado_a_png_en_sitio", Guardado_a_png(Modo_de_guardado::en_sitio), 8, 15);
-    Mediana_y_p95("guardado_sin_cierre", Guardado_a_pixeles(Modo_de_guardado::sin_cierre), 40, 80);
+    Mediana_y_p95("guardado_sin_cierre", Guardado_a_pixeles(Modo_de_guardado::sin_cierre),
+                  Vigilante::ESPERA_MAXIMA_MS + 100, Vigilante::ESPERA_MAXIMA_MS + 150);
+    // A burst of files (tar -x of the skin's folder): one reload, settled.
+    {
+        auto [ms, renders] = Rafagas_de_tar();
+        Mediana_y_p95("rafaga_a_pixeles", ms, 40, 60);
+        if (!renders.empty()) {
+            std::sort(renders.begin(), renders.end());
+            std::printf("RATIO rafaga_renders %.0f 1 IQR %.0f-%.0f\n", Cuantil(renders, 0.5), Cuantil(renders, 0.25),
+                        Cuantil(renders, 0.75));
+        }
+    }
     std::printf("RATIO guardado_partido %d 0\n", Guardado_partido());
     std::fflush(stdout);
     if (segundos_en_reposo > 0) {

@@ -8,7 +8,7 @@ paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translati
           fonts-liberation fonts-dejavu-core fonts-wine fonts-urw-base35
           libbenchmark-dev libpng-dev libarchive-dev xvfb xauth
           groff-base man-db desktop-file-utils appstream shared-mime-info
-          zip p7zip-full libarchive-tools gcab python3 strace universal-ctags
+          zip unzip p7zip-full libarchive-tools gcab python3 strace universal-ctags
           chromium chromium-driver python3-selenium lintian dpkg-dev pandoc mandoc
           rsync vim-tiny libdeflate-dev pkgconf pngcheck libspng-dev)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then

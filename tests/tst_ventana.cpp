@@ -745,6 +745,34 @@ private slots:
         QCOMPARE(f.recargas(), 4);
     }
 
+    void una_extraccion_una_recarga()
+    {
+        // tar -x of the skin's folder over itself (the skin and its bitmaps
+        // each made anew): one reload, once it has settled, showing what the
+        // archive holds; never the new skin with old bitmaps first.
+        auto *reloj = new Reloj_de_prueba;
+        Programa p(QByteArray(), true, reloj);
+        Form1 &f = p.f();
+        const QString otra = Copia_de_ejemplo("full", p.dir.filePath("otra/full"));
+        Escribir(otra, Leer(otra).replace("TITLEFONT=", "TITLEFONT=Tahoma,9,FFE0A0,T\r\n# was "));
+        Renombrar_encima(p.dir.filePath("otra/full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
+        if (Herramienta(p.dir.filePath("otra"), "tar", {"cf", p.dir.filePath("full.tar"), "full"}) != 0)
+            QSKIP("tar is not installed");
+        Cargar_copia(p, "full");
+        const QImage antes = Vista(f)->imagen();
+        QCOMPARE(Herramienta(p.dir.path(), "tar", {"xf", p.dir.filePath("full.tar")}), 0);
+        QTest::qWait(200);  // every event read; the clock moves only when told
+        QCOMPARE(f.recargas(), 0);
+        reloj->avanzar(Vigilante::ESPERA_MS);
+        QCOMPARE(f.recargas(), 1);
+        reloj->avanzar(Vigilante::ESPERA_MAXIMA_MS + Vigilante::CONFIRMACION_MS);
+        QCOMPARE(f.recargas(), 1);
+        const QImage despues = Vista(f)->imagen();
+        QVERIFY(despues != antes);
+        Refrescar(f);  // what a load of the final files shows
+        QCOMPARE(Vista(f)->imagen(), despues);
+    }
+
     void guardado_en_dos_mitades()
     {
         // A bitmap written in place in two halves 100 ms apart: no picture
@@ -862,9 +890,11 @@ private slots:
         Refrescar(f);
         const QImage antes = Vista(f)->imagen();
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
-        // Written and closed: read at once, and its loss read once more
-        // before it is shown.
+        // Written and closed: read after the quiet window, and its loss read
+        // once more before it is shown.
         Escribir(archivo, entero.left(entero.size() / 2));
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::QUIETO));
+        reloj->avanzar(Vigilante::QUIETO_MS);
         QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::CONFIRMACION));
         QCOMPARE(f.recargas(), 0);
         reloj->avanzar(Vigilante::CONFIRMACION_MS);
@@ -873,6 +903,8 @@ private slots:
         QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
         QVERIFY(p.dialogos.errores.isEmpty());
         Escribir(archivo, entero);
+        QTRY_VERIFY(reloj->programado(Reloj_de_vigilancia::QUIETO));
+        reloj->avanzar(Vigilante::QUIETO_MS);
         QTRY_COMPARE(f.recargas(), 2);
         QCOMPARE(Vista(f)->imagen(), antes);
     }

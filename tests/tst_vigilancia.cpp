@@ -104,7 +104,8 @@ struct Vigilante_de_prueba {
                                                                nullptr, std::unique_ptr<Reloj_de_vigilancia>(reloj))
     {
     }
-    void evento(const QString &ruta) { a_mano->al_cambiar({{ruta, IN_MODIFY, QString()}}); }
+    // A change that does not say it is done, and leaves no file open.
+    void evento(const QString &ruta) { a_mano->al_cambiar({{ruta, IN_ATTRIB, QString()}}); }
 };
 
 // A skin with one bitmap in a folder of its own, and a watcher with its
@@ -156,8 +157,8 @@ private slots:
         }
         p.reloj->avanzar(100);
         QCOMPARE(cuando, (QList<qint64>{20, 20 + Vigilante::ESPERA_MAXIMA_MS, 1510 + Vigilante::ESPERA_MS}));
-        // An event for a file that did not change is no change.
-        p.evento(skin);
+        // A write that changed nothing the look sees is no change.
+        p.a_mano->al_cambiar({{skin, IN_CLOSE_NOWRITE, QString()}});
         p.reloj->avanzar(100);
         QCOMPARE(cuando.size(), 3);
     }
@@ -399,7 +400,9 @@ private slots:
             QCOMPARE(Herramienta(sv.d.path(), "git", quien + QStringList{"commit", "-qm", "x"}), 0);
             p.v.Vigilar(sv.skin, {bmp});
             Escribir_en_sitio(bmp, "BM by hand\n");
-            QTRY_COMPARE_WITH_TIMEOUT(p.recargas.size(), 1, 1000);
+            QTRY_VERIFY_WITH_TIMEOUT(p.reloj->programado(Reloj_de_vigilancia::QUIETO), 1000);
+            p.reloj->avanzar(Vigilante::QUIETO_MS);
+            QCOMPARE(p.recargas.size(), 1);
             p.recargas.clear();
             QCOMPARE(Herramienta(sv.d.path(), "git", {"checkout", "--", "logo.bmp"}), 0);
         } else {
@@ -410,22 +413,129 @@ private slots:
                                   "-c", "%s/old/edited/", "-c", "wq", bmp}),
                      0);
         }
+        QTest::qWait(150);  // every event of it read; the test clock moves only when told
+        QCOMPARE(p.recargas.size(), 0);
         if (inmediato) {
-            // The test clock never moves: only a save that says it is done
-            // reloads; and once: what follows its close is read by then.
-            QTRY_COMPARE_WITH_TIMEOUT(p.recargas.size(), 1, 1000);
-            QTest::qWait(150);
+            // Only the quiet window after its close; and once: what follows
+            // its close is read by then.
+            QVERIFY(p.reloj->programado(Reloj_de_vigilancia::QUIETO));
+            p.reloj->avanzar(Vigilante::QUIETO_MS);
+            QCOMPARE(p.recargas.size(), 1);
             p.reloj->avanzar(Vigilante::ESPERA_MAXIMA_MS);
             QCOMPARE(p.recargas.size(), 1);
         } else {
-            QTest::qWait(200);
-            QCOMPARE(p.recargas.size(), 0);
             QVERIFY(p.reloj->programado(Reloj_de_vigilancia::ESPERA));
             p.reloj->avanzar(Vigilante::ESPERA_MS);
+            if (como == "abierto") {
+                // Written and still open: maybe half written, read only at the maximum wait.
+                QCOMPARE(p.recargas.size(), 0);
+                p.reloj->avanzar(Vigilante::ESPERA_MAXIMA_MS - Vigilante::ESPERA_MS);
+            }
             if (como == "borrado")
                 p.reloj->avanzar(Vigilante::SONDEO_MAX_MS);
             QCOMPARE(p.recargas.size(), 1);
         }
+    }
+
+    void una_herramienta_una_recarga_data()
+    {
+        // Tools that write a skin's folder in one go, and two that write one
+        // file: each reloads once, with what it leaves.
+        QTest::addColumn<QString>("como");
+        QTest::newRow("tar -x") << "tar";
+        QTest::newRow("cp -a over the deleted folder") << "cp";
+        QTest::newRow("git checkout of another commit") << "git";
+        QTest::newRow("rsync -a") << "rsync";
+        QTest::newRow("unzip -o") << "unzip";
+        QTest::newRow("vim :w") << "vim";
+        QTest::newRow("half, a pause, the rest, closed") << "a medias";
+    }
+    void una_herramienta_una_recarga()
+    {
+        QFETCH(QString, como);
+        const QString programa = como == "a medias" ? QString() : como;
+        if (!programa.isEmpty() && QStandardPaths::findExecutable(programa).isEmpty()
+            && !(programa == "vim" && !QStandardPaths::findExecutable("vim.tiny").isEmpty()))
+            QSKIP(qPrintable(programa + " is not installed"));
+        // The skin and 30 bitmaps as they are, and as the tool leaves them:
+        // the skin and two bitmaps changed.
+        QTemporaryDir d;
+        const QString s = d.filePath("s"), b = d.filePath("b/s");
+        QStringList bitmaps;
+        for (int i = 0; i < 30; ++i) {
+            bitmaps << s + QStringLiteral("/icons/i%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+            Crear_bmp(bitmaps.last(), 8, 8, QColor::fromHsv(i * 12, 200, 200));
+            Crear_bmp(b + bitmaps.last().mid(s.size()), 8, 8, QColor::fromHsv(i * 12, 200, i == 3 || i == 17 ? 90 : 200));
+        }
+        const QString skin = s + "/s.skin";
+        Escribir(skin, "LOGO=icons/i00.bmp\r\nTITLEFONT=Tahoma,9,FFFFFF,T\r\n");
+        Escribir(b + "/s.skin", "LOGO=icons/i00.bmp\r\nTITLEFONT=Tahoma,9,FFE0A0,T\r\n");
+        const QStringList quien{"-c", "user.name=t", "-c", "user.email=t@t"};
+        if (como == "tar")
+            QCOMPARE(Herramienta(d.filePath("b"), "tar", {"cf", d.filePath("b.tar"), "s"}), 0);
+        if (como == "unzip")
+            QCOMPARE(Herramienta(d.filePath("b"), "zip", {"-qr", d.filePath("b.zip"), "s"}), 0);
+        if (como == "git") {
+            QCOMPARE(Herramienta(s, "git", {"init", "-q"}), 0);
+            QCOMPARE(Herramienta(s, "git", quien + QStringList{"add", "-A"}), 0);
+            QCOMPARE(Herramienta(s, "git", quien + QStringList{"commit", "-qm", "a"}), 0);
+            QCOMPARE(Herramienta(s, "git", {"checkout", "-qb", "otra"}), 0);
+            QCOMPARE(Herramienta(d.path(), "cp", {"-a", b + "/.", s}), 0);
+            QCOMPARE(Herramienta(s, "git", quien + QStringList{"commit", "-qam", "b"}), 0);
+            QCOMPARE(Herramienta(s, "git", {"checkout", "-q", "-"}), 0);
+        }
+        const auto Estado = [&] {
+            QByteArray todo = Leer(skin);
+            for (const QString &f : bitmaps)
+                todo += Leer(f);
+            return todo;
+        };
+        Vigilante_de_prueba p(true);
+        QList<QByteArray> vistos;
+        p.v.Vigilar(skin, bitmaps);
+        connect(&p.v, &Vigilante::Recargar, [&] {
+            vistos << Estado();
+            p.v.Vigilar(skin, bitmaps);  // as a load does
+        });
+        if (como == "tar") {
+            QCOMPARE(Herramienta(d.path(), "tar", {"xf", d.filePath("b.tar")}), 0);
+        } else if (como == "cp") {
+            QVERIFY(QDir(s).removeRecursively());
+            QCOMPARE(Herramienta(d.path(), "cp", {"-a", b, s}), 0);
+        } else if (como == "git") {
+            QCOMPARE(Herramienta(s, "git", {"checkout", "-q", "otra"}), 0);
+        } else if (como == "rsync") {
+            // Every file sent: made within the same second as the originals,
+            // the copies would pass rsync's check of size and time.
+            QCOMPARE(Herramienta(d.path(), "rsync", {"-a", "--ignore-times", b + "/", s + "/"}), 0);
+        } else if (como == "unzip") {
+            QCOMPARE(Herramienta(d.path(), "unzip", {"-qo", d.filePath("b.zip")}), 0);
+        } else if (como == "vim") {
+            const QString vim = QStandardPaths::findExecutable("vim").isEmpty() ? "vim.tiny" : "vim";
+            QCOMPARE(Herramienta(s, vim, {"-es", "-N", "-u", "NONE", "-c", "set backupskip=", "-c", "s/FFFFFF/FFE0A0/",
+                                          "-c", "wq", skin}),
+                     0);
+        } else {
+            const QByteArray nueva = Leer(b + "/s.skin");
+            const int fd = ::open(QFile::encodeName(skin).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            QVERIFY(fd >= 0);
+            QVERIFY(::write(fd, nueva.constData(), 20) == 20);
+            QTest::qWait(100);  // every event of the first half read
+            p.reloj->avanzar(50);
+            QCOMPARE(vistos.size(), 0);  // no picture of the half
+            QVERIFY(::write(fd, nueva.constData() + 20, size_t(nueva.size() - 20)) == nueva.size() - 20);
+            ::close(fd);
+        }
+        QTest::qWait(200);  // every event read; the test clock moves only when told
+        QCOMPARE(vistos.size(), 0);
+        // One file's save reads after the quiet window alone; a burst once it has settled.
+        p.reloj->avanzar(como == "vim" || como == "a medias" ? Vigilante::QUIETO_MS : Vigilante::ESPERA_MS);
+        QCOMPARE(vistos.size(), 1);
+        p.reloj->avanzar(Vigilante::ESPERA_MAXIMA_MS + Vigilante::SONDEO_MAX_MS);
+        QCOMPARE(vistos.size(), 1);
+        QVERIFY(vistos[0] == Estado());
+        if (como != "vim" && como != "a medias")
+            QVERIFY(Leer(skin).contains("FFE0A0") && Leer(bitmaps[3]) == Leer(b + "/icons/i03.bmp"));
     }
 
     void restaurados_por_tar_bajo_carga()

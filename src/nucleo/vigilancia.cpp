@@ -34,9 +34,11 @@ bool Observador_inotify::anadir(const QString &ruta)
     // A folder tells of names that come and go, and of a file written and
     // closed (a new inode's close reaches only the folder); a file of its
     // own changes.
+    // A write in a folder tells that a file made anew is open: it is not
+    // read until its close.
     const int wd = Anadir_vigilancia(fd_, ruta,
                                      IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
-                                         | IN_DELETE_SELF | IN_MOVE_SELF,
+                                         | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF,
         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
     if (wd < 0)
         return false;
@@ -193,6 +195,7 @@ void Vigilante::Vigilar(const QString &skin, const QStringList &rutas)
     instantaneas_.clear();
     carpetas_.clear();
     skin_ = skin;
+    const QSet<QString> abiertas = std::exchange(abiertas_, {});
     Origen_de_ficheros disco;  // each folder listed once for all the paths
     bool cambio = false;
     for (const QString &r : QStringList{skin} + rutas)
@@ -201,6 +204,8 @@ void Vigilante::Vigilar(const QString &skin, const QStringList &rutas)
             instantaneas_.insert(r, ahora);
             const auto antes = previas.constFind(r);
             cambio = cambio || (antes != previas.constEnd() && antes.value() != ahora);
+            if (abiertas.contains(r))
+                abiertas_.insert(r);  // still being written: its close is to come
         }
     Anadir_todo();
     if (cambio)
@@ -212,6 +217,8 @@ void Vigilante::Detener()
     observador_->quitar_todo();
     instantaneas_.clear();
     carpetas_.clear();
+    abiertas_.clear();
+    tocadas_.clear();
     for (int t = 0; t < Reloj_de_vigilancia::NUM_TEMPORIZADORES; ++t)
         reloj_->cancelar(static_cast<Reloj_de_vigilancia::Temporizador>(t));
 }
@@ -247,22 +254,32 @@ void Vigilante::Anadir_todo()
 }
 
 namespace {
-// The watched paths an event names as written anew: a write closed or an
-// attribute change on the file's own watch, or its name made or moved in
-// in its folder (in any letter case, as a key's value matches). Such a path
-// has changed even when it looks as it did: two saves within one tick of
-// the change time. A bare write (IN_MODIFY) is left to the look: its close
-// follows.
-// Each such path with the events that named it, in one mask.
-QHash<QString, uint32_t> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas)
+// The watched paths the events name, each with the events that named it in
+// one mask: on the file's own watch, or by its name in its folder (in any
+// letter case, as a key's value matches). A path written anew (closed
+// after writing, its attributes set, made or moved in) has changed even
+// when it looks as it did: two saves within one tick of the change time.
+// Nothing else of a folder counts: vim's swap file, our own -o output.
+// abiertas follows, in the events' order, which files are written and not
+// yet closed.
+QHash<QString, uint32_t> Nombradas(const QList<Suceso> &sucesos, const QHash<QString, Instantanea> &vigiladas,
+                                   QSet<QString> &abiertas)
 {
-    constexpr uint32_t PROPIA = IN_CLOSE_WRITE | IN_ATTRIB;
-    constexpr uint32_t EN_CARPETA = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE;
+    constexpr uint32_t PROPIA = IN_CLOSE_WRITE | IN_ATTRIB | IN_MODIFY;
+    constexpr uint32_t EN_CARPETA = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE | IN_MODIFY | IN_DELETE
+        | IN_MOVED_FROM;
     QHash<QString, uint32_t> r;
+    const auto anotar = [&](const QString &ruta, uint32_t mascara) {
+        r[ruta] |= mascara;
+        if (mascara & IN_MODIFY)
+            abiertas.insert(ruta);
+        if (mascara & (IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM))
+            abiertas.remove(ruta);  // done, or no longer that file
+    };
     for (const Suceso &s : sucesos) {
         if (s.nombre.isEmpty()) {
             if (vigiladas.contains(s.ruta) && (s.mascara & PROPIA))
-                r[s.ruta] |= s.mascara & PROPIA;
+                anotar(s.ruta, s.mascara & PROPIA);
             continue;
         }
         if (!(s.mascara & EN_CARPETA))
@@ -271,11 +288,13 @@ QHash<QString, uint32_t> Nombradas(const QList<Suceso> &sucesos, const QHash<QSt
             const qsizetype barra = it.key().lastIndexOf(QLatin1Char('/'));
             if (barra >= 0 && QStringView(it.key()).left(barra) == s.ruta
                 && QStringView(it.key()).mid(barra + 1).compare(s.nombre, Qt::CaseInsensitive) == 0)
-                r[it.key()] |= s.mascara & EN_CARPETA;
+                anotar(it.key(), s.mascara & EN_CARPETA);
         }
     }
     return r;
 }
+constexpr uint32_t ESCRITO_ANEW = IN_CLOSE_WRITE | IN_ATTRIB | IN_CREATE | IN_MOVED_TO;
+constexpr uint32_t TERMINADO = IN_CLOSE_WRITE | IN_MOVED_TO;
 }  // namespace
 
 void Vigilante::Evento(const QList<Suceso> &sucesos)
@@ -283,11 +302,11 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
     // Every watched path is looked at again, whatever the events name.
     if (apagado_)
         return;
-    const QHash<QString, uint32_t> nombradas = Nombradas(sucesos, instantaneas_);
+    const QHash<QString, uint32_t> nombradas = Nombradas(sucesos, instantaneas_, abiertas_);
     // Folders that were missing may exist now; they enter the set anew.
     carpetas_.clear();
     Anadir_todo();
-    bool cambio = false;
+    QSet<QString> cambiadas;
     Origen_de_ficheros disco;  // each folder listed once for all the paths
     for (auto it = instantaneas_.begin(); it != instantaneas_.end(); ++it) {
         const Instantanea ahora = Tomar_instantanea(it.key(), &disco);
@@ -296,28 +315,39 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
             if (ahora.inodo != it.value().inodo)
                 observador_->quitar(it.key());
             it.value() = ahora;
-            cambio = true;
+            cambiadas.insert(it.key());
         }
     }
-    cambio = cambio || !nombradas.isEmpty();
-    if (!cambio)
-        return;  // another file of the folder: our own output, a settings file
+    bool terminada = false;
+    for (auto it = nombradas.cbegin(); it != nombradas.cend(); ++it) {
+        if (it.value() & ESCRITO_ANEW)
+            cambiadas.insert(it.key());
+        terminada = terminada || (it.value() & TERMINADO);
+    }
+    if (cambiadas.isEmpty())
+        return;  // another file of the folder, or a write whose look is left to its close
     Anadir_todo();
-    // A save that says it is done (its file closed after writing, or a new
-    // file renamed into place) is read at once; any other change settles.
-    if (std::any_of(nombradas.cbegin(), nombradas.cend(),
-                    [](uint32_t mascara) { return mascara & (IN_CLOSE_WRITE | IN_MOVED_TO); }))
-        Recargar_ya();
-    else
-        Programar_recarga();
-}
-
-void Vigilante::Recargar_ya()
-{
     using R = Reloj_de_vigilancia;
-    for (const R::Temporizador t : {R::ESPERA, R::SONDEO, R::CONFIRMACION})
-        reloj_->cancelar(t);  // this change is read now
-    Vencido();
+    const bool en_curso = reloj_->programado(R::ESPERA) || reloj_->programado(R::QUIETO);
+    if (!en_curso) {
+        rafaga_ = reloj_->ahora_ms();
+        tocadas_.clear();
+    }
+    tocadas_ += cambiadas;
+    reloj_->cancelar(R::SONDEO);
+    reloj_->cancelar(R::CONFIRMACION);  // this change is read anyway
+    // A save of one file that says it is done waits only the quiet window,
+    // anew after its own later events (cp -p and tar -x set the times after
+    // the close); another file changing (in the window, or before it in the
+    // burst) or a file still open settles, and the burst is read once at its end.
+    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
+    if (tocadas_.size() == 1 && abiertas_.isEmpty() && (terminada || reloj_->programado(R::QUIETO))) {
+        reloj_->cancelar(R::ESPERA);
+        reloj_->programar(R::QUIETO, static_cast<int>(std::clamp<qint64>(resto, 0, QUIETO_MS)), [this] { Vencido(); });
+        return;
+    }
+    reloj_->cancelar(R::QUIETO);
+    Esperar_calma();
 }
 
 void Vigilante::Programar_recarga()
@@ -325,14 +355,36 @@ void Vigilante::Programar_recarga()
     using R = Reloj_de_vigilancia;
     reloj_->cancelar(R::SONDEO);
     reloj_->cancelar(R::CONFIRMACION);  // this change is read anyway
-    if (!reloj_->programado(R::ESPERA))
+    if (!reloj_->programado(R::ESPERA) && !reloj_->programado(R::QUIETO)) {
         rafaga_ = reloj_->ahora_ms();
+        tocadas_.clear();
+    }
+    reloj_->cancelar(R::QUIETO);
+    Esperar_calma();
+}
+
+void Vigilante::Esperar_calma()
+{
     const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
-    reloj_->programar(R::ESPERA, static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)), [this] { Vencido(); });
+    reloj_->programar(Reloj_de_vigilancia::ESPERA, static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)),
+                      [this] { Asentado(); });
+}
+
+void Vigilante::Asentado()
+{
+    // A file written and not closed may be half written: its close reads
+    // it, or the maximum wait runs out.
+    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
+    if (!abiertas_.isEmpty() && resto > 0) {
+        reloj_->programar(Reloj_de_vigilancia::ESPERA, static_cast<int>(resto), [this] { Asentado(); });
+        return;
+    }
+    Vencido();
 }
 
 void Vigilante::Vencido()
 {
+    tocadas_.clear();
     if (!Existe(skin_)) {
         // Deleted and not yet written again: wait a little for the editor.
         sondeos_ = 0;

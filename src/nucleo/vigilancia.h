@@ -79,7 +79,7 @@ class Origen_de_ficheros;
 // only when told, so the settling rules are tested without waiting.
 class Reloj_de_vigilancia {
 public:
-    enum Temporizador { ESPERA, SONDEO, CONFIRMACION, NUM_TEMPORIZADORES };
+    enum Temporizador { ESPERA, SONDEO, CONFIRMACION, QUIETO, NUM_TEMPORIZADORES };
     virtual ~Reloj_de_vigilancia() = default;
     virtual qint64 ahora_ms() const = 0;
     // Calls f once, ms from now; programming a timer again replaces it.
@@ -128,12 +128,20 @@ public:
     // half-written gets time to be finished. A new change first cancels it.
     void Confirmar();
 
-    // Settling time after the last event of a change that does not say it
-    // is done (a write still open, an attribute, a delete); a file closed
-    // after writing or renamed into place reloads at once.
+    // A save that says it is done (its file closed after writing, or renamed
+    // into place) reloads once this long has passed with no other watched
+    // path changing: a tool that writes many files (tar -x, git checkout,
+    // rsync, cp -a, unzip) has its next file under way by then (the gaps
+    // measured between their files, in docs/ARCHITECTURE.md, stay under it),
+    // and the burst is then settled and read once, at its end.
+    static constexpr int QUIETO_MS = 3;
+    // Settling time after the last event of a burst of several files, or of
+    // a change that does not say it is done (an attribute, a delete).
     static constexpr int ESPERA_MS = 20;
-    // A burst that never pauses (an editor saving continuously) still
-    // reloads this long after its first event.
+    // A burst that never pauses (an editor saving continuously), or a file
+    // written and kept open, still reloads this long after its first event.
+    // Until then a watched file that was written and not yet closed is not
+    // read: it may be half written.
     static constexpr int ESPERA_MAXIMA_MS = 1000;
     static constexpr int CONFIRMACION_MS = 250;
     static constexpr int SONDEO_MS = 100;
@@ -152,7 +160,8 @@ private:
     void Anadir_todo();
     void Evento(const QList<Suceso> &sucesos);
     void Programar_recarga();
-    void Recargar_ya();
+    void Esperar_calma();
+    void Asentado();
     void Vencido();
     void Sondear();
     void Fallo_de_vigilancia(const QString &ruta);
@@ -164,6 +173,8 @@ private:
     QHash<QString, Instantanea> previas_;  // as a load in progress began (Antes_de_leer)
     QSet<QString> carpetas_;
     qint64 rafaga_ = 0;  // when the first event of the burst being settled came
+    QSet<QString> tocadas_;  // the watched paths the burst changed
+    QSet<QString> abiertas_;  // watched files written and not yet closed
     int sondeos_ = 0;
     bool apagado_ = false;
 };
