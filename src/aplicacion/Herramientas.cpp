@@ -166,17 +166,17 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
         const bool dicho = p.motivo.isEmpty();
         auto *item = new QTreeWidgetItem(
             lista_, {p.linea > 0 ? QString::number(p.linea) : QString(),
-                     dicho ? Palabra_de_severidad(p.severidad) : p.motivo, dicho ? p.mensaje : p.sobre,
+                     dicho ? Palabra_de_severidad(p.severidad()) : p.motivo, dicho ? p.mensaje : p.sobre,
                      Nombre_de_codigo(p.codigo)});
         item->setData(0, Qt::UserRole, p.linea);
         item->setData(0, Qt::UserRole + 2, p.columna);
         // The severity as an icon, its word in the tooltip.
-        const bool aviso = p.severidad == Severidad::warning, nota = p.severidad == Severidad::note;
+        const bool aviso = p.severidad() == Severidad::warning, nota = p.severidad() == Severidad::note;
         item->setIcon(0,
                       style()->standardIcon(aviso      ? QStyle::SP_MessageBoxWarning
                                                 : nota ? QStyle::SP_MessageBoxInformation
                                                        : QStyle::SP_MessageBoxCritical));
-        const QString severidad = Palabra_de_severidad(p.severidad);
+        const QString severidad = Palabra_de_severidad(p.severidad());
         item->setData(0, Qt::UserRole + 1, severidad);
         for (int columna = 0; columna < 4; ++columna)
             item->setToolTip(columna, severidad);

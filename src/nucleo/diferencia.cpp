@@ -227,7 +227,7 @@ void Diferenciar_piezas(const Carga &a, const Carga &b, const Mismos &mismos, QV
 // nothing of its pixels: two of them are never taken for the same.
 void Sin_comparar(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
 {
-    const auto ilegible = [](const Imagen_fallida &i) { return i.motivo != Motivo_de_bitmap(ENOENT); };
+    const auto ilegible = [](const Imagen_fallida &i) { return !i.falta; };
     for (const Imagen_fallida &y : b.diagnostico.imagenes)
         if (ilegible(y) && std::any_of(a.diagnostico.imagenes.cbegin(), a.diagnostico.imagenes.cend(),
                                        [&](const Imagen_fallida &x) { return x.clave == y.clave && ilegible(x); }))

@@ -135,10 +135,10 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
     for (const Problema &p : lista) {
         // The documented pair: an error is its reason ("error" for one told
         // as a message) and what it concerns; a warning or a note is its message.
-        const bool error = p.severidad == Severidad::error, dicho = p.motivo.isEmpty();
+        const bool error = p.severidad() == Severidad::error, dicho = p.motivo.isEmpty();
         problemas.append(QJsonObject{
             {QStringLiteral("line"), p.linea},
-            {QStringLiteral("severity"), Palabra_de_severidad(p.severidad)},
+            {QStringLiteral("severity"), Palabra_de_severidad(p.severidad())},
             {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
             {QStringLiteral("message"),
              !dicho      ? p.motivo

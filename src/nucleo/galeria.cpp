@@ -87,15 +87,9 @@ namespace {
 // names it as the card's path is named, never by the machine's own path.
 void Publicar_problemas(Ficha &f, const Hallada &h)
 {
-    for (Problema &p : f.problemas) {
-        if (p.codigo != Codigo::bitmap_not_found && p.codigo != Codigo::bitmap_unreadable)
-            continue;
-        const qsizetype dos_puntos = p.sobre.indexOf(QLatin1String(": "));
-        if (dos_puntos < 0)
-            continue;
-        p.sobre = p.sobre.left(dos_puntos + 2) + Publicable(h, p.sobre.mid(dos_puntos + 2));
-        p.mensaje = p.sobre + QStringLiteral(": ") + p.motivo;
-    }
+    for (Problema &p : f.problemas)
+        if (p.codigo == Codigo::bitmap_not_found || p.codigo == Codigo::bitmap_unreadable)
+            Nombrar_ruta_de_bitmap(p, Publicable(h, p.ruta));
 }
 
 Resumen_de_galeria Resumir(const QVector<Ficha> &fichas, bool con_base)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include "rechazo.h"
+
 #include <memory>
 
 namespace zarvel {
@@ -22,7 +24,7 @@ struct Paquete;
 // entries it refused, names that differ only in letter case, and pictures in
 // the skin's folder that no key names. Nothing for the disk.
 struct Revision_de_origen {
-    QVector<std::pair<QString, QString>> rechazadas;  // the name as stored, why
+    QVector<std::pair<QString, Rechazo>> rechazadas;  // the name as stored, why
     QVector<std::pair<QString, QString>> solo_mayusculas;
     QVector<std::pair<QString, int>> repetidas;  // a name stored more than once, how many times
     QStringList sin_usar;  // names inside, in order

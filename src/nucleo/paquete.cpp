@@ -208,32 +208,32 @@ QString Nombre_de_entrada(archive_entry *e, bool zip)
 // The name an entry is found by: "\\" as "/", "." parts and a trailing "/"
 // dropped. Empty, with why, for a name that would leave the package: a
 // ".." part is refused even where it would stay inside, as unpackers do.
-QString Normalizar(const QString &crudo, QString &motivo)
+QString Normalizar(const QString &crudo, Rechazo &rechazo)
 {
     // Refused before anything is made of its parts: listing the folders of a
     // name 32 000 parts deep cost the square of its depth.
     if (crudo.size() > NOMBRE_MAXIMO || crudo.toUtf8().size() > NOMBRE_MAXIMO) {
-        motivo = QStringLiteral("a name longer than %1 bytes").arg(NOMBRE_MAXIMO);
+        rechazo = Rechazo::largo;
         return QString();
     }
     if (std::count_if(crudo.begin(), crudo.end(), [](QChar c) { return c == u'/' || c == u'\\'; }) >= PARTES_MAXIMAS) {
-        motivo = QStringLiteral("a name of more than %1 parts").arg(PARTES_MAXIMAS);
+        rechazo = Rechazo::partes;
         return QString();
     }
     const QString n = Nombre_limpio(crudo);
     if (n.startsWith(QLatin1Char('/')) || (n.size() >= 2 && n[1] == QLatin1Char(':') && n[0].isLetter())) {
-        motivo = QStringLiteral("an absolute name");
+        rechazo = Rechazo::absoluto;
         return QString();
     }
     QString sin_barra = crudo;
     sin_barra.replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (const QStringView parte : QStringTokenizer(sin_barra, u'/'))
         if (parte == u"..") {
-            motivo = QStringLiteral("a name with a '..' part");
+            rechazo = Rechazo::puntos;
             return QString();
         }
     if (n == QLatin1String(".") || n.isEmpty()) {
-        motivo = QStringLiteral("an empty name");
+        rechazo = Rechazo::vacio;
         return QString();
     }
     return n;
@@ -346,7 +346,7 @@ QString Entrada_enlazada(const Paquete &p, archive_entry *e, const QString &nomb
 {
     if (!archive_entry_hardlink(e) || archive_entry_filetype(e) == AE_IFLNK || p.enlaces.contains(nombre))
         return QString();
-    QString sin_uso;
+    Rechazo sin_uso;
     const QString destino = Normalizar(QString::fromUtf8(archive_entry_hardlink(e)), sin_uso);
     const QString entrada = p.enlaces.value(destino, destino);
     return !destino.isEmpty() && p.entradas.contains(entrada) ? entrada : QString();
@@ -381,11 +381,11 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             return Lectura_de_paquete::fallo;
         }
         const QString crudo = Nombre_de_entrada(e, lector.zip());
-        QString por_que;
+        Rechazo por_que = Rechazo::vacio;
         const QString nombre = Normalizar(crudo, por_que);
         const mode_t tipo = archive_entry_filetype(e);
         if (nombre.isEmpty()) {
-            if (tipo != AE_IFDIR || !por_que.startsWith(QLatin1String("an empty")))  // "./" is the root itself
+            if (tipo != AE_IFDIR || por_que != Rechazo::vacio)  // "./" is the root itself
                 p.rechazadas.append({crudo, por_que});
             continue;
         }
@@ -399,7 +399,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             continue;
         }
         if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
-            p.rechazadas.append({crudo, QStringLiteral("a link")});
+            p.rechazadas.append({crudo, Rechazo::enlace});
             continue;
         }
         if (tipo == AE_IFDIR) {
@@ -408,7 +408,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             continue;
         }
         if (tipo != AE_IFREG) {
-            p.rechazadas.append({crudo, QStringLiteral("not a regular file")});
+            p.rechazadas.append({crudo, Rechazo::no_regular});
             continue;
         }
         if (archive_entry_is_encrypted(e)) {
@@ -439,6 +439,20 @@ bool Tomado_por_archivo(Lector_de_archivo &lector, bool abierto)
     return abierto ? lector.siguiente(e) != -1 || lector.reconocido() : lector.reconocido();
 }
 }  // namespace
+
+QString Texto_de_rechazo(Rechazo r)
+{
+    switch (r) {
+    case Rechazo::largo: return QStringLiteral("a name longer than %1 bytes").arg(NOMBRE_MAXIMO);
+    case Rechazo::partes: return QStringLiteral("a name of more than %1 parts").arg(PARTES_MAXIMAS);
+    case Rechazo::absoluto: return QStringLiteral("an absolute name");
+    case Rechazo::puntos: return QStringLiteral("a name with a '..' part");
+    case Rechazo::vacio: return QStringLiteral("an empty name");
+    case Rechazo::enlace: return QStringLiteral("a link");
+    case Rechazo::no_regular: break;
+    }
+    return QStringLiteral("not a regular file");
+}
 
 QString Archivo_roto(const QString &motivo)
 {

@@ -5,6 +5,7 @@
 // most two passes, never loaded whole. Only the file layer knows it: the rest
 // of the core asks a file source (origen_de_ficheros.h).
 #include "listado.h"
+#include "rechazo.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -40,7 +41,8 @@ struct Paquete {
     QSet<QString> imagenes;  // of the entries looked at, those whose first bytes read as a picture
     QHash<QString, Listado> carpetas;  // "" is the root; names as the archive has them
     struct Rechazada {
-        QString nombre, motivo;
+        QString nombre;  // as stored
+        Rechazo motivo;
     };
     QVector<Rechazada> rechazadas;  // entries that never match
     QVector<std::pair<QString, QString>> solo_mayusculas;  // names equal but for letter case

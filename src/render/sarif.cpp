@@ -74,7 +74,7 @@ void Registro_sarif::Anadir(const QString &skin, const QVector<Problema> &proble
         QJsonObject r{
             {QStringLiteral("ruleId"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("ruleIndex"), int(p.codigo)},
-            {QStringLiteral("level"), Palabra_de_severidad(p.severidad)},
+            {QStringLiteral("level"), Palabra_de_severidad(p.severidad())},
             {QStringLiteral("message"), Texto(p.mensaje)},
             {QStringLiteral("locations"), QJsonArray{Lugar(skin, p.linea, p.columna)}},
         };

@@ -1,9 +1,11 @@
 #pragma once
 // What one load found wrong, for zarvel-render --check and the window's
 // problems list: filled by the reader and the preparation as they decide.
+#include "rechazo.h"
 #include "lineas.h"
 #include "skin/Modelo_skin.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -57,6 +59,9 @@ constexpr size_t NUM_CODIGOS = size_t(Codigo::unused_bitmap) + 1;
 // A set of codes: those a check silences.
 using Codigos = std::bitset<NUM_CODIGOS>;
 
+// The severity of every problem of a code (the table of codes).
+Severidad Severidad_de_codigo(Codigo c);
+
 struct Aviso {
     int linea = 0;  // the entry the value came from, from 1
     Codigo codigo;
@@ -65,6 +70,7 @@ struct Aviso {
 
 struct Imagen_fallida {
     QString clave, ruta, motivo;
+    bool falta = false;  // no file there: not found, rather than unreadable
     QString valor;  // as the entry wrote it
     int linea = 0;  // the entry whose value named the bitmap, from 1
 };
@@ -97,9 +103,10 @@ struct Diagnostico_skin {
     // (errors), names equal but for letter case (warnings), bitmaps no key
     // names (notes).
     struct Del_paquete {
-        Severidad severidad;
         Codigo codigo;
         QString mensaje;
+        QString entrada;  // the entry it concerns (the first of two, for a case-only twin)
+        std::optional<Rechazo> rechazo;
     };
     QVector<Del_paquete> del_paquete;
     // Each image key's last value as written (with "/" for "\\") where the
@@ -110,7 +117,7 @@ struct Diagnostico_skin {
     {
         return !lineas.empty() || !imagenes.isEmpty() || utf16
             || std::any_of(del_paquete.begin(), del_paquete.end(),
-                           [](const Del_paquete &p) { return p.severidad == Severidad::error; });
+                           [](const Del_paquete &p) { return Severidad_de_codigo(p.codigo) == Severidad::error; });
     }
     bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty() && del_paquete.isEmpty(); }
     void avisar(int linea, Codigo codigo, const QString &mensaje) { avisos.append({linea, codigo, mensaje}); }

@@ -167,8 +167,9 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
             }
             m.slot(c).clear();
             if (l.diagnostico)
-                l.diagnostico->imagenes.append(
-                    {QLatin1String(Nombre_clave_imagen(c)), ruta, motivo, valor.texto(), l.linea});
+                // Not found, rather than unreadable, by the file's state: never by the words.
+                l.diagnostico->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo,
+                                                !l.origen.Estado(ruta).existe, valor.texto(), l.linea});
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }

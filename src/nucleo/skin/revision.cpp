@@ -111,11 +111,10 @@ QString Texto_de_repetida(const Diagnostico_skin::Repetida &r)
 }
 
 // A problem told as one message.
-Problema Mensaje(int linea, Severidad s, Codigo c, const QString &mensaje)
+Problema Mensaje(int linea, Codigo c, const QString &mensaje)
 {
     Problema p;
     p.linea = linea;
-    p.severidad = s;
     p.codigo = c;
     p.mensaje = mensaje;
     return p;
@@ -124,7 +123,7 @@ Problema Mensaje(int linea, Severidad s, Codigo c, const QString &mensaje)
 // An error with a reason and what it concerns.
 Problema Con_motivo(int linea, Codigo c, const QString &motivo, const QString &sobre, const QString &mensaje)
 {
-    Problema p = Mensaje(linea, Severidad::error, c, mensaje);
+    Problema p = Mensaje(linea, c, mensaje);
     p.motivo = motivo;
     p.sobre = sobre;
     return p;
@@ -151,7 +150,7 @@ void Anadir_lineas(const Diagnostico_skin &d, QVector<Problema> &r)
         const QString entera = l.linea().texto();
         const QString parecida = Clave_parecida(entera.left(entera.indexOf(QLatin1Char('='))));
         if (!parecida.isEmpty())
-            r.append(Mensaje(l.numero, Severidad::note, Codigo::did_you_mean,
+            r.append(Mensaje(l.numero, Codigo::did_you_mean,
                              QStringLiteral("did you mean '%1'?").arg(parecida)));
     }
 }
@@ -159,11 +158,13 @@ void Anadir_lineas(const Diagnostico_skin &d, QVector<Problema> &r)
 void Anadir_imagenes(const Diagnostico_skin &d, QVector<Problema> &r)
 {
     for (const Imagen_fallida &i : d.imagenes) {
-        const QString sobre = QStringLiteral("image %1: %2").arg(i.clave, i.ruta);
-        const Codigo c = i.motivo == Motivo_de_bitmap(ENOENT) ? Codigo::bitmap_not_found : Codigo::bitmap_unreadable;
-        r.append(Con_motivo(i.linea, c, i.motivo, sobre, sobre + QStringLiteral(": ") + i.motivo));
+        Problema p = Con_motivo(i.linea, i.falta ? Codigo::bitmap_not_found : Codigo::bitmap_unreadable, i.motivo,
+                                QString(), QString());
+        p.imagen = i.clave;
+        Nombrar_ruta_de_bitmap(p, i.ruta);
+        r.append(p);
         if (Ruta_absoluta_de_windows(i.valor))
-            r.append(Mensaje(i.linea, Severidad::note, Codigo::windows_path,
+            r.append(Mensaje(i.linea, Codigo::windows_path,
                              QStringLiteral("an absolute Windows path never loads: name the file relative to "
                                             "the skin's folder")));
     }
@@ -190,7 +191,7 @@ struct Paso_de_directivas {
 
     void Avisar(int linea, Codigo c, const char *inicio, const char *en, const QString &mensaje)
     {
-        Problema p = Mensaje(linea, Severidad::warning, c, mensaje);
+        Problema p = Mensaje(linea, c, mensaje);
         p.columna = Puntos(inicio, en, fichero) + 1;
         suyos.append(p);
     }
@@ -321,7 +322,7 @@ Cuentas Contar(const QVector<Problema> &problemas)
     Cuentas n;
     for (const Problema &p : problemas)
         if (!p.silenciado())
-            ++(p.severidad == Severidad::error ? n.errores : p.severidad == Severidad::warning ? n.avisos : n.notas);
+            ++(p.severidad() == Severidad::error ? n.errores : p.severidad() == Severidad::warning ? n.avisos : n.notas);
     return n;
 }
 
@@ -329,20 +330,24 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagado
 {
     QVector<Problema> r;
     if (d.utf16)
-        r.append(Mensaje(1, Severidad::error, Codigo::utf16_file,
+        r.append(Mensaje(1, Codigo::utf16_file,
                          QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8")));
     Anadir_lineas(d, r);
     Anadir_imagenes(d, r);
-    for (const Diagnostico_skin::Del_paquete &p : d.del_paquete)
-        r.append(Mensaje(0, p.severidad, p.codigo, p.mensaje));
+    for (const Diagnostico_skin::Del_paquete &p : d.del_paquete) {
+        Problema x = Mensaje(0, p.codigo, p.mensaje);
+        x.entrada = p.entrada;
+        x.rechazo = p.rechazo;
+        r.append(x);
+    }
     // A line's errors and their notes first, then its warnings.
     for (const Diagnostico_skin::Repetida &x : d.repetidas)
-        r.append(Mensaje(x.linea, Severidad::warning, Codigo::key_repeated, Texto_de_repetida(x)));
+        r.append(Mensaje(x.linea, Codigo::key_repeated, Texto_de_repetida(x)));
     for (const Aviso &a : d.avisos)
-        r.append(Mensaje(a.linea, Severidad::warning, a.codigo, a.mensaje));
+        r.append(Mensaje(a.linea, a.codigo, a.mensaje));
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
     for (Problema &p : r) {
-        if (p.severidad == Severidad::note)
+        if (p.severidad() == Severidad::note)
             continue;
         const auto it = std::lower_bound(d.claves_por_linea.begin(), d.claves_por_linea.end(), std::pair(p.linea, 0));
         if (it != d.claves_por_linea.end() && it->first == p.linea)
@@ -350,6 +355,13 @@ QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagado
     }
     Anotar_lineas(d, apagados, r);
     return r;
+}
+
+void Nombrar_ruta_de_bitmap(Problema &p, const QString &ruta)
+{
+    p.ruta = ruta;
+    p.sobre = QStringLiteral("image %1: %2").arg(p.imagen, ruta);
+    p.mensaje = p.sobre + QStringLiteral(": ") + p.motivo;
 }
 
 Problema Problema_de_apertura(const QString &skin, const QString &motivo)
@@ -371,11 +383,11 @@ QString Linea_de_revision(const QString &skin, const Problema &p, bool color)
     // backslash stays as it is: the line is for reading, not for parsing back.
     static const QString fin = QStringLiteral("\x1b[m\x1b[K");
     const QString lugar = Visible(donde + QLatin1Char(':'));
-    const QString severidad = Palabra_de_severidad(p.severidad) + QLatin1Char(':');
+    const QString severidad = Palabra_de_severidad(p.severidad()) + QLatin1Char(':');
     const QString resto = Visible(QStringLiteral(" %1 [%2]").arg(p.mensaje, Nombre_de_codigo(p.codigo)));
     if (!color)
         return lugar + QLatin1Char(' ') + severidad + resto;
-    const char *tinta = p.severidad == Severidad::error ? "31" : p.severidad == Severidad::warning ? "35" : "36";
+    const char *tinta = p.severidad() == Severidad::error ? "31" : p.severidad() == Severidad::warning ? "35" : "36";
     return QStringLiteral("\x1b[01m") + lugar + fin + QStringLiteral(" \x1b[01;%1m").arg(QLatin1String(tinta))
         + severidad + fin + resto;
 }
@@ -383,24 +395,27 @@ QString Linea_de_revision(const QString &skin, const Problema &p, bool color)
 void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,
                     Diagnostico_skin &d)
 {
-    using S = Severidad;
     const Revision_de_origen r = origen.Revisar(ruta_skin, nombradas);
     for (const auto &[nombre, motivo] : r.rechazadas)
-        d.del_paquete.append({S::error, Codigo::entry_refused,
-                              QStringLiteral("entry '%1' refused (%2): it never matches").arg(nombre, motivo)});
+        d.del_paquete.append({Codigo::entry_refused,
+                              QStringLiteral("entry '%1' refused (%2): it never matches")
+                                  .arg(nombre, Texto_de_rechazo(motivo)),
+                              nombre, motivo});
     for (const auto &[a, b] : r.solo_mayusculas)
         d.del_paquete.append(
-            {S::warning, Codigo::names_differ_in_case,
-             QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b)});
+            {Codigo::names_differ_in_case,
+             QStringLiteral("entries '%1' and '%2' differ only in letter case: the handheld keeps one").arg(a, b), a,
+             std::nullopt});
     for (const auto &[nombre, veces] : r.repetidas)
-        d.del_paquete.append({S::warning, Codigo::entry_repeated,
+        d.del_paquete.append({Codigo::entry_repeated,
                               QStringLiteral("entry '%1' is stored %2 times: the last copy is used, as unpacking "
                                              "leaves it")
                                   .arg(nombre)
-                                  .arg(veces)});
+                                  .arg(veces),
+                              nombre, std::nullopt});
     for (const QString &n : r.sin_usar)
         d.del_paquete.append(
-            {S::note, Codigo::unused_bitmap, QStringLiteral("unused: no key names the bitmap '%1'").arg(n)});
+            {Codigo::unused_bitmap, QStringLiteral("unused: no key names the bitmap '%1'").arg(n), n, std::nullopt});
 }
 
 }  // namespace zarvel

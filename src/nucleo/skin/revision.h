@@ -3,6 +3,7 @@
 // severity, its code, its words), told by one formatter per output: the
 // editor line, the JSON, the window's list. The package audit is here too.
 #include "origen_de_ficheros.h"
+#include "rechazo.h"
 #include "skin/diagnostico.h"
 
 #include <QString>
@@ -14,8 +15,8 @@ namespace zarvel {
 
 struct Problema {
     int linea = 0;  // 0: at no line (a package as a whole, a skin that did not open)
-    Severidad severidad = Severidad::error;
-    Codigo codigo = Codigo::unknown_key;
+    Codigo codigo = Codigo::unknown_key;  // its severity is the code's, and nowhere else
+    Severidad severidad() const { return Severidad_de_codigo(codigo); }
     // A line the reader skipped and a bitmap that did not load have a reason
     // ("unknown key", "file not found") and what it concerns (the line's
     // text, "image KEY: path"). Every other problem has neither: only its message.
@@ -24,6 +25,12 @@ struct Problema {
     // "image MENU: m.bmp: file not found", a warning's or a note's words.
     QString mensaje;
     QString clave;  // the known key of the line, if it has one
+    // What it concerns beside its line, typed: for a bitmap that did not
+    // load, the image key and where its value resolved; for a package's
+    // entry, the entry as stored, and why it was refused.
+    QString imagen, ruta;
+    QString entrada;
+    std::optional<Rechazo> rechazo;
     // The column of the value (of the key, for a problem of the key), in code
     // points of the line as decoded, from 1, leading spaces counted; 0 where
     // no column means anything.
@@ -52,7 +59,6 @@ std::optional<Codigo> Codigo_de_nombre(const QString &nombre);
 QStringList Nombres_de_codigos();
 // What a kind of problem is, in one sentence, and its severity.
 QString Descripcion_de_codigo(Codigo c);
-Severidad Severidad_de_codigo(Codigo c);
 // The counts a check reports: what is silenced is not counted.
 struct Cuentas {
     int errores = 0, avisos = 0, notas = 0;
@@ -71,6 +77,10 @@ QString Lugar_de(const QString &skin, int linea, int columna = 0);
 // With color, the place is bold and the severity word red, magenta or cyan,
 // in gcc's escapes.
 QString Linea_de_revision(const QString &skin, const Problema &p, bool color = false);
+
+// A bitmap's problem named at another path (a gallery publishes it
+// relative): its words follow.
+void Nombrar_ruta_de_bitmap(Problema &p, const QString &ruta);
 
 // The source's own problems for a check of the skin at ruta_skin: refused
 // names, names equal but for letter case, and bitmaps that nothing in
