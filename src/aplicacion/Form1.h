@@ -5,6 +5,7 @@
 #include "opciones/Opciones.h"
 #include "presentacion/Escena.h"
 #include "skin/lector_skin.h"
+#include "salidas/salida_de_revision.h"
 #include "skin/revision.h"
 #include "skin/Modelo_skin.h"
 #include "vigilancia.h"
@@ -225,6 +226,9 @@ private:
     QString otra_skin_;  // what the comparison compares with
     QVector<zarvel::Problema> lista_problemas_;
     QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
+    QString motivo_problemas_;  // why it did not open; empty when it did
+    // The check of the shown load, handed to the problems list (or any sink).
+    void Dar_problemas(zarvel::Salida_de_revision &salida) const;
 
     // Controls, by their design names (each is also its objectName).
     QLabel *Picture1 = nullptr, *Label5 = nullptr, *lbl_skinfile = nullptr;

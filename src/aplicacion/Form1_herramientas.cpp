@@ -27,16 +27,26 @@ void Form1::Anotar_problemas(const Carga &c)
     // A package named alone is named as the skin found in it, as --check does.
     const QString skin = txt_ficheroskin->text() + (c.abierto ? c.anadido : QString());
     skin_de_problemas_ = skin;
+    motivo_problemas_ = c.abierto || skin.isEmpty() ? QString() : c.diagnostico.motivo_apertura;
+    // What the list shows, as --check prints it: the silenced left out, a
+    // skin that did not open one entry.
     if (c.abierto) {
-        // What the skin's own directives silence stays out, as --check leaves it out.
         lista_problemas_ = Problemas_de(c.diagnostico);
         lista_problemas_.removeIf([](const Problema &p) { return p.silenciado(); });
-    } else if (skin.isEmpty())
-        lista_problemas_.clear();
-    else
-        lista_problemas_ = {Problema_de_apertura(skin, c.diagnostico.motivo_apertura)};
+    } else {
+        lista_problemas_ = skin.isEmpty() ? QVector<Problema>()
+                                          : QVector<Problema>{Problema_de_apertura(skin, motivo_problemas_)};
+    }
     if (problemas_)
-        problemas_->Mostrar(skin, lista_problemas_);
+        Dar_problemas(*problemas_);
+}
+
+void Form1::Dar_problemas(Salida_de_revision &salida) const
+{
+    if (motivo_problemas_.isEmpty())
+        salida.Skin(skin_de_problemas_, lista_problemas_);
+    else
+        salida.Sin_abrir(skin_de_problemas_, motivo_problemas_);
 }
 
 namespace {
@@ -205,7 +215,7 @@ void Form1::Abrir_problemas()
     if (!problemas_) {
         problemas_ = new Ventana_problemas(this);
         Aplicar_textos_de_herramientas();
-        problemas_->Mostrar(skin_de_problemas_, lista_problemas_);
+        Dar_problemas(*problemas_);
     }
     problemas_->show();
     problemas_->raise();

@@ -163,11 +163,9 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
     for (const Problema &p : problemas) {
         // Reason and what it concerns, or the severity's word and the message,
         // and the code, as --check writes them.
-        const bool dicho = p.motivo.isEmpty();
-        auto *item = new QTreeWidgetItem(
-            lista_, {p.linea > 0 ? QString::number(p.linea) : QString(),
-                     dicho ? Palabra_de_severidad(p.severidad()) : p.motivo, dicho ? p.mensaje : p.sobre,
-                     Nombre_de_codigo(p.codigo)});
+        const Par_de_problema par = Par_de(p);
+        auto *item = new QTreeWidgetItem(lista_, {p.linea > 0 ? QString::number(p.linea) : QString(), par.motivo,
+                                                  par.texto, Nombre_de_codigo(p.codigo)});
         item->setData(0, Qt::UserRole, p.linea);
         item->setData(0, Qt::UserRole + 2, p.columna);
         // The severity as an icon, its word in the tooltip.
@@ -183,6 +181,18 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
     }
     for (int columna : {0, 1, 3})
         lista_->resizeColumnToContents(columna);
+}
+
+void Ventana_problemas::Skin(const QString &skin, const QVector<Problema> &problemas)
+{
+    QVector<Problema> vistos = problemas;
+    vistos.removeIf([](const Problema &p) { return p.silenciado(); });
+    Mostrar(skin, vistos);
+}
+
+void Ventana_problemas::Sin_abrir(const QString &skin, const QString &motivo)
+{
+    Mostrar(skin, {Problema_de_apertura(skin, motivo)});
 }
 
 void Ventana_problemas::Copiar(QTreeWidgetItem *item)

@@ -4,6 +4,7 @@
 // non-modal window of Form1.
 #include "presentacion/Escena.h"
 #include "diferencia.h"
+#include "salidas/salida_de_revision.h"
 #include "skin/revision.h"
 
 #include <QImage>
@@ -63,7 +64,9 @@ private:
     QLabel *lectura_;
 };
 
-class Ventana_problemas : public QWidget {
+// The check's fourth output, beside the lines, JSON and SARIF: a sink of the
+// core's (salidas/salida_de_revision.h) that lists what --check reports.
+class Ventana_problemas : public QWidget, public zarvel::Salida_de_revision {
     Q_OBJECT
 public:
     explicit Ventana_problemas(QWidget *padre);
@@ -73,6 +76,9 @@ public:
     // What --check reports for skin, silenced problems left out; a skin that
     // did not open is one entry without a line.
     void Mostrar(const QString &skin, const QVector<zarvel::Problema> &problemas);
+    // As a sink: a skin's problems (what is silenced left out), or why it did not open.
+    void Skin(const QString &skin, const QVector<zarvel::Problema> &problemas) override;
+    void Sin_abrir(const QString &skin, const QString &motivo) override;
     QTreeWidget *lista() const { return lista_; }
     QLabel *cuentas() const { return cuentas_; }
 private:

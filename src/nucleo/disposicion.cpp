@@ -129,41 +129,6 @@ QJsonObject Disposicion(const Carga &c)
     };
 }
 
-QJsonArray Problemas_en_json(const QVector<Problema> &lista)
-{
-    QJsonArray problemas;
-    for (const Problema &p : lista) {
-        // The documented pair: an error is its reason ("error" for one told
-        // as a message) and what it concerns; a warning or a note is its message.
-        const bool error = p.severidad() == Severidad::error, dicho = p.motivo.isEmpty();
-        problemas.append(QJsonObject{
-            {QStringLiteral("line"), p.linea},
-            {QStringLiteral("severity"), Palabra_de_severidad(p.severidad())},
-            {QStringLiteral("key"), p.clave.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(p.clave)},
-            {QStringLiteral("message"),
-             !dicho      ? p.motivo
-                 : error ? QStringLiteral("error")
-                         : p.mensaje},
-            {QStringLiteral("text"),
-             !dicho      ? p.sobre
-                 : error ? p.mensaje
-                         : QString()},
-            {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
-            {QStringLiteral("column"), p.columna > 0 ? QJsonValue(p.columna) : QJsonValue(QJsonValue::Null)},
-            {QStringLiteral("silenced"), p.silenciado()},
-        });
-    }
-    return problemas;
-}
-
-QByteArray Revision_en_json(const QString &skin, const Carga &c, const QVector<Problema> &problemas)
-{
-    QJsonObject j{{QStringLiteral("skin"), skin}, {QStringLiteral("opened"), c.abierto}};
-    if (!c.abierto)
-        j.insert(QStringLiteral("reason"), c.diagnostico.motivo_apertura);
-    j.insert(QStringLiteral("problems"), c.abierto ? Problemas_en_json(problemas) : QJsonArray());
-    return QJsonDocument(j).toJson(QJsonDocument::Compact);
-}
 
 namespace {
 

@@ -34,10 +34,5 @@ QByteArray Json_indentado(const QJsonObject &j, int sangria);
 // Indented, without the final line end.
 QByteArray Disposicion_en_texto(const Carga &c);
 
-// What --check --json prints for one skin: one line of JSON, the format
-// docs/check-json.md documents, with the problems the check found in it.
-QByteArray Revision_en_json(const QString &skin, const Carga &c, const QVector<Problema> &problemas = {});
-// The problems of a check as that format gives them.
-QJsonArray Problemas_en_json(const QVector<Problema> &problemas);
 
 }  // namespace zarvel

@@ -2,6 +2,7 @@
 
 #include "Trabajo_con_paths.h"
 #include "disposicion.h"
+#include "salidas/json.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

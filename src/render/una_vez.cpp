@@ -5,7 +5,6 @@
 #include "escritura.h"
 #include "hoja_de_contactos.h"
 #include "salida.h"
-#include "sarif.h"
 
 #include <algorithm>
 
@@ -25,27 +24,17 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
     return NO_ESCRIBE;
 }
 
-// The --check lines of one run, for standard output: editor lines, or one
-// JSON object (docs/check-json.md). What is silenced is neither printed nor
-// counted.
-int Salida_revision(const Peticion &r, const Carga &c, QVector<Problema> &problemas)
+// One run's check: its problems handed to the sink. What is silenced is
+// neither printed nor counted.
+int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salida, QVector<Problema> &problemas)
 {
     // A package named alone is reported as the skin found in it.
-    const QString skin = r.skin + c.anadido;
     problemas = Problemas_de(c.diagnostico, r.apagados);
-    if (r.json())
-        Imprimir(QString::fromUtf8(Revision_en_json(skin, c, problemas)));
-    else if (r.formato == Peticion::Formato::texto)
-        for (const Problema &problema : problemas)
-            if (!problema.silenciado())
-                Imprimir(Linea_de_revision(skin, problema, r.color));
-    // SARIF is one log of the whole check: Revisar_varias writes it.
-    // Errors fail a check; warnings only with --strict; notes never.
-    const Cuentas n = Contar(problemas);
-    return n.errores > 0 || (r.estricto && n.avisos > 0) ? PROBLEMAS : OK;
+    salida.Skin(r.skin + c.anadido, problemas);
+    return Falla(Contar(problemas), r.estricto) ? PROBLEMAS : OK;
 }
 
-int No_abre(const Peticion &r, const Carga &c)
+int No_abre(const Peticion &r, const Carga &c, Salida_de_revision *salida)
 {
     // A check opens a package of several out into its skins.
     if (r.revisar && !r.vigilar && !c.varias.isEmpty())
@@ -58,8 +47,8 @@ int No_abre(const Peticion &r, const Carga &c)
         for (const QString &dentro : std::as_const(c.varias))
             Avisar(QStringLiteral("  %1/%2").arg(r.skin, dentro));
     }
-    if (r.json()) {
-        Imprimir(QString::fromUtf8(Revision_en_json(r.skin, c)));
+    if (r.revisar && salida) {
+        salida->Sin_abrir(r.skin, c.diagnostico.motivo_apertura);
         if (!Volcar_stdout())
             return NO_ESCRIBE;
     }
@@ -68,32 +57,33 @@ int No_abre(const Peticion &r, const Carga &c)
 
 }  // namespace
 
+std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r)
+{
+    static constexpr Formato_de_revision FORMATOS[] = {Formato_de_revision::texto, Formato_de_revision::json,
+                                                       Formato_de_revision::sarif};
+    return Salida_para(FORMATOS[int(r.formato)], [](const QString &l) { Imprimir(l); }, r.color);
+}
+
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
-            QVector<Problema> *problemas)
+            Salida_de_revision *salida, QVector<Problema> *problemas)
 {
     const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
     c = Cargar_y_componer(r.ruta, r.opciones, base, r.estados, momento);
     if (mostrada && Pierde(*mostrada, c))
         return APLAZADA;
     if (!c.abierto)
-        return No_abre(r, c);
+        return No_abre(r, c, salida);
     if (!r.salida.isEmpty())
         if (const int fallo = Salida_png(r, c, momento))
             return fallo;
     QVector<Problema> propios;
-    const int resultado = r.revisar ? Salida_revision(r, c, problemas ? *problemas : propios) : OK;
+    const int resultado = r.revisar && salida ? Salida_revision(r, c, *salida, problemas ? *problemas : propios) : OK;
     if (r.disposicion || (r.salida.isEmpty() && !r.revisar))
         Imprimir(QString::fromUtf8(Disposicion_en_texto(c)));
     return Volcar_stdout() ? resultado : NO_ESCRIBE;
 }
 
 namespace {
-// "3 errors", "1 warning": a count with its word.
-QString Cuenta(int n, const char *palabra)
-{
-    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(palabra), n == 1 ? QString() : QStringLiteral("s"));
-}
-
 // The skins a check names: a folder is searched as a gallery searches it;
 // any other SKIN is itself (a package of several is opened out once it is
 // read). Each is (as named, its path). A folder that cannot be read is
@@ -125,11 +115,12 @@ int Revisar_varias(const Peticion &r, const Escena &base)
     bool legibles = true;
     QVector<std::pair<QString, QString>> skins = Skins_de_la_revision(r, legibles);
     bool no_abre = !legibles, problemas = false;
-    int errores = 0, avisos = 0, notas = 0, con_problemas = 0, revisadas = 0;
+    Recuento recuento;
+    const std::unique_ptr<Salida_de_revision> salida = Salida_de_la_revision(r);
+    salida->Empezar();
     // Many skins show how far the check is, as a gallery does; the line is
     // erased before a skin's own lines reach the terminal.
     Progreso progreso(true);
-    Registro_sarif sarif;
     for (qsizetype i = 0; i < skins.size(); ++i) {
         const auto [skin, ruta] = skins[i];
         Peticion una = r;
@@ -137,43 +128,29 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         una.ruta = ruta;
         progreso.Borrar();
         QVector<Problema> hallados;
-        const int resultado = Una_vez(una, base, c, nullptr, &hallados);
+        const int resultado = Una_vez(una, base, c, nullptr, salida.get(), &hallados);
         if (resultado == VARIAS) {
             // A package of several: each of its skins is checked in its place.
             for (qsizetype j = 0; j < c.varias.size(); ++j)
                 skins.insert(i + 1 + j, {skin + QLatin1Char('/') + c.varias[j], ruta + QLatin1Char('/') + c.varias[j]});
             continue;
         }
-        ++revisadas;
         if (resultado == NO_ESCRIBE)
             return NO_ESCRIBE;
         no_abre = no_abre || resultado == NO_ABRE;
         problemas = problemas || resultado == PROBLEMAS;
         // What the lint found; a skin that cannot be opened says so itself.
-        if (c.abierto) {
-            sarif.Anadir(skin + c.anadido, hallados);
-            const Cuentas n = Contar(hallados);
-            errores += n.errores, avisos += n.avisos, notas += n.notas;
-            con_problemas += n.total() > 0;
-        } else {
-            sarif.No_abre(skin, c.diagnostico.motivo_apertura);
-        }
+        c.abierto ? recuento.Anadir(Contar(hallados)) : recuento.Sin_abrir();
         if (skins.size() > 20)
-            progreso.Dibujar(revisadas, int(skins.size()), skin);
+            progreso.Dibujar(recuento.revisadas, int(skins.size()), skin);
     }
     progreso.Borrar();
-    if (r.formato == Peticion::Formato::sarif) {
-        Imprimir(QString::fromUtf8(sarif.Log()).trimmed());
-        if (!Volcar_stdout())
-            return NO_ESCRIBE;
-    }
+    salida->Terminar();
+    if (!Volcar_stdout())
+        return NO_ESCRIBE;
     // Silence stays the clean result: the summary comes only with a finding.
-    if (const int total = errores + avisos + notas; total > 0)
-        Avisar(QStringLiteral("%1 (%2, %3, %4) in %5 of %6")
-                   .arg(Cuenta(total, "problem"), Cuenta(errores, "error"), Cuenta(avisos, "warning"),
-                        Cuenta(notas, "note"))
-                   .arg(con_problemas)
-                   .arg(Cuenta(revisadas, "skin")));
+    if (recuento.cuentas.total() > 0)
+        Avisar(recuento.texto());
     return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
 }
 

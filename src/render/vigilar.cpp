@@ -66,8 +66,9 @@ int Vigilar(const Peticion &r, const Escena &base)
     // if the loss stays.
     Carga c;
     Huella_de_carga escrita;
+    const std::unique_ptr<Salida_de_revision> salida = Salida_de_la_revision(r);
     return Vigilar_y_repetir(r.ruta, [&](bool confirmando) -> std::optional<QStringList> {
-        const int resultado = Una_vez(r, base, c, confirmando ? nullptr : &escrita);
+        const int resultado = Una_vez(r, base, c, confirmando ? nullptr : &escrita, salida.get());
         if (resultado == APLAZADA)
             return std::nullopt;
         escrita = Huella_de(c);

@@ -1,4 +1,4 @@
-#include "sarif.h"
+#include "salidas/sarif.h"
 
 #include "proceso.h"
 
@@ -7,7 +7,7 @@
 #include <QJsonObject>
 #include <QUrl>
 
-namespace zarvel::render {
+namespace zarvel {
 
 namespace {
 
@@ -120,4 +120,4 @@ QByteArray Registro_sarif::Log() const
     return QJsonDocument(log).toJson(QJsonDocument::Indented);
 }
 
-}  // namespace zarvel::render
+}  // namespace zarvel

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-namespace zarvel::render {
+namespace zarvel {
 
 class Registro_sarif {
 public:
@@ -26,4 +26,4 @@ private:
 // percent-encoded as RFC 3986 asks of a path.
 QString Uri_de_skin(const QString &skin);
 
-}  // namespace zarvel::render
+}  // namespace zarvel

@@ -1,0 +1,103 @@
+#include "salidas/salida_de_revision.h"
+#include "salidas/json.h"
+#include "salidas/sarif.h"
+
+namespace zarvel {
+
+void Recuento::Anadir(const Cuentas &n)
+{
+    cuentas.errores += n.errores;
+    cuentas.avisos += n.avisos;
+    cuentas.notas += n.notas;
+    con_problemas += n.total() > 0;
+    ++revisadas;
+}
+
+namespace {
+// "3 errors", "1 warning": a count with its word.
+QString Cuenta(int n, const char *palabra)
+{
+    return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(palabra), n == 1 ? QString() : QStringLiteral("s"));
+}
+}  // namespace
+
+QString Recuento::texto() const
+{
+    return QStringLiteral("%1 (%2, %3, %4) in %5 of %6")
+        .arg(Cuenta(cuentas.total(), "problem"), Cuenta(cuentas.errores, "error"), Cuenta(cuentas.avisos, "warning"),
+             Cuenta(cuentas.notas, "note"))
+        .arg(con_problemas)
+        .arg(Cuenta(revisadas, "skin"));
+}
+
+bool Falla(const Cuentas &n, bool estricto) { return n.errores > 0 || (estricto && n.avisos > 0); }
+
+Par_de_problema Par_de(const Problema &p)
+{
+    if (p.motivo.isEmpty())
+        return {Palabra_de_severidad(p.severidad()), p.mensaje};
+    return {p.motivo, p.sobre};
+}
+
+namespace {
+
+// gcc's lines, for editors and CI annotators: what is silenced is left out.
+class Salida_de_texto : public Salida_de_revision {
+public:
+    Salida_de_texto(Escritor_de_lineas escribir, bool color) : escribir_(std::move(escribir)), color_(color) {}
+    void Skin(const QString &skin, const QVector<Problema> &problemas) override
+    {
+        for (const Problema &p : problemas)
+            if (!p.silenciado())
+                escribir_(Linea_de_revision(skin, p, color_));
+    }
+    void Sin_abrir(const QString &, const QString &) override {}  // stderr says it
+
+private:
+    Escritor_de_lineas escribir_;
+    bool color_;
+};
+
+// One JSON object a skin, a line each (docs/check-json.md).
+class Salida_json : public Salida_de_revision {
+public:
+    explicit Salida_json(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
+    void Skin(const QString &skin, const QVector<Problema> &problemas) override
+    {
+        escribir_(QString::fromUtf8(Revision_en_json(skin, problemas)));
+    }
+    void Sin_abrir(const QString &skin, const QString &motivo) override
+    {
+        escribir_(QString::fromUtf8(Revision_sin_abrir_en_json(skin, motivo)));
+    }
+
+private:
+    Escritor_de_lineas escribir_;
+};
+
+// One SARIF log of the whole check, written at its end.
+class Salida_sarif : public Salida_de_revision {
+public:
+    explicit Salida_sarif(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
+    void Skin(const QString &skin, const QVector<Problema> &problemas) override { registro_.Anadir(skin, problemas); }
+    void Sin_abrir(const QString &skin, const QString &motivo) override { registro_.No_abre(skin, motivo); }
+    void Terminar() override { escribir_(QString::fromUtf8(registro_.Log()).trimmed()); }
+
+private:
+    Escritor_de_lineas escribir_;
+    Registro_sarif registro_;
+};
+
+}  // namespace
+
+std::unique_ptr<Salida_de_revision> Salida_para(Formato_de_revision formato, Escritor_de_lineas escribir, bool color)
+{
+    switch (formato) {
+    case Formato_de_revision::json: return std::make_unique<Salida_json>(std::move(escribir));
+    case Formato_de_revision::sarif: return std::make_unique<Salida_sarif>(std::move(escribir));
+    case Formato_de_revision::texto: break;
+    }
+    return std::make_unique<Salida_de_texto>(std::move(escribir), color);
+}
+
+}  // namespace zarvel
