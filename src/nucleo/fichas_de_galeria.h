@@ -55,7 +55,7 @@ struct Ficha {
     QString motivo;  // why it did not open
     QString caption;
     QVector<Problema> problemas;
-    int errores = 0, avisos = 0, notas = 0;
+    Cuentas cuentas;  // of problemas, counted once (Contar); a removed card's, as its baseline had them
     QImage pantalla, hoja;  // the hoja only when asked for
     // The layout as gallery.json writes it in the card (its lines after the
     // first led by four spaces), slots named as published; empty: none.

@@ -107,8 +107,8 @@ Resumen_de_galeria Resumir(const QVector<Ficha> &fichas, bool con_base)
         ++r.skins;
         // A card that did not open has no problems of its own to count.
         r.sin_abrir += !f.abierta;
-        r.con_errores += f.abierta && f.errores > 0;
-        r.con_avisos += f.abierta && f.avisos > 0;
+        r.con_errores += f.abierta && f.cuentas.errores > 0;
+        r.con_avisos += f.abierta && f.cuentas.avisos > 0;
     }
     return r;
 }
@@ -213,9 +213,9 @@ Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nomb
     f.fuente = j.value(QStringLiteral("source")).toString();
     f.caption = j.value(QStringLiteral("caption")).toString();
     f.motivo = j.value(QStringLiteral("reason")).toString();
-    f.errores = j.value(QStringLiteral("errors")).toInt();
-    f.avisos = j.value(QStringLiteral("warnings")).toInt();
-    f.notas = j.value(QStringLiteral("notes")).toInt();
+    f.cuentas.errores = j.value(QStringLiteral("errors")).toInt();
+    f.cuentas.avisos = j.value(QStringLiteral("warnings")).toInt();
+    f.cuentas.notas = j.value(QStringLiteral("notes")).toInt();
     if (const QJsonObject d = j.value(QStringLiteral("layout")).toObject(); !d.isEmpty())
         f.disposicion = Json_indentado(d, 4);
     nombre = QStringLiteral("removed-") + Id_de_ficha(f);
@@ -246,8 +246,7 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
     }
     f.caption = c.caption;
     f.problemas = Problemas_de(c.diagnostico);
-    const Cuentas n = Contar(f.problemas);
-    f.errores = n.errores, f.avisos = n.avisos, f.notas = n.notas;
+    f.cuentas = Contar(f.problemas);
     f.pantalla = c.escena.Renderizar_pantalla(a.escala);
     if (a.hojas)
         f.hoja = Hoja_de_contactos(c, a.ahora, 1);

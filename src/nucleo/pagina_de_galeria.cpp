@@ -46,13 +46,13 @@ QString Insignias(const Ficha &f)
 {
     if (!f.abierta)
         return {};
-    if (f.errores == 0 && f.avisos == 0)
+    if (f.cuentas.errores == 0 && f.cuentas.avisos == 0)
         return QStringLiteral("<p class=\"limpia\">No errors or warnings</p>\n");
     QString h = QStringLiteral("<p class=\"insignias\">");
-    if (f.errores)
-        h += QStringLiteral("<span class=\"insignia errores\">%1 error%2</span> ").arg(f.errores).arg(Plural(f.errores));
-    if (f.avisos)
-        h += QStringLiteral("<span class=\"insignia avisos\">%1 warning%2</span>").arg(f.avisos).arg(Plural(f.avisos));
+    if (f.cuentas.errores)
+        h += QStringLiteral("<span class=\"insignia errores\">%1 error%2</span> ").arg(f.cuentas.errores).arg(Plural(f.cuentas.errores));
+    if (f.cuentas.avisos)
+        h += QStringLiteral("<span class=\"insignia avisos\">%1 warning%2</span>").arg(f.cuentas.avisos).arg(Plural(f.cuentas.avisos));
     return h.trimmed() + QStringLiteral("</p>\n");
 }
 
@@ -207,14 +207,14 @@ QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &fichero, con
     return Rellenar_plantilla(
         Plantilla_de_ficha(),
         {
-            {QStringLiteral("class"), f.errores ? QStringLiteral(" con-errores") : QString()},
+            {QStringLiteral("class"), f.cuentas.errores ? QStringLiteral(" con-errores") : QString()},
             {QStringLiteral("id"), Id_de_ficha(f)},
             {QStringLiteral("index"), QString::number(indice)},
             {QStringLiteral("change"), Nombre_de_marca(f.cambio)},
             {QStringLiteral("changes"), Cambio_de_ficha(f, fichero, nombre, a)},
             {QStringLiteral("opened"), f.abierta ? QStringLiteral("true") : QStringLiteral("false")},
-            {QStringLiteral("errors"), QString::number(f.errores)},
-            {QStringLiteral("warnings"), QString::number(f.avisos)},
+            {QStringLiteral("errors"), QString::number(f.cuentas.errores)},
+            {QStringLiteral("warnings"), QString::number(f.cuentas.avisos)},
             {QStringLiteral("count"), QString::number(problemas)},
             {QStringLiteral("title"), enlace.isEmpty()
                                           ? Html(nombre)
@@ -306,9 +306,9 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
         {QStringLiteral("changes"), QJsonArray::fromStringList(f.cambios)},
         {QStringLiteral("diff"), fichero("-diff", f.con_diferencia)},
         {QStringLiteral("layout"), QJsonValue(QJsonValue::Null)},  // spliced in below
-        {QStringLiteral("errors"), f.errores},
-        {QStringLiteral("warnings"), f.avisos},
-        {QStringLiteral("notes"), f.notas},
+        {QStringLiteral("errors"), f.cuentas.errores},
+        {QStringLiteral("warnings"), f.cuentas.avisos},
+        {QStringLiteral("notes"), f.cuentas.notas},
         {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
     };
     // As an element of the manifest's "skins": two levels in. The layout,

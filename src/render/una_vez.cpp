@@ -26,12 +26,13 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 
 // One run's check: its problems handed to the sink. What is silenced is
 // neither printed nor counted.
-int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salida, QVector<Problema> &problemas)
+int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salida, Cuentas &cuentas)
 {
     // A package named alone is reported as the skin found in it.
-    problemas = Problemas_de(c.diagnostico, r.apagados);
+    const QVector<Problema> problemas = Problemas_de(c.diagnostico, r.apagados);
     salida.Skin(r.skin + c.anadido, problemas);
-    return Falla(Contar(problemas), r.estricto) ? PROBLEMAS : OK;
+    cuentas = Contar(problemas);
+    return Falla(cuentas, r.estricto) ? PROBLEMAS : OK;
 }
 
 int No_abre(const Peticion &r, const Carga &c, Salida_de_revision *salida)
@@ -65,7 +66,7 @@ std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r)
 }
 
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
-            Salida_de_revision *salida, QVector<Problema> *problemas)
+            Salida_de_revision *salida, Cuentas *cuentas)
 {
     const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
     c = Cargar_y_componer(r.ruta, r.opciones, base, r.estados, momento);
@@ -76,8 +77,8 @@ int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_car
     if (!r.salida.isEmpty())
         if (const int fallo = Salida_png(r, c, momento))
             return fallo;
-    QVector<Problema> propios;
-    const int resultado = r.revisar && salida ? Salida_revision(r, c, *salida, problemas ? *problemas : propios) : OK;
+    Cuentas propias;
+    const int resultado = r.revisar && salida ? Salida_revision(r, c, *salida, cuentas ? *cuentas : propias) : OK;
     if (r.disposicion || (r.salida.isEmpty() && !r.revisar))
         Imprimir(QString::fromUtf8(Disposicion_en_texto(c)));
     return Volcar_stdout() ? resultado : NO_ESCRIBE;
@@ -127,8 +128,8 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         una.skin = skin;
         una.ruta = ruta;
         progreso.Borrar();
-        QVector<Problema> hallados;
-        const int resultado = Una_vez(una, base, c, nullptr, salida.get(), &hallados);
+        Cuentas halladas;
+        const int resultado = Una_vez(una, base, c, nullptr, salida.get(), &halladas);
         if (resultado == VARIAS) {
             // A package of several: each of its skins is checked in its place.
             for (qsizetype j = 0; j < c.varias.size(); ++j)
@@ -140,7 +141,7 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         no_abre = no_abre || resultado == NO_ABRE;
         problemas = problemas || resultado == PROBLEMAS;
         // What the lint found; a skin that cannot be opened says so itself.
-        c.abierto ? recuento.Anadir(Contar(hallados)) : recuento.Sin_abrir();
+        c.abierto ? recuento.Anadir(halladas) : recuento.Sin_abrir();
         if (skins.size() > 20)
             progreso.Dibujar(recuento.revisadas, int(skins.size()), skin);
     }

@@ -11,10 +11,10 @@ namespace zarvel::render {
 
 // The exit status of the run. With mostrada, a load that would lose what it
 // had is not reported at all (APLAZADA). A check hands the skin to salida
-// (its problems, or why it did not open); its problems go to problemas too
+// (its problems, or why it did not open), and counts them into cuentas
 // when given.
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada = nullptr,
-            Salida_de_revision *salida = nullptr, QVector<Problema> *problemas = nullptr);
+            Salida_de_revision *salida = nullptr, Cuentas *cuentas = nullptr);
 
 // The sink of the check's format, writing to standard output.
 std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r);
