@@ -41,9 +41,9 @@ void Marcar_listas(Opciones &o, const QStringList &listas, bool valor, const cha
         for (const QString &nombre : lista.split(QLatin1Char(','))) {
             Opcion op;
             if (!Opcion_por_nombre_corto(nombre.trimmed(), op))
-                throw Error_de_uso{QStringLiteral("%1: unknown element \"%2\" (names: start, title, notifications, "
-                                                  "connection, custom1, custom2, battery, volume, menu, home, clock)")
-                                       .arg(QLatin1String(opcion), nombre)};
+                throw Error_de_uso{QStringLiteral("%1: unknown element \"%2\" (names: %3)")
+                                       .arg(QLatin1String(opcion), nombre,
+                                            Nombres_de_elementos().join(QStringLiteral(", ")))};
             o.marcar(op, valor);
         }
 }
@@ -238,11 +238,23 @@ QStringList Nombres(const Opcion_de_orden &o)
     return o.corto ? QStringList{QLatin1String(o.corto), Largo(o)} : QStringList{Largo(o)};
 }
 
-const char *const AYUDA_FINAL = "\n"
-                                "Element names for --show and --hide:\n"
-                                "  start, title, notifications, connection, custom1, custom2, battery, volume,\n"
-                                "  menu, home, clock\n"
-                                "Clock styles for --clock: standard, small\n"
+// The element names, as lines of at most 78 characters led by two spaces.
+QString Lineas_de_elementos()
+{
+    QString r, linea = QStringLiteral(" ");
+    const QStringList nombres = Nombres_de_elementos();
+    for (qsizetype i = 0; i < nombres.size(); ++i) {
+        const QString palabra = QLatin1Char(' ') + nombres[i] + QLatin1String(i + 1 < nombres.size() ? "," : "");
+        if (linea.size() + palabra.size() > 78) {
+            r += linea + QLatin1Char('\n');
+            linea = QStringLiteral(" ");
+        }
+        linea += palabra;
+    }
+    return r + linea + QLatin1Char('\n');
+}
+
+const char *const AYUDA_FINAL = "Clock styles for --clock: standard, small\n"
                                 "Order ids for --order (top row first): 1 notifications, 2 connection,\n"
                                 "  3 custom1, 4 custom2, 5 battery, 6 volume, 7 menu, 8 home, 9 clock, 10 close/OK\n"
                                 "\n"
@@ -312,102 +324,121 @@ struct Dadas {
 
 [[noreturn]] void Uso(const QString &mensaje) { throw Error_de_uso{mensaje}; }
 
-void Comprobar_galeria(const Dadas &d)
+// One rule of what goes with what, read in order by Comprobar: when opcion
+// is given (nullptr: always), at least one of necesita must be (else falta,
+// %1 the option as written), and none of excluye (each told by con, %1
+// its name); antes checks what hangs on values or on the arguments, before
+// the rest of the rule.
+struct Regla {
+    const char *opcion;
+    const char *escrita;  // as the messages write it
+    std::vector<const char *> necesita;
+    const char *falta;
+    std::vector<const char *> excluye;
+    const char *con;
+    void (*antes)(const Dadas &d) = nullptr;
+};
+
+const std::vector<Regla> &Reglas()
 {
-    if (!d("gallery")) {
-        for (const auto &[opcion, escrita] :
-             {std::pair{"jobs", "-j"}, {"sheets", "--sheets"}, {"link-base", "--link-base"}, {"baseline", "--baseline"}})
-            if (d(opcion))
-                Uso(QStringLiteral("%1 needs --gallery").arg(QLatin1String(escrita)));
-        return;
-    }
-    if (d.galeria.isEmpty())
-        Uso(QStringLiteral("--gallery needs a DIR"));
-    if (d.posicionales.isEmpty())
-        Uso(QStringLiteral("missing SOURCE"));
-    for (const char *otra : {"output", "layout", "check", "watch", "sheet", "json"})
-        if (d(otra))
-            Uso(QStringLiteral("--gallery cannot be given with --%1").arg(QLatin1String(otra)));
+    static const char *const NECESITA_GALERIA = "%1 needs --gallery";
+    static const char *const NECESITA_REVISION = "%1 needs --check";
+    static const std::vector<Regla> reglas{
+        {"jobs", "-j", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
+        {"sheets", "--sheets", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
+        {"link-base", "--link-base", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
+        {"baseline", "--baseline", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
+        {"gallery", "--gallery", {}, nullptr, {"output", "layout", "check", "watch", "sheet", "json"},
+         "--gallery cannot be given with --%1",
+         [](const Dadas &d) {
+             if (d.galeria.isEmpty())
+                 Uso(QStringLiteral("--gallery needs a DIR"));
+             if (d.posicionales.isEmpty())
+                 Uso(QStringLiteral("missing SOURCE"));
+         }},
+        {nullptr, nullptr, {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (d.posicionales.isEmpty())
+                 Uso(QStringLiteral("missing SKIN"));
+         }},
+        {"diff", "--diff", {}, nullptr, {"check", "layout", "gallery", "watch", "sheet", "json"},
+         "--diff cannot be given with --%1",
+         [](const Dadas &d) {
+             if (d.posicionales.size() != 2)
+                 Uso(QStringLiteral("--diff needs two skins, A and B"));
+         }},
+        {"diff", "--diff", {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (d.salida == QLatin1String("-"))
+                 Uso(QStringLiteral("-o - cannot be given with --diff: both would go to standard output"));
+             if (d.formato == QLatin1String("sarif"))
+                 Uso(QStringLiteral("--diff speaks text or json, not sarif"));
+         }},
+        {nullptr, nullptr, {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (!d("diff") && d.posicionales.size() > 1 && !d("gallery")
+                 && (!d("check") || d("output") || d("layout") || d("sheet") || d("watch")))
+                 Uso(QStringLiteral("only one SKIN may be given, unless --check is given alone"));
+         }},
+        {"check", "--check", {}, nullptr, {"layout"}, "--check cannot be given with --%1"},
+        {"sheet", "--sheet", {"output"}, "%1 needs -o FILE", {"layout"}, "--sheet cannot be given with --%1"},
+        {"sheet", "--sheet", {}, nullptr, {"close-state", "volume-state", "connection-state"},
+         "--sheet shows every state: --%1 cannot be given with it"},
+        {"watch", "--watch", {"output", "check"}, "%1 needs -o and/or --check", {}, nullptr},
+        {"output", "-o", {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (d.salida == QLatin1String("-") && (d("layout") || d("check")))
+                 Uso(QStringLiteral("-o - cannot be given with %1: both would go to standard output")
+                         .arg(QLatin1String(d("layout") ? "--layout" : "--check")));
+         }},
+        {"scale", "--scale", {"output", "gallery"}, "%1 needs -o FILE", {}, nullptr},
+        {"strict", "--strict", {"check", "gallery"}, NECESITA_REVISION, {}, nullptr},
+        {"json", "--json", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"disable", "--disable", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"enable", "--enable", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"color", "--color", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"format", "--format", {"check", "diff"}, "%1 needs --check or --diff", {}, nullptr},
+        {"json", "--json", {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (d("format") && d.formato != QLatin1String("json"))
+                 Uso(QStringLiteral("--json cannot be given with --format %1").arg(d.formato));
+         }},
+        {"watch", "--watch", {}, nullptr, {}, nullptr,
+         [](const Dadas &d) {
+             if (d.formato == QLatin1String("sarif"))
+                 Uso(QStringLiteral("--format sarif is one log of one run: it cannot be given with --watch"));
+         }},
+    };
+    return reglas;
 }
 
-// Which options may be given together; the values are read afterwards.
+// Which options may be given together, rule by rule; the values are read afterwards.
 void Comprobar(const Dadas &d)
 {
-    Comprobar_galeria(d);
-    if (d.posicionales.isEmpty())
-        Uso(QStringLiteral("missing SKIN"));
-    if (d("diff")) {
-        if (d.posicionales.size() != 2)
-            Uso(QStringLiteral("--diff needs two skins, A and B"));
-        for (const char *otra : {"check", "layout", "gallery", "watch", "sheet", "json"})
+    for (const Regla &r : Reglas()) {
+        if (r.opcion && !d(r.opcion))
+            continue;
+        if (r.antes)
+            r.antes(d);
+        if (!r.necesita.empty() && std::none_of(r.necesita.begin(), r.necesita.end(), [&](const char *n) { return d(n); }))
+            Uso(QString::fromLatin1(r.falta).arg(QLatin1String(r.escrita)));
+        for (const char *otra : r.excluye)
             if (d(otra))
-                Uso(QStringLiteral("--diff cannot be given with --%1").arg(QLatin1String(otra)));
-        if (d.salida == QLatin1String("-"))
-            Uso(QStringLiteral("-o - cannot be given with --diff: both would go to standard output"));
-        if (d.formato == QLatin1String("sarif"))
-            Uso(QStringLiteral("--diff speaks text or json, not sarif"));
-    } else if (d.posicionales.size() > 1 && !d("gallery")
-               && (!d("check") || d("output") || d("layout") || d("sheet") || d("watch"))) {
-        Uso(QStringLiteral("only one SKIN may be given, unless --check is given alone"));
+                Uso(QString::fromLatin1(r.con).arg(QLatin1String(otra)));
     }
-    if (d("check") && d("layout"))
-        Uso(QStringLiteral("--check cannot be given with --layout"));
-    if (d("sheet")) {
-        if (!d("output"))
-            Uso(QStringLiteral("--sheet needs -o FILE"));
-        if (d("layout"))
-            Uso(QStringLiteral("--sheet cannot be given with --layout"));
-        for (const char *estado : {"close-state", "volume-state", "connection-state"})
-            if (d(estado))
-                Uso(QStringLiteral("--sheet shows every state: --%1 cannot be given with it")
-                        .arg(QLatin1String(estado)));
-    }
-    if (d("watch") && !d("output") && !d("check"))
-        Uso(QStringLiteral("--watch needs -o and/or --check"));
-    if (d("output") && d.salida == QLatin1String("-") && (d("layout") || d("check")))
-        Uso(QStringLiteral("-o - cannot be given with %1: both would go to standard output")
-                .arg(QLatin1String(d("layout") ? "--layout" : "--check")));
-    if (d("scale") && !d("output") && !d("gallery"))
-        Uso(QStringLiteral("--scale needs -o FILE"));
-    if (d("strict") && !d("check") && !d("gallery"))
-        Uso(QStringLiteral("--strict needs --check"));
-    if (d("json") && !d("check"))
-        Uso(QStringLiteral("--json needs --check"));
-    for (const char *de_revision : {"disable", "enable", "color"})
-        if (d(de_revision) && !d("check"))
-            Uso(QStringLiteral("--%1 needs --check").arg(QLatin1String(de_revision)));
-    if (d("format") && !d("check") && !d("diff"))
-        Uso(QStringLiteral("--format needs --check or --diff"));
-    if (d("json") && d("format") && d.formato != QLatin1String("json"))
-        Uso(QStringLiteral("--json cannot be given with --format %1").arg(d.formato));
-    if (d("watch") && d.formato == QLatin1String("sarif"))
-        Uso(QStringLiteral("--format sarif is one log of one run: it cannot be given with --watch"));
 }
 
-// --disable and --enable in the order given, each value of one taking the
-// next of QCommandLineParser's list: a later --enable cancels an earlier
-// --disable, and the other way round.
-Codigos Leer_silencios(const QStringList &argumentos, const QCommandLineParser &p)
+// --disable and --enable in the order given (the parser keeps it), each
+// value of one taking the next of its list: a later --enable cancels an
+// earlier --disable, and the other way round.
+Codigos Leer_silencios(const QCommandLineParser &p)
 {
     const QStringList apagar = p.values(QStringLiteral("disable")), encender = p.values(QStringLiteral("enable"));
     qsizetype i_apagar = 0, i_encender = 0;
     Codigos apagados;
-    for (qsizetype i = 1; i < argumentos.size(); ++i) {
-        const QString &a = argumentos[i];
-        if (a == QLatin1String("--"))
-            break;
-        const QString nombre = a.section(QLatin1Char('='), 0, 0);
-        const bool con_valor = a.contains(QLatin1Char('='));
-        const Opcion_de_orden *o = nullptr;
-        for (const Opcion_de_orden &x : Tabla())
-            if (nombre == QLatin1String("--") + Largo(x) || (x.corto && a == QLatin1Char('-') + QLatin1String(x.corto)))
-                o = &x;
-        if (!o)
-            continue;
-        if (o->valor && !con_valor)
-            ++i;  // its value is the next argument, whatever it looks like
-        const bool es_apagar = qstrcmp(o->largo, "disable") == 0;
-        if (!es_apagar && qstrcmp(o->largo, "enable") != 0)
+    for (const QString &opcion : p.optionNames()) {
+        const bool es_apagar = opcion == QLatin1String("disable");
+        if (!es_apagar && opcion != QLatin1String("enable"))
             continue;
         const QString &lista = es_apagar ? apagar.value(i_apagar++) : encender.value(i_encender++);
         for (const QString &n : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -415,7 +446,7 @@ Codigos Leer_silencios(const QStringList &argumentos, const QCommandLineParser &
             if (!c) {
                 const QString parecido = Nombre_parecido(n.trimmed().toLower(), Nombres_de_codigos());
                 Uso(QStringLiteral("--%1: unknown code '%2'%3")
-                        .arg(QLatin1String(o->largo), n.trimmed(),
+                        .arg(opcion, n.trimmed(),
                              parecido.isEmpty() ? QString() : QStringLiteral("; did you mean '%1'?").arg(parecido)));
             }
             apagados.set(size_t(*c), es_apagar);
@@ -453,7 +484,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
             d.nombres.insert(Largo(o));
     if (d("help") || d("version")) {
         r.solo = d("help") ? Peticion::Solo::ayuda : Peticion::Solo::version;
-        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render")) + QLatin1String(AYUDA_FINAL)
+        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render"))
+            + QStringLiteral("\nElement names for --show and --hide:\n") + Lineas_de_elementos() + QLatin1String(AYUDA_FINAL)
             + QLatin1String(DONDE_INFORMAR);
         return r;
     }
@@ -463,7 +495,7 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         for (const Opcion_de_orden &o : Tabla())
             if (o.aplicar && (o.valor == nullptr) == banderas && d(Largo(o)))
                 o.aplicar(r, p.values(Largo(o)));
-    r.apagados = Leer_silencios(argumentos, p);
+    r.apagados = Leer_silencios(p);
     for (const char *nombre : DE_DIBUJO)
         if (d(nombre)) {
             const Opcion_de_orden &o = *Opcion_llamada(QLatin1String(nombre));

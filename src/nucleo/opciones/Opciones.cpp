@@ -28,6 +28,14 @@ void Rellenar(Lista_orden &destino, const Lista_orden &origen)
 
 const char *Nombre_opcion(Opcion o) { return nombres_opcion[static_cast<int>(o)]; }
 
+QStringList Nombres_de_elementos()
+{
+    QStringList r;
+    for (const char *n : nombres_cortos)
+        r << QLatin1String(n);
+    return r;
+}
+
 bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o)
 {
     for (int i = 0; i < NUM_ELEMENTOS; ++i)

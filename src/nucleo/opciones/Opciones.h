@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <array>
 
@@ -38,6 +39,8 @@ constexpr int NUM_OPCIONES = 0 ZARVEL_OPCIONES(ZARVEL_UNA);
 #undef ZARVEL_UNA
 constexpr int NUM_ELEMENTOS = 11;  // the element check boxes, opc_start..opc_reloj
 const char *Nombre_opcion(Opcion o);
+// Every element's short name, in the order of Opcion: "start", "title", ...
+QStringList Nombres_de_elementos();
 bool Opcion_por_nombre_corto(const QString &nombre, Opcion &o);  // "start", "title", ... as zarvel-render names them
 
 // A snapshot of the option controls at the moment a core step runs; the window
