@@ -889,7 +889,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             const QString rel = QStringLiteral("src/s%1/s%1.skin").arg(i);
             Skin_generada(d.filePath(rel.section('/', 0, 1)), rel.section('/', 2), i);
-            skins.append({d.filePath(rel), "src", rel});
+            skins.append({d.filePath(rel), "src", rel, {}, {}});
         }
         zarvel::Ajustes_de_galeria a;
         a.ahora = QDateTime::fromString(a_las, Qt::ISODate);
