@@ -292,8 +292,12 @@ private slots:
                                                       "LOGOO=2")
                                         << QStringList{} << QStringList{"3:1 unknown-key", "3:1 did-you-mean"} << 2
                                         << 3;
-        QTest::newRow("solo lo que nombra") << apaga + "LOGOO=1" << QStringList{} << QStringList{"2:1 did-you-mean"}
-                                            << 1 << 0;
+        // Its hint goes with it: a note on a problem no one is shown would stand alone.
+        QTest::newRow("con su nota") << apaga + "LOGOO=1" << QStringList{} << QStringList{} << 2 << 0;
+        QTest::newRow("con su nota, por --disable") << QByteArray("LOGOO=1\nFOO=2") << QStringList{"--disable", "unknown-key"}
+                                                    << QStringList{} << 3 << 0;
+        QTest::newRow("solo lo que nombra") << QByteArray("# zarvel-check: disable=did-you-mean\nLOGOO=1")
+                                            << QStringList{} << QStringList{"2:1 unknown-key"} << 1 << 3;
         QTest::newRow("dos directivas seguidas")
             << QByteArray("# zarvel-check: disable=unknown-key\n# zarvel-check: disable=did-you-mean\nLOGOO=1")
             << QStringList{} << QStringList{} << 2 << 0;
@@ -1105,6 +1109,10 @@ private slots:
                                              + "\x01"
                                                "C\x7F=1\r\n")
                                          << QStringLiteral("1:1: error: unknown key: A\\x00B\\x01C\\x7F=1 [unknown-key]");
+        // Raw, they would reorder what the terminal shows of the line.
+        QTest::newRow("controles bidireccionales")
+            << QByteArray("K\xe2\x80\xaeX\xe2\x81\xa6Y\xe2\x81\xa9\xe2\x80\xaa=1\r\n")
+            << QStringLiteral("1:1: error: unknown key: K\\u{202E}X\\u{2066}Y\\u{2069}\\u{202A}=1 [unknown-key]");
         QTest::newRow("C1 de 1252 y barra")
             << QByteArray("K\x81\\x=1\r\n") << QStringLiteral("1:1: error: unknown key: K\\x81\\x=1 [unknown-key]");
     }

@@ -35,6 +35,10 @@ QString Visible(const QString &texto)
         const char16_t u = ch.unicode();
         if ((u < 0x20 && u != u'\t') || (u >= 0x7F && u <= 0x9F))
             visible += QStringLiteral("\\x") + QString::number(u, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+        else if ((u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
+            // The bidirectional embeddings, overrides and isolates: raw, they
+            // reorder what a terminal or an editor shows of the rest of the line.
+            visible += QStringLiteral("\\u{%1}").arg(QString::number(u, 16).toUpper());
         else
             visible += ch;
     }

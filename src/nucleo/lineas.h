@@ -19,9 +19,11 @@ namespace zarvel {
 
 bool Es_utf8_valido(QByteArrayView bytes);
 
-// The text with every control character (C0 but tab, DEL, C1) written \xNN:
+// The text with every control character (C0 but tab, DEL, C1) written \xNN,
+// and the bidirectional controls (U+202A..U+202E, U+2066..U+2069) \u{XXXX}:
 // a name that reaches a terminal or an editor line can neither split the
-// line nor drive the terminal (ESC]0;... sets its title, ESC[2J clears it).
+// line, drive the terminal (ESC]0;... sets its title, ESC[2J clears it) nor
+// reorder what it shows.
 QString Visible(const QString &texto);
 // The known name a typed one is plainly a slip of, or empty: at most one edit
 // (insert, delete, replace a character) for a name of up to four

@@ -149,9 +149,10 @@ void Anadir_lineas(const Diagnostico_skin &d, QVector<Problema> &r)
             continue;
         const QString entera = l.linea().texto();
         const QString parecida = Clave_parecida(entera.left(entera.indexOf(QLatin1Char('='))));
-        if (!parecida.isEmpty())
-            r.append(Mensaje(l.numero, Codigo::did_you_mean,
-                             QStringLiteral("did you mean '%1'?").arg(parecida)));
+        if (!parecida.isEmpty()) {
+            r.append(Mensaje(l.numero, Codigo::did_you_mean, QStringLiteral("did you mean '%1'?").arg(parecida)));
+            r.last().de_la_anterior = true;
+        }
     }
 }
 
@@ -163,10 +164,12 @@ void Anadir_imagenes(const Diagnostico_skin &d, QVector<Problema> &r)
         p.imagen = i.clave;
         Nombrar_ruta_de_bitmap(p, i.ruta);
         r.append(p);
-        if (Ruta_absoluta_de_windows(i.valor))
+        if (Ruta_absoluta_de_windows(i.valor)) {
             r.append(Mensaje(i.linea, Codigo::windows_path,
                              QStringLiteral("an absolute Windows path never loads: name the file relative to "
                                             "the skin's folder")));
+            r.last().de_la_anterior = true;
+        }
     }
 }
 
@@ -276,11 +279,16 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
     }
     r += paso.suyos;
     std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    for (Problema &p : r)
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        Problema &p = r[i];
         if (p.silencio == Problema::Silencio::no)
             p.silencio = paso.del_fichero.test(size_t(p.codigo)) ? Problema::Silencio::en_la_skin
                 : apagados.test(size_t(p.codigo))                ? Problema::Silencio::por_opcion
                                                                  : Problema::Silencio::no;
+        // A hint on a problem no one is shown would stand alone.
+        if (p.de_la_anterior && i > 0 && p.silencio == Problema::Silencio::no)
+            p.silencio = r[i - 1].silencio;
+    }
 }
 
 }  // namespace

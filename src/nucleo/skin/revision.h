@@ -38,6 +38,9 @@ struct Problema {
     // Silenced by a zarvel-check directive of the skin, or else by --disable:
     // kept for --json and SARIF, not printed and not counted.
     enum class Silencio : quint8 { no, en_la_skin, por_opcion } silencio = Silencio::no;
+    // A note on the problem right before it (did you mean, a Windows path):
+    // silenced with it.
+    bool de_la_anterior = false;
     bool silenciado() const { return silencio != Silencio::no; }
 };
 
