@@ -3,6 +3,7 @@
 #include "Form1.h"
 #include "Vista_previa.h"
 #include "ayuda.h"
+#include "salidas/sarif.h"
 #include "disposicion.h"
 #include "hoja_de_contactos.h"
 #include "salida_png.h"
@@ -272,6 +273,67 @@ private slots:
             QVERIFY2(!vistos.contains(n), qPrintable(n));
             vistos.insert(n);
         }
+    }
+
+    void problemas_sin_listar_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("text") << "text";
+        QTest::newRow("json") << "json";
+        QTest::newRow("sarif") << "sarif";
+    }
+    void problemas_sin_listar()
+    {
+        // Past the 1 000 a check lists, every problem is still counted and
+        // the rest are told in every format; a warning past the list fails
+        // --strict; and 300 000 problems cost what 1 000 do.
+        QFETCH(QString, formato);
+        QTemporaryDir d;
+        QByteArray muchas;
+        for (int i = 0; i < 1500; ++i)
+            muchas += "FOO" + QByteArray::number(i) + "=1\n";
+        Escribir(d.filePath("m.skin"), muchas);
+        const Resultado r = Ejecutar({"--check", "--format", formato, d.filePath("m.skin")});
+        QCOMPARE(r.codigo, 3);
+        QCOMPARE(r.errores, "zarvel-render: 1500 problems (1500 errors, 0 warnings, 0 notes) in 1 of 1 skin\n");
+        if (formato == "text") {
+            const QList<QByteArray> lineas = r.salida.split('\n');
+            QCOMPARE(lineas.size(), 1002);
+            QCOMPARE(lineas[1000], QFile::encodeName(d.filePath("m.skin"))
+                                       + ":1:1: note: 500 more problems not shown [problems-not-shown]");
+        } else if (formato == "json") {
+            const QJsonObject j = QJsonDocument::fromJson(r.salida).object();
+            QCOMPARE(j["problems"].toArray().size(), 1000);
+            QCOMPARE(j["not_shown"].toInt(), 500);
+        } else {
+            const QJsonObject run = QJsonDocument::fromJson(r.salida).object()["runs"].toArray()[0].toObject();
+            QCOMPARE(run["results"].toArray().size(), 1000);
+            const QJsonObject no = run["properties"].toObject()["problemsNotShown"].toArray()[0].toObject();
+            QCOMPARE(no["count"].toInt(), 500);
+            QCOMPARE(no["uri"].toString(), Uri_de_skin(d.filePath("m.skin")));
+        }
+        // 1 000 silenced problems listed, then a warning no one lists: it counts.
+        QByteArray calladas;
+        for (int i = 0; i < 1000; ++i)
+            calladas += "# zarvel-check: disable=unknown-key\nFOO" + QByteArray::number(i) + "=1\n";
+        Escribir(d.filePath("c.skin"), calladas + "BGMODE=PLAID\n");
+        QCOMPARE(Ejecutar({"--check", "--format", formato, d.filePath("c.skin")}).codigo, 0);
+        const Resultado estricta = Ejecutar({"--check", "--strict", "--format", formato, d.filePath("c.skin")});
+        QCOMPARE(estricta.codigo, 3);
+        QCOMPARE(estricta.errores, "zarvel-render: 1 problem (0 errors, 1 warning, 0 notes) in 1 of 1 skin\n");
+        if (formato != "text")
+            return;
+        long pico[2] = {};
+        for (const int n : {1000, 300000}) {
+            QByteArray repetidas;  // one problem a line: no known key is near
+            for (int i = 0; i < n; ++i)
+                repetidas += "SHADOWS=x\n";
+            Escribir(d.filePath("r.skin"), repetidas);
+            QCOMPARE(Ejecutar_crudo({"--check", QFile::encodeName(d.filePath("r.skin"))}, d.filePath("salida.txt"),
+                                    &pico[n > 1000]),
+                     3);
+        }
+        QVERIFY2(pico[1] - pico[0] < 20 * 1024, qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(pico[1]).arg(pico[0])));
     }
 
     void silenciar_data()
@@ -1040,7 +1102,7 @@ private slots:
         es(3, 4, 6, "bitmap-not-found", "error", "HOME", "file not found", "image HOME: " + d.filePath("gone.bmp"));
         const QJsonObject sin_abrir = QJsonDocument::fromJson(lineas[1], &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
-        QCOMPARE(sin_abrir.keys(), (QStringList{"opened", "problems", "reason", "skin"}));
+        QCOMPARE(sin_abrir.keys(), (QStringList{"not_shown", "opened", "problems", "reason", "skin"}));
         QCOMPARE(sin_abrir["opened"].toBool(), false);
         QCOMPARE(sin_abrir["reason"].toString(), QStringLiteral("No such file or directory"));
         QCOMPARE(sin_abrir["problems"].toArray().size(), 0);

@@ -227,6 +227,7 @@ private:
     QVector<zarvel::Problema> lista_problemas_;
     QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
     QString motivo_problemas_;  // why it did not open; empty when it did
+    zarvel::Revision_de_skin revision_;  // the check of the shown load
     // The check of the shown load, handed to the problems list (or any sink).
     void Dar_problemas(zarvel::Salida_de_revision &salida) const;
 

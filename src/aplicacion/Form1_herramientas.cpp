@@ -30,8 +30,9 @@ void Form1::Anotar_problemas(const Carga &c)
     motivo_problemas_ = c.abierto || skin.isEmpty() ? QString() : c.diagnostico.motivo_apertura;
     // What the list shows, as --check prints it: the silenced left out, a
     // skin that did not open one entry.
+    revision_ = c.abierto ? Revisar_skin(c.diagnostico) : Revision_de_skin();
     if (c.abierto) {
-        lista_problemas_ = Problemas_de(c.diagnostico);
+        lista_problemas_ = revision_.problemas;
         lista_problemas_.removeIf([](const Problema &p) { return p.silenciado(); });
     } else {
         lista_problemas_ = skin.isEmpty() ? QVector<Problema>()
@@ -44,7 +45,7 @@ void Form1::Anotar_problemas(const Carga &c)
 void Form1::Dar_problemas(Salida_de_revision &salida) const
 {
     if (motivo_problemas_.isEmpty())
-        salida.Skin(skin_de_problemas_, lista_problemas_);
+        salida.Skin(skin_de_problemas_, revision_);
     else
         salida.Sin_abrir(skin_de_problemas_, motivo_problemas_);
 }
@@ -145,7 +146,9 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
     accion_hoja_->setText(Texto("MENUSAVESHEET"));
     accion_hoja_->setEnabled(!modelo_.sin_skin);
     accion_zoom_->setText(Texto("MENUZOOM"));
-    accion_problemas_->setText(Texto("MENUPROBLEMS").arg(lista_problemas_.size()));
+    // Every problem counted, past what is listed too; one for a skin that did not open.
+    accion_problemas_->setText(
+        Texto("MENUPROBLEMS").arg(motivo_problemas_.isEmpty() ? revision_.cuentas.total() : lista_problemas_.size()));
     accion_explorar_->setText(Texto("MENUBROWSE"));
     accion_comparar_->setText(Texto("MENUCOMPARE"));
     accion_comparar_->setEnabled(!txt_ficheroskin->text().isEmpty());

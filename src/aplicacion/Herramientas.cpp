@@ -154,13 +154,17 @@ void Ventana_problemas::Poner_cuentas()
     cuentas_->setText(patron_cuentas_.arg(cuentas_vistas_.errores).arg(cuentas_vistas_.avisos).arg(cuentas_vistas_.notas));
 }
 
-void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &problemas)
+void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &problemas, qsizetype no_listados,
+                                const std::optional<Cuentas> &cuentas)
 {
     skin_ = skin;
     lista_->clear();
-    cuentas_vistas_ = Contar(problemas);
+    cuentas_vistas_ = cuentas ? *cuentas : Contar(problemas);
     Poner_cuentas();
-    for (const Problema &p : problemas) {
+    QVector<Problema> filas = problemas;
+    if (no_listados > 0)
+        filas.append(Problema_de_no_listados(no_listados));
+    for (const Problema &p : std::as_const(filas)) {
         // Reason and what it concerns, or the severity's word and the message,
         // and the code, as --check writes them.
         const Par_de_problema par = Par_de(p);
@@ -183,11 +187,11 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
         lista_->resizeColumnToContents(columna);
 }
 
-void Ventana_problemas::Skin(const QString &skin, const QVector<Problema> &problemas)
+void Ventana_problemas::Skin(const QString &skin, const Revision_de_skin &revision)
 {
-    QVector<Problema> vistos = problemas;
+    QVector<Problema> vistos = revision.problemas;
     vistos.removeIf([](const Problema &p) { return p.silenciado(); });
-    Mostrar(skin, vistos);
+    Mostrar(skin, vistos, revision.no_listados, revision.cuentas);
 }
 
 void Ventana_problemas::Sin_abrir(const QString &skin, const QString &motivo)

@@ -8,6 +8,7 @@
 #include "skin/revision.h"
 
 #include <QImage>
+#include <optional>
 #include <QWidget>
 
 class QLabel;
@@ -75,9 +76,12 @@ public:
     void Poner_textos(const QString &titulo, const QStringList &columnas, const QString &cuentas);
     // What --check reports for skin, silenced problems left out; a skin that
     // did not open is one entry without a line.
-    void Mostrar(const QString &skin, const QVector<zarvel::Problema> &problemas);
+    // no_listados: the skin's further problems, past what a check lists;
+    // cuentas: the counts of all of them (else those of problemas).
+    void Mostrar(const QString &skin, const QVector<zarvel::Problema> &problemas, qsizetype no_listados = 0,
+                 const std::optional<zarvel::Cuentas> &cuentas = std::nullopt);
     // As a sink: a skin's problems (what is silenced left out), or why it did not open.
-    void Skin(const QString &skin, const QVector<zarvel::Problema> &problemas) override;
+    void Skin(const QString &skin, const zarvel::Revision_de_skin &revision) override;
     void Sin_abrir(const QString &skin, const QString &motivo) override;
     QTreeWidget *lista() const { return lista_; }
     QLabel *cuentas() const { return cuentas_; }

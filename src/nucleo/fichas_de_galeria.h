@@ -55,7 +55,8 @@ struct Ficha {
     QString motivo;  // why it did not open
     QString caption;
     QVector<Problema> problemas;
-    Cuentas cuentas;  // of problemas, counted once (Contar); a removed card's, as its baseline had them
+    Cuentas cuentas;  // of every problem, listed or not; a removed card's, as its baseline had them
+    qsizetype no_listados = 0;  // problems past those listed
     QImage pantalla, hoja;  // the hoja only when asked for
     // The layout as gallery.json writes it in the card (its lines after the
     // first led by four spaces), slots named as published; empty: none.

@@ -245,8 +245,10 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
         return f;
     }
     f.caption = c.caption;
-    f.problemas = Problemas_de(c.diagnostico);
-    f.cuentas = Contar(f.problemas);
+    Revision_de_skin revision = Revisar_skin(c.diagnostico);
+    f.problemas = std::move(revision.problemas);
+    f.cuentas = revision.cuentas;
+    f.no_listados = revision.no_listados;
     f.pantalla = c.escena.Renderizar_pantalla(a.escala);
     if (a.hojas)
         f.hoja = Hoja_de_contactos(c, a.ahora, 1);

@@ -79,6 +79,8 @@ QString Problemas_de_ficha(const Ficha &f, const QString &nombre)
     for (const Problema &p : f.problemas)
         if (!p.silenciado())
             lineas << QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, p)));
+    if (f.no_listados > 0)
+        lineas << QStringLiteral("<li>%1</li>\n").arg(Html(Linea_de_revision(nombre, Problema_de_no_listados(f.no_listados))));
     if (lineas.isEmpty())
         return {};
     constexpr int A_LA_VISTA = 3;
@@ -310,6 +312,7 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
         {QStringLiteral("warnings"), f.cuentas.avisos},
         {QStringLiteral("notes"), f.cuentas.notas},
         {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
+        {QStringLiteral("not_shown"), qint64(f.no_listados)},
     };
     // As an element of the manifest's "skins": two levels in. The layout,
     // the card's largest part, comes written (Disposicion_indentada) and

@@ -29,9 +29,9 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salida, Cuentas &cuentas)
 {
     // A package named alone is reported as the skin found in it.
-    const QVector<Problema> problemas = Problemas_de(c.diagnostico, r.apagados);
-    salida.Skin(r.skin + c.anadido, problemas);
-    cuentas = Contar(problemas);
+    const Revision_de_skin revision = Revisar_skin(c.diagnostico, r.apagados);
+    salida.Skin(r.skin + c.anadido, revision);
+    cuentas = revision.cuentas;
     return Falla(cuentas, r.estricto) ? PROBLEMAS : OK;
 }
 

@@ -29,11 +29,12 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
     return problemas;
 }
 
-QByteArray Revision_en_json(const QString &skin, const QVector<Problema> &problemas)
+QByteArray Revision_en_json(const QString &skin, const Revision_de_skin &r)
 {
     const QJsonObject j{{QStringLiteral("skin"), skin},
                         {QStringLiteral("opened"), true},
-                        {QStringLiteral("problems"), Problemas_en_json(problemas)}};
+                        {QStringLiteral("problems"), Problemas_en_json(r.problemas)},
+                        {QStringLiteral("not_shown"), qint64(r.no_listados)}};
     return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }
 
@@ -42,7 +43,8 @@ QByteArray Revision_sin_abrir_en_json(const QString &skin, const QString &motivo
     const QJsonObject j{{QStringLiteral("skin"), skin},
                         {QStringLiteral("opened"), false},
                         {QStringLiteral("reason"), motivo},
-                        {QStringLiteral("problems"), QJsonArray()}};
+                        {QStringLiteral("problems"), QJsonArray()},
+                        {QStringLiteral("not_shown"), 0}};
     return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }
 

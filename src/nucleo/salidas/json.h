@@ -11,8 +11,8 @@
 namespace zarvel {
 
 QJsonArray Problemas_en_json(const QVector<Problema> &problemas);
-// A skin that opened, with its problems.
-QByteArray Revision_en_json(const QString &skin, const QVector<Problema> &problemas);
+// A skin that opened, with its problems listed and how many more there are ("not_shown").
+QByteArray Revision_en_json(const QString &skin, const Revision_de_skin &revision);
 // One that did not, and why.
 QByteArray Revision_sin_abrir_en_json(const QString &skin, const QString &motivo);
 

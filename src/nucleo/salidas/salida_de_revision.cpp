@@ -45,11 +45,13 @@ namespace {
 class Salida_de_texto : public Salida_de_revision {
 public:
     Salida_de_texto(Escritor_de_lineas escribir, bool color) : escribir_(std::move(escribir)), color_(color) {}
-    void Skin(const QString &skin, const QVector<Problema> &problemas) override
+    void Skin(const QString &skin, const Revision_de_skin &r) override
     {
-        for (const Problema &p : problemas)
+        for (const Problema &p : r.problemas)
             if (!p.silenciado())
                 escribir_(Linea_de_revision(skin, p, color_));
+        if (r.no_listados > 0)
+            escribir_(Linea_de_revision(skin, Problema_de_no_listados(r.no_listados), color_));
     }
     void Sin_abrir(const QString &, const QString &) override {}  // stderr says it
 
@@ -62,9 +64,9 @@ private:
 class Salida_json : public Salida_de_revision {
 public:
     explicit Salida_json(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
-    void Skin(const QString &skin, const QVector<Problema> &problemas) override
+    void Skin(const QString &skin, const Revision_de_skin &r) override
     {
-        escribir_(QString::fromUtf8(Revision_en_json(skin, problemas)));
+        escribir_(QString::fromUtf8(Revision_en_json(skin, r)));
     }
     void Sin_abrir(const QString &skin, const QString &motivo) override
     {
@@ -79,7 +81,7 @@ private:
 class Salida_sarif : public Salida_de_revision {
 public:
     explicit Salida_sarif(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
-    void Skin(const QString &skin, const QVector<Problema> &problemas) override { registro_.Anadir(skin, problemas); }
+    void Skin(const QString &skin, const Revision_de_skin &r) override { registro_.Anadir(skin, r); }
     void Sin_abrir(const QString &skin, const QString &motivo) override { registro_.No_abre(skin, motivo); }
     void Terminar() override { escribir_(QString::fromUtf8(registro_.Log()).trimmed()); }
 

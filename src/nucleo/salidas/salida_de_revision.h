@@ -16,9 +16,10 @@ class Salida_de_revision {
 public:
     virtual ~Salida_de_revision() = default;
     virtual void Empezar() {}
-    // One skin that opened, named as the lines name it, and its problems
-    // (the silenced ones too: each output decides what it keeps of them).
-    virtual void Skin(const QString &skin, const QVector<Problema> &problemas) = 0;
+    // One skin that opened, named as the lines name it, and its check: the
+    // problems listed (the silenced ones too: each output decides what it
+    // keeps of them), how many more, and the counts of all.
+    virtual void Skin(const QString &skin, const Revision_de_skin &revision) = 0;
     // One that did not open, and why.
     virtual void Sin_abrir(const QString &skin, const QString &motivo) = 0;
     virtual void Terminar() {}

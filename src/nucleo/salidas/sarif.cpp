@@ -68,9 +68,12 @@ QString Uri_de_skin(const QString &skin)
     return QString::fromLatin1(QUrl::toPercentEncoding(QDir::fromNativeSeparators(relativa), "/"));
 }
 
-void Registro_sarif::Anadir(const QString &skin, const QVector<Problema> &problemas)
+void Registro_sarif::Anadir(const QString &skin, const Revision_de_skin &revision)
 {
-    for (const Problema &p : problemas) {
+    if (revision.no_listados > 0)
+        no_listados_.append(QJsonObject{{QStringLiteral("uri"), Uri_de_skin(skin)},
+                                        {QStringLiteral("count"), qint64(revision.no_listados)}});
+    for (const Problema &p : revision.problemas) {
         QJsonObject r{
             {QStringLiteral("ruleId"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("ruleIndex"), int(p.codigo)},
@@ -104,7 +107,7 @@ QByteArray Registro_sarif::Log() const
         {QStringLiteral("informationUri"), Documento()},
         {QStringLiteral("rules"), Reglas()},
     };
-    const QJsonObject ejecucion{
+    QJsonObject ejecucion{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), conductor}}},
         {QStringLiteral("invocations"),
          QJsonArray{QJsonObject{{QStringLiteral("executionSuccessful"), avisos_.isEmpty()},
@@ -112,6 +115,9 @@ QByteArray Registro_sarif::Log() const
         {QStringLiteral("columnKind"), QStringLiteral("unicodeCodePoints")},
         {QStringLiteral("results"), resultados_},
     };
+    if (!no_listados_.isEmpty())
+        ejecucion.insert(QStringLiteral("properties"),
+                         QJsonObject{{QStringLiteral("problemsNotShown"), no_listados_}});
     const QJsonObject log{
         {QStringLiteral("$schema"), QStringLiteral("https://json.schemastore.org/sarif-2.1.0.json")},
         {QStringLiteral("version"), QStringLiteral("2.1.0")},

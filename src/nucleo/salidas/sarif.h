@@ -13,13 +13,15 @@ namespace zarvel {
 class Registro_sarif {
 public:
     // The problems of a skin, named as the editor lines name it.
-    void Anadir(const QString &skin, const QVector<Problema> &problemas);
+    // Past what it lists, a skin's further problems are counted in the run's
+    // properties (problemsNotShown: each skin's uri and count).
+    void Anadir(const QString &skin, const Revision_de_skin &revision);
     // A skin that cannot be opened: a notification of the run, not a result.
     void No_abre(const QString &skin, const QString &motivo);
     QByteArray Log() const;
 
 private:
-    QJsonArray resultados_, avisos_;
+    QJsonArray resultados_, avisos_, no_listados_;
 };
 
 // A skin's name as a SARIF artifact's uri: relative to the current folder,

@@ -53,9 +53,10 @@ enum class Codigo : quint8 {
     did_you_mean,
     windows_path,
     unused_bitmap,
+    problems_not_shown,  // what a check says of a skin past what it lists
 };
 
-constexpr size_t NUM_CODIGOS = size_t(Codigo::unused_bitmap) + 1;
+constexpr size_t NUM_CODIGOS = size_t(Codigo::problems_not_shown) + 1;
 // A set of codes: those a check silences.
 using Codigos = std::bitset<NUM_CODIGOS>;
 

@@ -61,6 +61,8 @@ constexpr Clase_de_problema CLASES[] = {
     {Codigo::did_you_mean, "did-you-mean", S::note, C::clave, "An unknown key is a slip of a known one."},
     {Codigo::windows_path, "windows-path", S::note, C::valor, "An image key names an absolute Windows path."},
     {Codigo::unused_bitmap, "unused-bitmap", S::note, C::ninguna, "A bitmap in the package no key names."},
+    {Codigo::problems_not_shown, "problems-not-shown", S::note, C::ninguna,
+     "A skin has more problems than a check lists: the rest are counted."},
 };
 static_assert(std::size(CLASES) == NUM_CODIGOS, "a code for every kind");
 constexpr bool En_orden()
@@ -139,38 +141,11 @@ Codigo Codigo_de_saltada(Motivo_saltada m)
     return Codigo::unknown_key;
 }
 
-void Anadir_lineas(const Diagnostico_skin &d, QVector<Problema> &r)
+// The known key an unknown key's line is plainly a slip of, or empty.
+QString Parecida_de(const Linea_saltada &l)
 {
-    for (const Linea_saltada &l : d.lineas) {
-        const QString motivo = l.motivo_texto(), texto = l.texto();
-        r.append(
-            Con_motivo(l.numero, Codigo_de_saltada(l.motivo), motivo, texto, motivo + QStringLiteral(": ") + texto));
-        if (l.motivo != Motivo_saltada::clave_desconocida)
-            continue;
-        const QString entera = l.linea().texto();
-        const QString parecida = Clave_parecida(entera.left(entera.indexOf(QLatin1Char('='))));
-        if (!parecida.isEmpty()) {
-            r.append(Mensaje(l.numero, Codigo::did_you_mean, QStringLiteral("did you mean '%1'?").arg(parecida)));
-            r.last().de_la_anterior = true;
-        }
-    }
-}
-
-void Anadir_imagenes(const Diagnostico_skin &d, QVector<Problema> &r)
-{
-    for (const Imagen_fallida &i : d.imagenes) {
-        Problema p = Con_motivo(i.linea, i.falta ? Codigo::bitmap_not_found : Codigo::bitmap_unreadable, i.motivo,
-                                QString(), QString());
-        p.imagen = i.clave;
-        Nombrar_ruta_de_bitmap(p, i.ruta);
-        r.append(p);
-        if (Ruta_absoluta_de_windows(i.valor)) {
-            r.append(Mensaje(i.linea, Codigo::windows_path,
-                             QStringLiteral("an absolute Windows path never loads: name the file relative to "
-                                            "the skin's folder")));
-            r.last().de_la_anterior = true;
-        }
-    }
+    const QString entera = l.linea().texto();
+    return Clave_parecida(entera.left(entera.indexOf(QLatin1Char('='))));
 }
 
 // Code points from a to b of the file's text: a character of UTF-8 is its
@@ -247,14 +222,30 @@ struct Paso_de_directivas {
     }
 };
 
+// A problem before it is written out: what it takes to place, silence and
+// count it, and where its words come from. A skin of a million problems
+// holds a million of these, and only the ones listed become a Problema.
+enum class Fuente : quint8 { utf16, linea, parecida, imagen, windows, paquete, repetida, aviso, directiva };
+struct Entrada {
+    int linea = 0;
+    int columna = 0;
+    int indice = 0;  // in its source's list
+    Codigo codigo = Codigo::unknown_key;
+    Fuente fuente = Fuente::linea;
+    Problema::Silencio silencio = Problema::Silencio::no;
+    bool de_la_anterior = false;
+};
+
 // Where each problem's column is, and what the file's directives and
-// apagados silence, in one pass over the file; r is in line order.
-void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<Problema> &r)
+// apagados silence, in one pass over the file; r is in line order. The
+// directives' own warnings go to suyos, each an entry of its own in r.
+void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, std::vector<Entrada> &r,
+                   QVector<Problema> &suyos)
 {
     const Fichero_de_texto fichero(d.bytes);
     Paso_de_directivas paso{fichero, {}, {}, {}};
     if (!d.utf16) {
-        qsizetype i = 0;
+        size_t i = 0;
         Recorrer_lineas(fichero.datos(), [&](int numero, const char *inicio, const char *a, const char *b) {
             while (i < r.size() && r[i].linea < numero)
                 ++i;
@@ -266,7 +257,7 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
             const char *igual = static_cast<const char *>(std::memchr(a, '=', size_t(b - a)));
             const int clave = Puntos(inicio, a, fichero) + 1;
             for (; i < r.size() && r[i].linea == numero; ++i) {
-                Problema &p = r[i];
+                Entrada &p = r[i];
                 const Columna c = CLASES[size_t(p.codigo)].columna;
                 p.columna = c == Columna::ninguna                 ? 0
                     : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
@@ -277,10 +268,12 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
             paso.pendientes.reset();
         });
     }
-    r += paso.suyos;
-    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    for (qsizetype i = 0; i < r.size(); ++i) {
-        Problema &p = r[i];
+    suyos = std::move(paso.suyos);
+    for (qsizetype k = 0; k < suyos.size(); ++k)
+        r.push_back({suyos[k].linea, suyos[k].columna, int(k), suyos[k].codigo, Fuente::directiva});
+    std::stable_sort(r.begin(), r.end(), [](const Entrada &a, const Entrada &b) { return a.linea < b.linea; });
+    for (size_t i = 0; i < r.size(); ++i) {
+        Entrada &p = r[i];
         if (p.silencio == Problema::Silencio::no)
             p.silencio = paso.del_fichero.test(size_t(p.codigo)) ? Problema::Silencio::en_la_skin
                 : apagados.test(size_t(p.codigo))                ? Problema::Silencio::por_opcion
@@ -289,6 +282,94 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, QVector<P
         if (p.de_la_anterior && i > 0 && p.silencio == Problema::Silencio::no)
             p.silencio = r[i - 1].silencio;
     }
+}
+
+// Every problem of the load as an entry, in the order they are told: a
+// line's own problem, then the note on it; then in line order, stable.
+std::vector<Entrada> Entradas_de(const Diagnostico_skin &d)
+{
+    std::vector<Entrada> r;
+    // At most this many: a note for every line and bitmap at the most.
+    r.reserve(1 + 2 * (d.lineas.size() + size_t(d.imagenes.size())) + size_t(d.del_paquete.size())
+              + d.repetidas.size() + size_t(d.avisos.size()));
+    if (d.utf16)
+        r.push_back({1, 0, 0, Codigo::utf16_file, Fuente::utf16});
+    for (size_t i = 0; i < d.lineas.size(); ++i) {
+        const Linea_saltada &l = d.lineas[i];
+        r.push_back({l.numero, 0, int(i), Codigo_de_saltada(l.motivo), Fuente::linea});
+        if (l.motivo == Motivo_saltada::clave_desconocida && !Parecida_de(l).isEmpty())
+            r.push_back({l.numero, 0, int(i), Codigo::did_you_mean, Fuente::parecida, Problema::Silencio::no, true});
+    }
+    for (qsizetype i = 0; i < d.imagenes.size(); ++i) {
+        const Imagen_fallida &f = d.imagenes[i];
+        r.push_back({f.linea, 0, int(i), f.falta ? Codigo::bitmap_not_found : Codigo::bitmap_unreadable,
+                     Fuente::imagen});
+        if (Ruta_absoluta_de_windows(f.valor))
+            r.push_back({f.linea, 0, int(i), Codigo::windows_path, Fuente::windows, Problema::Silencio::no, true});
+    }
+    for (qsizetype i = 0; i < d.del_paquete.size(); ++i)
+        r.push_back({0, 0, int(i), d.del_paquete[i].codigo, Fuente::paquete});
+    // A line's errors and their notes first, then its warnings.
+    for (size_t i = 0; i < d.repetidas.size(); ++i)
+        r.push_back({d.repetidas[i].linea, 0, int(i), Codigo::key_repeated, Fuente::repetida});
+    for (qsizetype i = 0; i < d.avisos.size(); ++i)
+        r.push_back({d.avisos[i].linea, 0, int(i), d.avisos[i].codigo, Fuente::aviso});
+    std::stable_sort(r.begin(), r.end(), [](const Entrada &a, const Entrada &b) { return a.linea < b.linea; });
+    return r;
+}
+
+// The problem an entry stands for, in words.
+Problema Escrito(const Diagnostico_skin &d, const Entrada &e, const QVector<Problema> &suyos)
+{
+    Problema p;
+    switch (e.fuente) {
+    case Fuente::utf16:
+        p = Mensaje(1, Codigo::utf16_file, QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8"));
+        break;
+    case Fuente::linea: {
+        const Linea_saltada &l = d.lineas[size_t(e.indice)];
+        const QString motivo = l.motivo_texto(), texto = l.texto();
+        p = Con_motivo(l.numero, e.codigo, motivo, texto, motivo + QStringLiteral(": ") + texto);
+        break;
+    }
+    case Fuente::parecida:
+        p = Mensaje(e.linea, Codigo::did_you_mean,
+                    QStringLiteral("did you mean '%1'?").arg(Parecida_de(d.lineas[size_t(e.indice)])));
+        break;
+    case Fuente::imagen: {
+        const Imagen_fallida &i = d.imagenes[e.indice];
+        p = Con_motivo(i.linea, e.codigo, i.motivo, QString(), QString());
+        p.imagen = i.clave;
+        Nombrar_ruta_de_bitmap(p, i.ruta);
+        break;
+    }
+    case Fuente::windows:
+        p = Mensaje(e.linea, Codigo::windows_path,
+                    QStringLiteral("an absolute Windows path never loads: name the file relative to the skin's "
+                                   "folder"));
+        break;
+    case Fuente::paquete: {
+        const Diagnostico_skin::Del_paquete &x = d.del_paquete[e.indice];
+        p = Mensaje(0, x.codigo, x.mensaje);
+        p.entrada = x.entrada;
+        p.rechazo = x.rechazo;
+        break;
+    }
+    case Fuente::repetida:
+        p = Mensaje(e.linea, Codigo::key_repeated, Texto_de_repetida(d.repetidas[size_t(e.indice)]));
+        break;
+    case Fuente::aviso: p = Mensaje(e.linea, e.codigo, d.avisos[e.indice].mensaje); break;
+    case Fuente::directiva: p = suyos[e.indice]; break;
+    }
+    if (e.fuente != Fuente::directiva && p.severidad() != Severidad::note) {
+        const auto it = std::lower_bound(d.claves_por_linea.begin(), d.claves_por_linea.end(), std::pair(p.linea, 0));
+        if (it != d.claves_por_linea.end() && it->first == p.linea)
+            p.clave = Nombre_de_clave(it->second);
+    }
+    p.columna = e.columna;
+    p.silencio = e.silencio;
+    p.de_la_anterior = e.de_la_anterior;
+    return p;
 }
 
 }  // namespace
@@ -334,35 +415,35 @@ Cuentas Contar(const QVector<Problema> &problemas)
     return n;
 }
 
+Revision_de_skin Revisar_skin(const Diagnostico_skin &d, const Codigos &apagados)
+{
+    std::vector<Entrada> entradas = Entradas_de(d);
+    QVector<Problema> suyos;
+    Anotar_lineas(d, apagados, entradas, suyos);
+    Revision_de_skin r;
+    for (const Entrada &e : entradas)
+        if (e.silencio == Problema::Silencio::no) {
+            const Severidad s = Severidad_de_codigo(e.codigo);
+            ++(s == Severidad::error ? r.cuentas.errores : s == Severidad::warning ? r.cuentas.avisos : r.cuentas.notas);
+        }
+    const size_t listados = std::min(entradas.size(), size_t(PROBLEMAS_LISTADOS));
+    r.problemas.reserve(qsizetype(listados));
+    for (size_t i = 0; i < listados; ++i)
+        r.problemas.append(Escrito(d, entradas[i], suyos));
+    r.no_listados = qsizetype(entradas.size() - listados);
+    return r;
+}
+
+Problema Problema_de_no_listados(qsizetype n)
+{
+    Problema p = Mensaje(1, Codigo::problems_not_shown, QStringLiteral("%1 more problems not shown").arg(n));
+    p.columna = 1;
+    return p;
+}
+
 QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagados)
 {
-    QVector<Problema> r;
-    if (d.utf16)
-        r.append(Mensaje(1, Codigo::utf16_file,
-                         QStringLiteral("this file is UTF-16: save it as ANSI or UTF-8")));
-    Anadir_lineas(d, r);
-    Anadir_imagenes(d, r);
-    for (const Diagnostico_skin::Del_paquete &p : d.del_paquete) {
-        Problema x = Mensaje(0, p.codigo, p.mensaje);
-        x.entrada = p.entrada;
-        x.rechazo = p.rechazo;
-        r.append(x);
-    }
-    // A line's errors and their notes first, then its warnings.
-    for (const Diagnostico_skin::Repetida &x : d.repetidas)
-        r.append(Mensaje(x.linea, Codigo::key_repeated, Texto_de_repetida(x)));
-    for (const Aviso &a : d.avisos)
-        r.append(Mensaje(a.linea, a.codigo, a.mensaje));
-    std::stable_sort(r.begin(), r.end(), [](const Problema &a, const Problema &b) { return a.linea < b.linea; });
-    for (Problema &p : r) {
-        if (p.severidad() == Severidad::note)
-            continue;
-        const auto it = std::lower_bound(d.claves_por_linea.begin(), d.claves_por_linea.end(), std::pair(p.linea, 0));
-        if (it != d.claves_por_linea.end() && it->first == p.linea)
-            p.clave = Nombre_de_clave(it->second);
-    }
-    Anotar_lineas(d, apagados, r);
-    return r;
+    return Revisar_skin(d, apagados).problemas;
 }
 
 void Nombrar_ruta_de_bitmap(Problema &p, const QString &ruta)

@@ -49,6 +49,27 @@ struct Problema {
 // directives and apagados (--disable) mark problems silenced; a directive
 // that names no code adds a warning of its own.
 QVector<Problema> Problemas_de(const Diagnostico_skin &d, const Codigos &apagados = {});
+// The counts a check reports: what is silenced is not counted.
+struct Cuentas {
+    int errores = 0, avisos = 0, notas = 0;
+    int total() const { return errores + avisos + notas; }
+};
+// How many problems a check lists of one skin: a skin of millions would cost
+// memory without end. The rest are counted, never written out.
+inline constexpr int PROBLEMAS_LISTADOS = 1000;
+// A check of one skin: the problems listed (at most PROBLEMAS_LISTADOS, the
+// first in line order, silenced or not), how many more there are, and the
+// counts of every problem not silenced, listed or not.
+struct Revision_de_skin {
+    QVector<Problema> problemas;
+    qsizetype no_listados = 0;
+    Cuentas cuentas;
+};
+Revision_de_skin Revisar_skin(const Diagnostico_skin &d, const Codigos &apagados = {});
+// The note a listing ends with when a skin has more problems than it lists:
+// "N more problems not shown", at 1:1. Itself no problem of the skin: it is
+// never counted.
+Problema Problema_de_no_listados(qsizetype n);
 // What the window lists when the skin did not open.
 Problema Problema_de_apertura(const QString &skin, const QString &motivo);
 
@@ -62,11 +83,6 @@ std::optional<Codigo> Codigo_de_nombre(const QString &nombre);
 QStringList Nombres_de_codigos();
 // What a kind of problem is, in one sentence, and its severity.
 QString Descripcion_de_codigo(Codigo c);
-// The counts a check reports: what is silenced is not counted.
-struct Cuentas {
-    int errores = 0, avisos = 0, notas = 0;
-    int total() const { return errores + avisos + notas; }
-};
 Cuentas Contar(const QVector<Problema> &problemas);
 
 // Where a line points: "SKIN:LINE:COL", "SKIN:LINE" with no column (0),
