@@ -23,3 +23,4 @@ pandoc -s -f gfm -t man --shift-heading-level-by=-1 -M footer="zarvel-preview $v
         -e 's/^\.TH "The skin format" "\([0-9]*\)"/.TH "ZARVEL-SKIN" "5"/' \
         -e '/^\.TH /a .nh\n.SH NAME\nzarvel-skin \\- the skin format of Zarvel Preview and zarvel-render\n.SH DESCRIPTION' \
   | awk '!(/^\.PP$/ && previa ~ /^\.(SH|SS|hy|nh)/) { print } { previa = $0 }' > "$salida"
+printf '.SH SEE ALSO\n.BR zarvel-render (1),\n.BR zarvel-preview (1)\n' >> "$salida"

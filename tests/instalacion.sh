@@ -50,6 +50,13 @@ if command -v groff > /dev/null; then
 else
   salta "groff not installed: man pages not rendered"
 fi
+# Each page's footer names the version --version says, and each points to the others.
+version=$("$build/zarvel-render" --version | head -n 1 | cut -d' ' -f2)
+for m in man1/zarvel-render.1 man1/zarvel-preview.1 man5/zarvel-skin.5; do
+  zcat "$prefijo/share/man/$m.gz" | grep -q '^\.TH .*"zarvel-preview '"$version"'"' && bien \
+    || mal "$m: its footer is not zarvel-preview $version: $(zcat "$prefijo/share/man/$m.gz" | grep -m1 '^\.TH')"
+  zcat "$prefijo/share/man/$m.gz" | grep -q '^\.SH SEE ALSO' && bien || mal "$m has no SEE ALSO"
+done
 # As a user reads them: man on an 80-column terminal, tables through tbl,
 # with no warning; and zarvel-skin(5) names no picture and no file of the
 # source tree, only what is installed.

@@ -1203,7 +1203,13 @@ private slots:
         const Resultado a = Ejecutar({"--help"});
         QCOMPARE(a.codigo, 0);
         // The program's name, not the path it was started by.
-        QVERIFY2(a.salida.startsWith("Usage: zarvel-render [options] SKIN\n"), a.salida.left(80).constData());
+        // Every form of the command, and what each exit status means for --diff too.
+        QVERIFY2(a.salida.startsWith("Usage: zarvel-render [options] SKIN\n"
+                                     "       zarvel-render --check [options] SKIN...\n"
+                                     "       zarvel-render --diff [options] A B\n"
+                                     "       zarvel-render --gallery DIR [options] SOURCE...\n"),
+                 a.salida.left(240).constData());
+        QVERIFY(a.salida.contains("  3  --check found problems, or --diff found a change\n"));
         QVERIFY2(a.salida.contains("Report problems through the project's issue tracker: see README.md"),
                  a.salida.right(200).constData());
         for (const char *palabra : {"start", "title", "notifications", "connection", "custom1", "custom2", "battery",

@@ -281,7 +281,7 @@ const char *const AYUDA_FINAL = "Clock styles for --clock: standard, small\n"
                                 "  0  ok\n"
                                 "  1  the skin file cannot be opened\n"
                                 "  2  bad usage\n"
-                                "  3  --check found problems\n"
+                                "  3  --check found problems, or --diff found a change\n"
                                 "  4  the output file or standard output cannot be written\n"
                                 "With --gallery: 1 when a SOURCE cannot be read (the rest is rendered; none\n"
                                 "  readable leaves DIR as it was), 4 when DIR cannot be written, 3 with --strict\n"
@@ -484,7 +484,13 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
             d.nombres.insert(Largo(o));
     if (d("help") || d("version")) {
         r.solo = d("help") ? Peticion::Solo::ayuda : Peticion::Solo::version;
-        r.ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render"))
+        // The usage line Qt writes tells one form; the command has four.
+        QString ayuda = Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-render"));
+        ayuda.insert(ayuda.indexOf(QLatin1Char('\n')) + 1,
+                     QStringLiteral("       zarvel-render --check [options] SKIN...\n"
+                                    "       zarvel-render --diff [options] A B\n"
+                                    "       zarvel-render --gallery DIR [options] SOURCE...\n"));
+        r.ayuda = ayuda
             + QStringLiteral("\nElement names for --show and --hide:\n") + Lineas_de_elementos() + QLatin1String(AYUDA_FINAL)
             + QLatin1String(DONDE_INFORMAR);
         return r;
