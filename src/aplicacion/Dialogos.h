@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// The five modal dialogs the window uses (the error box, open, save, a
-// choice from a list, a folder), behind a seam so tests can record what
+// The six modal dialogs the window uses (the error box, open, save, a
+// choice from a list, a folder, a yes-or-no question), behind a seam so tests can record what
 // would be shown and answer for the user.
 class Dialogos {
 public:

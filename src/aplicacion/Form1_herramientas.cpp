@@ -1,5 +1,6 @@
 // Form1: the author tools of the preview's context menu: save and copy the
-// preview, the contact sheet, the zoom window and the problems list.
+// preview, the contact sheet, the zoom window, the problems list, the browse
+// window and the comparison with another skin.
 #include "Explorador.h"
 #include "Form1.h"
 #include "Herramientas.h"

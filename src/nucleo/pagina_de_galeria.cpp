@@ -253,8 +253,9 @@ QString Id_de_skin(const QString &skin, const QString &relativa)
 
 QString Id_de_ficha(const Ficha &f) { return Id_de_skin(f.skin, f.relativa); }
 
-// The page: a grid of cards that reflows with the window; no script. The
-// template is cut at its cards, so the summary, known only at the end, is
+// The page: a grid of cards that reflows with the window, its search,
+// filters and sorts a small inline script (without it every card shows).
+// The template is cut at its cards, so the summary, known only at the end, is
 // filled in without the cards ever being held as one text.
 std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
                                                             const Resumen_de_galeria &resumen)

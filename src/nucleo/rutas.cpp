@@ -52,7 +52,7 @@ QString Resolver_desde(const QString &base, const QString &relativa, Origen_de_f
 }  // namespace
 
 namespace {
-QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen = nullptr)
+QString Resolver_mayusculas(const QString &ruta, Origen_de_ficheros *origen)
 {
     if (ruta.isEmpty() || Existe(ruta))
         return ruta;

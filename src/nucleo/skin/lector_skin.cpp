@@ -18,7 +18,6 @@ struct Lectura_skin {
     // Raw texts kept as bytes until the whole file is read: only the last
     // entry of each key is ever decoded.
     Textos_pendientes pendientes;
-    bool aplazar_textos = false;
     int linea = 0;  // the line of the entry being applied
     // Each bitmap this read has decoded (or failed to), by path: a skin that
     // names one file thousands of times decodes it once.
@@ -178,10 +177,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
     }
     Anotar_entrada(l, indice, true);
     const int i = indice - NUM_CLAVES_IMAGEN;
-    if (l.aplazar_textos)
-        l.pendientes[i] = valor;
-    else
-        m.texto(static_cast<Clave_texto>(i)) = Texto_crudo(static_cast<Clave_texto>(i), ruta_skin, valor, l.origen);
+    l.pendientes[i] = valor;
     return true;
 }
 
@@ -224,7 +220,6 @@ bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnost
 
     Lectura_skin lectura;
     lectura.diagnostico = diag;
-    lectura.aplazar_textos = true;
     lectura.origen = s.origen.Para_otra_carga();
     if (diag) {
         diag->bytes = bytes;
