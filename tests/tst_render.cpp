@@ -275,6 +275,38 @@ private slots:
         }
     }
 
+    void nombre_que_no_es_utf8()
+    {
+        // A skin whose name is not UTF-8 is named by its own bytes: in the
+        // text lines (so an editor opens it), percent-encoded in SARIF's uri
+        // and in a gallery's link; JSON holds the text it reads as.
+        QTemporaryDir d;
+        const QByteArray carpeta = QFile::encodeName(d.path()), nombre = "bad\xe9\xff.skin";
+        const QByteArray skin = carpeta + "/" + nombre;
+        const int fd = ::open(skin.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto quitar = qScopeGuard([&] { ::unlink(skin.constData()); });  // Qt cannot name it to remove it
+        QVERIFY(fd >= 0 && ::write(fd, "SHADOWS=1\n", 10) == 10);
+        ::close(fd);
+        const QString salida = d.filePath("salida.txt");
+        QCOMPARE(Ejecutar_crudo({"--check", skin}, salida), 3);
+        QCOMPARE(Leer(salida), skin + ":1:1: error: unknown key: SHADOWS=1 [unknown-key]\n");
+        QCOMPARE(Ejecutar_crudo({"--check", "--format", "sarif", skin}, salida), 3);
+        const QJsonObject run = QJsonDocument::fromJson(Leer(salida)).object()["runs"].toArray()[0].toObject();
+        const QString uri = run["results"].toArray()[0].toObject()["locations"].toArray()[0].toObject()
+                                ["physicalLocation"].toObject()["artifactLocation"].toObject()["uri"].toString();
+        QVERIFY2(uri.endsWith("/bad%E9%FF.skin"), qPrintable(uri));
+        QCOMPARE(Ejecutar_crudo({"--check", "--json", skin}, salida), 3);
+        QCOMPARE(QJsonDocument::fromJson(Leer(salida)).object()["skin"].toString(),
+                 QString::fromUtf8(carpeta) + QString::fromUtf8("/bad\u00e9\u00ff.skin"));
+        QCOMPARE(Ejecutar_crudo({"--gallery", carpeta + "/g", "--link-base", "https://example.org/s", carpeta + "/"},
+                                salida),
+                 0);
+        const QJsonArray fichas = QJsonDocument::fromJson(Leer(d.filePath("g/gallery.json"))).object()["skins"].toArray();
+        QCOMPARE(fichas.size(), 1);
+        QVERIFY2(fichas[0].toObject()["link"].toString().endsWith("/bad%E9%FF.skin"),
+                 qPrintable(fichas[0].toObject()["link"].toString()));
+    }
+
     void problemas_sin_listar_data()
     {
         QTest::addColumn<QString>("formato");

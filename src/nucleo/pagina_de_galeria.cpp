@@ -2,6 +2,7 @@
 
 #include "Trabajo_con_paths.h"
 #include "disposicion.h"
+#include "nombres_de_bytes.h"
 #include "salidas/json.h"
 
 #include <QCryptographicHash>
@@ -105,8 +106,12 @@ bool Con_hoja(const Ficha &f, const Ajustes_de_galeria &a)
 QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
 {
     if (!a.enlace_base.isEmpty()) {
-        const QString &ruta = f.publicada.isEmpty() ? f.relativa : f.publicada;
-        return a.enlace_base + QString::fromLatin1(QUrl::toPercentEncoding(ruta, "/"));
+        // The path's own bytes, percent-encoded: a name that is not UTF-8 is
+        // published under them. A package's path is the start of the skin's.
+        QByteArray bytes = Bytes_de_ruta(f.relativa);
+        if (!f.publicada.isEmpty() && f.publicada != f.relativa)
+            bytes.chop(f.relativa.mid(f.publicada.size()).toUtf8().size());
+        return a.enlace_base + QString::fromLatin1(bytes.toPercentEncoding("/"));
     }
     return f.abierta ? QStringLiteral("skins/%1.png").arg(fichero) : QString();
 }

@@ -64,6 +64,22 @@ Publicada Publicar_fuente(const QString &nombrada, const QString &ruta, int n)
     return p;
 }
 
+// A found skin's path relative to its source, remembered with its own bytes
+// where a name in it is not UTF-8: links and text then name it by them.
+void Recordar_relativa(const QString &relativa, const QString &h, const QString &ruta, const Publicada &p, int n)
+{
+    const QByteArray de_h = Bytes_de_ruta(h);
+    if (de_h == h.toUtf8())
+        return;
+    QByteArray de_ruta = Bytes_de_ruta(QDir::cleanPath(ruta));
+    QByteArray etiqueta = de_ruta.mid(de_ruta.lastIndexOf('/') + 1);
+    if (n > 1) {
+        const qsizetype punto = p.prefijo.isEmpty() ? etiqueta.lastIndexOf('.') : -1;
+        etiqueta.insert(punto > 0 ? punto : etiqueta.size(), "-" + QByteArray::number(n));
+    }
+    Recordar_bytes_de_ruta(relativa, h == ruta ? etiqueta : etiqueta + de_h.mid(Bytes_de_ruta(ruta).size()));
+}
+
 // The skins of every source, each with the source it was found under, and
 // how many sources could be read, if only in part. What could not be read
 // (a source, a folder under one) is said, and makes enteras false.
@@ -80,10 +96,13 @@ int Buscar_todas(const Peticion &r, QVector<Hallada> &skins, Origenes_compartido
         if (!leida)
             continue;
         ++leidas;
-        const Publicada p = Publicar_fuente(fuente, ruta, ++etiquetas[Ultima_parte(ruta)]);
-        for (const QString &h : std::as_const(halladas))
-            skins.append({h, p.fuente,
-                          h == ruta ? p.etiqueta : p.etiqueta + h.mid(ruta.size()), p.raiz, p.prefijo});
+        const int n = ++etiquetas[Ultima_parte(ruta)];
+        const Publicada p = Publicar_fuente(fuente, ruta, n);
+        for (const QString &h : std::as_const(halladas)) {
+            const QString relativa = h == ruta ? p.etiqueta : p.etiqueta + h.mid(ruta.size());
+            Recordar_relativa(relativa, h, ruta, p, n);
+            skins.append({h, p.fuente, relativa, p.raiz, p.prefijo});
+        }
     }
     return leidas;
 }

@@ -519,7 +519,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
     if (!r.galeria.isEmpty() && !d("jobs"))
         r.hilos = QThread::idealThreadCount();
     for (const QString &skin : std::as_const(d.posicionales))
-        r.skins.append({skin, Ruta_de_argumento(skin, crudos)});
+        // As named, with its own bytes remembered when they are not UTF-8.
+        r.skins.append({Ruta_de_valor(skin, crudos), Ruta_de_argumento(skin, crudos)});
     r.skin = r.skins.first().first;
     r.ruta = r.skins.first().second;
     return r;

@@ -26,9 +26,11 @@ void Decir(FILE *f, const QString &s)
 // their control characters are shown, never sent to the terminal.
 void Avisar(const QString &s) { Decir(stderr, QStringLiteral("zarvel-render: ") + Visible(s)); }
 
-void Imprimir(const QString &s)
+void Imprimir(const QString &s) { Imprimir(s.toUtf8()); }
+
+void Imprimir(const QByteArray &linea)
 {
-    para_stdout += s.toUtf8();
+    para_stdout += linea;
     para_stdout += '\n';
 }
 

@@ -13,6 +13,7 @@ void Decir(FILE *f, const QString &s);
 void Avisar(const QString &s);
 // A line for stdout, written by Volcar_stdout.
 void Imprimir(const QString &s);
+void Imprimir(const QByteArray &linea);  // its bytes as they are
 // False, and said, when stdout cannot take what was printed.
 bool Volcar_stdout();
 

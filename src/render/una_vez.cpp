@@ -4,6 +4,7 @@
 #include "disposicion.h"
 #include "escritura.h"
 #include "hoja_de_contactos.h"
+#include "nombres_de_bytes.h"
 #include "salida.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r)
 {
     static constexpr Formato_de_revision FORMATOS[] = {Formato_de_revision::texto, Formato_de_revision::json,
                                                        Formato_de_revision::sarif};
-    return Salida_para(FORMATOS[int(r.formato)], [](const QString &l) { Imprimir(l); }, r.color);
+    return Salida_para(FORMATOS[int(r.formato)], [](const QByteArray &l) { Imprimir(l); }, r.color);
 }
 
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
@@ -103,8 +104,13 @@ QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, boo
         Buscar_fuente(skin, ruta, r.hilos, nullptr, halladas, entera);
         legibles = legibles && entera;
         // Named as the user named the folder: its own text, then the rest.
-        for (const QString &h : std::as_const(halladas))
-            todas.append({skin + h.mid(ruta.size()), h});
+        for (const QString &h : std::as_const(halladas)) {
+            const QString nombrada = skin + h.mid(ruta.size());
+            const QByteArray de_h = Bytes_de_ruta(h);
+            if (de_h != h.toUtf8())
+                Recordar_bytes_de_ruta(nombrada, Bytes_de_ruta(skin) + de_h.mid(Bytes_de_ruta(ruta).size()));
+            todas.append({nombrada, h});
+        }
     }
     return todas;
 }

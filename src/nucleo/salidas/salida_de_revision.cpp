@@ -49,9 +49,9 @@ public:
     {
         for (const Problema &p : r.problemas)
             if (!p.silenciado())
-                escribir_(Linea_de_revision(skin, p, color_));
+                escribir_(Linea_de_revision_en_bytes(skin, p, color_));
         if (r.no_listados > 0)
-            escribir_(Linea_de_revision(skin, Problema_de_no_listados(r.no_listados), color_));
+            escribir_(Linea_de_revision_en_bytes(skin, Problema_de_no_listados(r.no_listados), color_));
     }
     void Sin_abrir(const QString &, const QString &) override {}  // stderr says it
 
@@ -66,11 +66,11 @@ public:
     explicit Salida_json(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
     void Skin(const QString &skin, const Revision_de_skin &r) override
     {
-        escribir_(QString::fromUtf8(Revision_en_json(skin, r)));
+        escribir_(Revision_en_json(skin, r));
     }
     void Sin_abrir(const QString &skin, const QString &motivo) override
     {
-        escribir_(QString::fromUtf8(Revision_sin_abrir_en_json(skin, motivo)));
+        escribir_(Revision_sin_abrir_en_json(skin, motivo));
     }
 
 private:
@@ -83,7 +83,7 @@ public:
     explicit Salida_sarif(Escritor_de_lineas escribir) : escribir_(std::move(escribir)) {}
     void Skin(const QString &skin, const Revision_de_skin &r) override { registro_.Anadir(skin, r); }
     void Sin_abrir(const QString &skin, const QString &motivo) override { registro_.No_abre(skin, motivo); }
-    void Terminar() override { escribir_(QString::fromUtf8(registro_.Log()).trimmed()); }
+    void Terminar() override { escribir_(registro_.Log().trimmed()); }
 
 private:
     Escritor_de_lineas escribir_;

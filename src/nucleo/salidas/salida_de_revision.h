@@ -47,8 +47,9 @@ struct Par_de_problema {
 };
 Par_de_problema Par_de(const Problema &p);
 
-// Where a sink writes: one call a line (a line may hold a whole JSON document).
-using Escritor_de_lineas = std::function<void(const QString &linea)>;
+// Where a sink writes: one call a line, as bytes (a line may hold a whole
+// JSON document; a text line names a skin by its own bytes).
+using Escritor_de_lineas = std::function<void(const QByteArray &linea)>;
 
 enum class Formato_de_revision { texto, json, sarif };
 // The sink of a format, writing through escribir; color for the text lines.

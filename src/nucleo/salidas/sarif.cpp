@@ -1,5 +1,6 @@
 #include "salidas/sarif.h"
 
+#include "nombres_de_bytes.h"
 #include "proceso.h"
 
 #include <QDir>
@@ -64,8 +65,25 @@ QJsonArray Reglas()
 
 QString Uri_de_skin(const QString &skin)
 {
-    const QString relativa = QDir::current().relativeFilePath(QDir::current().absoluteFilePath(skin));
-    return QString::fromLatin1(QUrl::toPercentEncoding(QDir::fromNativeSeparators(relativa), "/"));
+    // The name's own bytes, percent-encoded: a name that is not UTF-8 is
+    // reached by them, never by the text it reads as.
+    const QString absoluta = QDir::current().absoluteFilePath(skin);
+    const QString relativa = QDir::fromNativeSeparators(QDir::current().relativeFilePath(absoluta));
+    const QByteArray propios = Bytes_de_ruta(absoluta);
+    QByteArray bytes = relativa.toUtf8();
+    if (propios != absoluta.toUtf8()) {
+        // The folders climbed, then the path's last parts as its bytes have them.
+        qsizetype subidas = 0;
+        QStringView resto = relativa;
+        while (resto.startsWith(QLatin1String("../"))) {
+            ++subidas;
+            resto = resto.mid(3);
+        }
+        const QList<QByteArray> partes = propios.split('/');
+        const qsizetype ultimas = resto.count(QLatin1Char('/')) + 1;
+        bytes = QByteArray("../").repeated(subidas) + partes.mid(partes.size() - ultimas).join('/');
+    }
+    return QString::fromLatin1(bytes.toPercentEncoding("/"));
 }
 
 void Registro_sarif::Anadir(const QString &skin, const Revision_de_skin &revision)

@@ -1,6 +1,7 @@
 #include "revision.h"
 
 #include "acceso.h"
+#include "nombres_de_bytes.h"
 #include "lineas.h"
 #include "skin/Modelo_skin.h"
 
@@ -479,6 +480,22 @@ QString Linea_de_revision(const QString &skin, const Problema &p, bool color)
     const char *tinta = p.severidad() == Severidad::error ? "31" : p.severidad() == Severidad::warning ? "35" : "36";
     return QStringLiteral("\x1b[01m") + lugar + fin + QStringLiteral(" \x1b[01;%1m").arg(QLatin1String(tinta))
         + severidad + fin + resto;
+}
+
+QByteArray Linea_de_revision_en_bytes(const QString &skin, const Problema &p, bool color)
+{
+    const QByteArray propios = Bytes_de_ruta(skin);
+    if (propios == skin.toUtf8())
+        return Linea_de_revision(skin, p, color).toUtf8();
+    QByteArray visibles;
+    for (const char b : propios)
+        if ((uchar(b) < 0x20 && b != '\t') || uchar(b) == 0x7F)
+            visibles += "\\x" + QByteArray::number(uchar(b), 16).toUpper().rightJustified(2, '0');
+        else
+            visibles += b;
+    // A noncharacter stands for the name while the line is put together.
+    const QString marca = QStringLiteral("\uFDD0");
+    return Linea_de_revision(marca, p, color).toUtf8().replace(marca.toUtf8(), visibles);
 }
 
 void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,

@@ -96,6 +96,9 @@ QString Lugar_de(const QString &skin, int linea, int columna = 0);
 // With color, the place is bold and the severity word red, magenta or cyan,
 // in gcc's escapes.
 QString Linea_de_revision(const QString &skin, const Problema &p, bool color = false);
+// The same line as bytes, the skin named by its own bytes where its name is
+// not UTF-8 (only its control bytes written \xNN), so an editor opens that file.
+QByteArray Linea_de_revision_en_bytes(const QString &skin, const Problema &p, bool color = false);
 
 // A bitmap's problem named at another path (a gallery publishes it
 // relative): its words follow.
