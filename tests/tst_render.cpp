@@ -149,6 +149,11 @@ private slots:
             const QByteArray qt = QJsonDocument(Disposicion(c)).toJson(QJsonDocument::Indented).chopped(1);
             QCOMPARE(Disposicion_indentada(c, 0), qt);
             QCOMPARE(Disposicion_indentada(c, 8), QByteArray(qt).replace('\n', "\n        "));
+            // Read back, every field gives the same layout again: a field
+            // the writers have and the reader lacks shows here.
+            const std::optional<Carga> leida = Carga_de_disposicion(Disposicion(c));
+            QVERIFY(leida);
+            QCOMPARE(Disposicion(*leida), Disposicion(c));
         }
     }
 

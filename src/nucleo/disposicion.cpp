@@ -10,127 +10,6 @@
 namespace zarvel {
 
 namespace {
-QJsonObject Fuente_json(const Fuente_skin &f)
-{
-    return {{QStringLiteral("nombre"), f.nombre},
-            {QStringLiteral("tamano"), f.tamano},
-            {QStringLiteral("color"), static_cast<double>(static_cast<uint32_t>(f.color))},
-            {QStringLiteral("negrita"), f.negrita},
-            {QStringLiteral("cursiva"), f.cursiva},
-            {QStringLiteral("sombra"), f.sombra}};
-}
-
-QJsonArray Colores_json(const std::array<Color_plataforma, 11> &c)
-{
-    QJsonArray a;
-    for (Color_plataforma v : c)
-        a.append(static_cast<double>(v));
-    return a;
-}
-
-Fuente_skin Fuente_de_json(const QJsonObject &j)
-{
-    Fuente_skin f;
-    f.nombre = j.value(QStringLiteral("nombre")).toString();
-    f.tamano = int16_t(j.value(QStringLiteral("tamano")).toInt());
-    f.color = Color_skin(uint32_t(j.value(QStringLiteral("color")).toDouble()));
-    f.negrita = j.value(QStringLiteral("negrita")).toBool();
-    f.cursiva = j.value(QStringLiteral("cursiva")).toBool();
-    f.sombra = j.value(QStringLiteral("sombra")).toBool();
-    return f;
-}
-
-void Colores_de_json(const QJsonValue &v, std::array<Color_plataforma, 11> &c)
-{
-    const QJsonArray a = v.toArray();
-    for (size_t i = 0; i < c.size(); ++i)
-        c[i] = Color_plataforma(uint32_t(a.at(qsizetype(i)).toDouble()));
-}
-
-}  // namespace
-
-std::optional<Carga> Carga_de_disposicion(const QJsonObject &j)
-{
-    if (!j.value(QStringLiteral("pieces")).isArray())
-        return std::nullopt;
-    Carga c;
-    c.abierto = true;
-    for (const QJsonValue &v : j.value(QStringLiteral("pieces")).toArray()) {
-        const QJsonObject o = v.toObject();
-        for (int i = 0; i < NUM_PIEZAS; ++i)
-            if (o.value(QStringLiteral("name")).toString() == QLatin1String(Escena::nombre(Id_pieza(i)))) {
-                Pieza &x = c.escena[Id_pieza(i)];
-                x.visible = o.value(QStringLiteral("visible")).toBool();
-                x.left = o.value(QStringLiteral("left")).toDouble();
-                x.top = o.value(QStringLiteral("top")).toDouble();
-                x.width = o.value(QStringLiteral("width")).toInt();
-                x.height = o.value(QStringLiteral("height")).toInt();
-                x.caption = o.value(QStringLiteral("caption")).toString();
-            }
-    }
-    const QJsonObject fuentes = j.value(QStringLiteral("fonts")).toObject();
-    c.modelo.fuente_titulo = Fuente_de_json(fuentes.value(QStringLiteral("fuente_titulo")).toObject());
-    c.modelo.fuente_reloj = Fuente_de_json(fuentes.value(QStringLiteral("fuente_reloj")).toObject());
-    c.modelo.fuente_reloj_pequeno = Fuente_de_json(fuentes.value(QStringLiteral("fuente_reloj_pequeno")).toObject());
-    Colores_de_json(j.value(QStringLiteral("colores_bateria")), c.modelo.colores_bateria);
-    Colores_de_json(j.value(QStringLiteral("colores_memoria")), c.modelo.colores_memoria);
-    c.caption = j.value(QStringLiteral("caption")).toString();
-    return c;
-}
-
-QJsonObject Disposicion(const Carga &c)
-{
-    const Modelo_skin &m = c.modelo;
-    const Opciones &o = c.opciones;
-    const Escena &e = c.escena;
-    QJsonArray piezas;
-    for (int i = 0; i < NUM_PIEZAS; ++i) {
-        const auto p = static_cast<Id_pieza>(i);
-        const Pieza &x = e[p];
-        QJsonObject j{{QStringLiteral("name"), QLatin1String(Escena::nombre(p))},
-                      {QStringLiteral("visible"), x.visible},
-                      {QStringLiteral("left"), x.left},
-                      {QStringLiteral("top"), x.top},
-                      {QStringLiteral("width"), x.width},
-                      {QStringLiteral("height"), x.height}};
-        if (x.tipo == Tipo_pieza::Etiqueta)
-            j.insert(QStringLiteral("caption"), x.caption);
-        piezas.append(j);
-    }
-    QJsonObject ranuras;
-    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-        ranuras.insert(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i))), m.ranuras[i]);
-    QJsonObject opciones;
-    for (int i = 0; i <= static_cast<int>(Opcion::opc_mostrarfecha); ++i)
-        opciones.insert(
-            QLatin1String(Nombre_opcion(static_cast<Opcion>(i))),
-            QJsonObject{{QStringLiteral("value"), o.valor[i]}, {QStringLiteral("enabled"), o.habilitado[i]}});
-    QJsonArray orden;
-    for (int id : o.orden)
-        orden.append(id);
-    return {
-        {QStringLiteral("caption"), c.caption},
-        {QStringLiteral("sin_skin"), m.sin_skin},
-        {QStringLiteral("borde_derecho"), c.borde_derecho},
-        {QStringLiteral("pieces"), piezas},
-        {QStringLiteral("slots"), ranuras},
-        {QStringLiteral("options"), opciones},
-        {QStringLiteral("states"),
-         QJsonObject{{QStringLiteral("estado_cerrar"), m.estado_cerrar},
-                     {QStringLiteral("estado_volumen"), m.estado_volumen},
-                     {QStringLiteral("estado_conexion"), m.estado_conexion}}},
-        {QStringLiteral("order"), orden},
-        {QStringLiteral("fonts"),
-         QJsonObject{{QStringLiteral("fuente_titulo"), Fuente_json(m.fuente_titulo)},
-                     {QStringLiteral("fuente_reloj"), Fuente_json(m.fuente_reloj)},
-                     {QStringLiteral("fuente_reloj_pequeno"), Fuente_json(m.fuente_reloj_pequeno)}}},
-        {QStringLiteral("colores_bateria"), Colores_json(m.colores_bateria)},
-        {QStringLiteral("colores_memoria"), Colores_json(m.colores_memoria)},
-    };
-}
-
-
-namespace {
 
 // JSON text as QJsonDocument::toJson(Indented) writes it: four spaces a
 // level, keys in order, strings in UTF-8 with its escapes, numbers as
@@ -209,36 +88,6 @@ private:
     bool primero_ = true;
 };
 
-void Fuente_en_texto(Texto_json &t, const char *clave, const Fuente_skin &f)
-{
-    t.Clave(clave);
-    t.Abrir('{');
-    t.Clave("color");
-    t.Numero(static_cast<double>(static_cast<uint32_t>(f.color)));
-    t.Clave("cursiva");
-    t.Logico(f.cursiva);
-    t.Clave("negrita");
-    t.Logico(f.negrita);
-    t.Clave("nombre");
-    t.Cadena(f.nombre);
-    t.Clave("sombra");
-    t.Logico(f.sombra);
-    t.Clave("tamano");
-    t.Entero(f.tamano);
-    t.Cerrar('}');
-}
-
-void Colores_en_texto(Texto_json &t, const char *clave, const std::array<Color_plataforma, 11> &c)
-{
-    t.Clave(clave);
-    t.Abrir('[');
-    for (Color_plataforma v : c) {
-        t.Elemento();
-        t.Numero(static_cast<double>(v));
-    }
-    t.Cerrar(']');
-}
-
 // Names in the order QJsonObject keeps its keys.
 template <class Nombre>
 std::vector<std::pair<QByteArray, int>> En_orden(int n, Nombre nombre)
@@ -250,111 +99,301 @@ std::vector<std::pair<QByteArray, int>> En_orden(int n, Nombre nombre)
     return r;
 }
 
-void Opciones_en_texto(Texto_json &t, const Opciones &o)
+const std::vector<std::pair<QByteArray, int>> &Opciones_en_orden()
 {
-    t.Clave("options");
-    t.Abrir('{');
-    static const auto opciones = En_orden(static_cast<int>(Opcion::opc_mostrarfecha) + 1,
-                                          [](int i) { return Nombre_opcion(static_cast<Opcion>(i)); });
-    for (const auto &[nombre, i] : opciones) {
-        t.Clave(nombre.constData());
-        t.Abrir('{');
-        t.Clave("enabled");
-        t.Logico(o.habilitado[i]);
-        t.Clave("value");
-        t.Logico(o.valor[i]);
-        t.Cerrar('}');
-    }
-    t.Cerrar('}');
+    static const auto r = En_orden(static_cast<int>(Opcion::opc_mostrarfecha) + 1,
+                                   [](int i) { return Nombre_opcion(static_cast<Opcion>(i)); });
+    return r;
 }
 
-void Piezas_en_texto(Texto_json &t, const Escena &e)
+const std::vector<std::pair<QByteArray, int>> &Ranuras_en_orden()
 {
-    t.Clave("pieces");
-    t.Abrir('[');
-    for (int i = 0; i < NUM_PIEZAS; ++i) {
-        const auto p = static_cast<Id_pieza>(i);
-        const Pieza &x = e[p];
-        t.Elemento();
-        t.Abrir('{');
-        if (x.tipo == Tipo_pieza::Etiqueta) {
-            t.Clave("caption");
-            t.Cadena(x.caption);
-        }
-        t.Clave("height");
-        t.Entero(x.height);
-        t.Clave("left");
-        t.Numero(x.left);
-        t.Clave("name");
-        t.Cadena(QLatin1String(Escena::nombre(p)));
-        t.Clave("top");
-        t.Numero(x.top);
-        t.Clave("visible");
-        t.Logico(x.visible);
-        t.Clave("width");
-        t.Entero(x.width);
-        t.Cerrar('}');
-    }
-    t.Cerrar(']');
-}
-
-void Ranuras_en_texto(Texto_json &t, const Modelo_skin &m, const std::function<QString(const QString &)> &ranura)
-{
-    t.Clave("slots");
-    t.Abrir('{');
-    static const auto ranuras =
+    static const auto r =
         En_orden(NUM_CLAVES_IMAGEN, [](int i) { return Nombre_clave_imagen(static_cast<Clave_imagen>(i)); });
-    for (const auto &[nombre, i] : ranuras) {
-        t.Clave(nombre.constData());
-        t.Cadena(ranura ? ranura(m.ranuras[i]) : m.ranuras[i]);
-    }
-    t.Cerrar('}');
+    return r;
 }
+
+const char *Nombre_de_pieza(int i) { return Escena::nombre(Id_pieza(i)); }
+
+template <class V, class F>
+void Campos_de_fuente(V &v, const char *nombre, F &f)
+{
+    v.Objeto(nombre, [&] {
+        v.Color("color", f.color);
+        v.Logico("cursiva", f.cursiva);
+        v.Logico("negrita", f.negrita);
+        v.Cadena("nombre", f.nombre);
+        v.Logico("sombra", f.sombra);
+        v.Entero("tamano", f.tamano);
+    });
+}
+
+// The layout's fields, each once, in the order Qt's writer keeps keys (by
+// name): the object writer, the text writer and the reader all walk this.
+// C is const Carga for a writer and Carga for the reader.
+template <class V, class C>
+void Campos_de_disposicion(V &v, C &c)
+{
+    auto &m = c.modelo;
+    auto &o = c.opciones;
+    v.Entero("borde_derecho", c.borde_derecho);
+    v.Cadena("caption", c.caption);
+    v.Colores("colores_bateria", m.colores_bateria);
+    v.Colores("colores_memoria", m.colores_memoria);
+    v.Objeto("fonts", [&] {
+        Campos_de_fuente(v, "fuente_reloj", m.fuente_reloj);
+        Campos_de_fuente(v, "fuente_reloj_pequeno", m.fuente_reloj_pequeno);
+        Campos_de_fuente(v, "fuente_titulo", m.fuente_titulo);
+    });
+    v.Objeto("options", [&] {
+        for (const auto &[nombre, i] : Opciones_en_orden())
+            v.Objeto(nombre.constData(), [&, i = i] {
+                v.Logico("enabled", o.habilitado[size_t(i)]);
+                v.Logico("value", o.valor[size_t(i)]);
+            });
+    });
+    v.Enteros("order", o.orden);
+    // Each piece by its name, in the order of the pieces.
+    v.Lista("pieces", NUM_PIEZAS, "name", Nombre_de_pieza, [&](int i) {
+        auto &x = c.escena[Id_pieza(i)];
+        v.Cadena_si(x.tipo == Tipo_pieza::Etiqueta, "caption", x.caption);
+        v.Entero("height", x.height);
+        v.Numero("left", x.left);
+        v.Nombre("name", Nombre_de_pieza(i));
+        v.Numero("top", x.top);
+        v.Logico("visible", x.visible);
+        v.Entero("width", x.width);
+    });
+    v.Logico("sin_skin", m.sin_skin);
+    v.Objeto("slots", [&] {
+        for (const auto &[nombre, i] : Ranuras_en_orden())
+            v.Ranura(nombre.constData(), m.ranuras[size_t(i)]);
+    });
+    v.Objeto("states", [&] {
+        v.Entero("estado_cerrar", m.estado_cerrar);
+        v.Entero("estado_conexion", m.estado_conexion);
+        v.Entero("estado_volumen", m.estado_volumen);
+    });
+}
+
+// Writes the fields into a QJsonObject.
+class A_objeto {
+public:
+    QJsonObject Tomar() { return pila_.back(); }
+    template <class N>
+    void Entero(const char *clave, N n) { Poner(clave, int(n)); }
+    void Numero(const char *clave, double d) { Poner(clave, d); }
+    void Logico(const char *clave, bool b) { Poner(clave, b); }
+    void Cadena(const char *clave, const QString &s) { Poner(clave, s); }
+    void Cadena_si(bool si, const char *clave, const QString &s)
+    {
+        if (si)
+            Poner(clave, s);
+    }
+    void Nombre(const char *clave, const char *nombre) { Poner(clave, QLatin1String(nombre)); }
+    void Ranura(const char *clave, const QString &s) { Poner(clave, s); }
+    template <class T>
+    void Color(const char *clave, T c) { Poner(clave, static_cast<double>(static_cast<uint32_t>(c))); }
+    template <class Lista>
+    void Colores(const char *clave, const Lista &l)
+    {
+        QJsonArray a;
+        for (const auto v : l)
+            a.append(static_cast<double>(v));
+        Poner(clave, a);
+    }
+    template <class Lista>
+    void Enteros(const char *clave, const Lista &l)
+    {
+        QJsonArray a;
+        for (const int v : l)
+            a.append(v);
+        Poner(clave, a);
+    }
+    template <class F>
+    void Objeto(const char *clave, F f)
+    {
+        pila_.emplace_back();
+        f();
+        QJsonObject hecho = pila_.back();
+        pila_.pop_back();
+        Poner(clave, hecho);
+    }
+    template <class F>
+    void Lista(const char *clave, int n, const char *, const char *(*)(int), F f)
+    {
+        QJsonArray a;
+        for (int i = 0; i < n; ++i) {
+            pila_.emplace_back();
+            f(i);
+            a.append(pila_.back());
+            pila_.pop_back();
+        }
+        Poner(clave, a);
+    }
+
+private:
+    void Poner(const char *clave, const QJsonValue &v) { pila_.back().insert(QLatin1String(clave), v); }
+    std::vector<QJsonObject> pila_{QJsonObject()};
+};
+
+// Writes the fields as Qt's indented text, directly (benchmark
+// disposicion_en_texto_vs_qjson).
+class A_texto {
+public:
+    A_texto(int sangria, const std::function<QString(const QString &)> &ranura) : t(sangria), ranura_(ranura) {}
+    Texto_json t;
+    template <class N>
+    void Entero(const char *clave, N n) { t.Clave(clave), t.Entero(n); }
+    void Numero(const char *clave, double d) { t.Clave(clave), t.Numero(d); }
+    void Logico(const char *clave, bool b) { t.Clave(clave), t.Logico(b); }
+    void Cadena(const char *clave, const QString &s) { t.Clave(clave), t.Cadena(s); }
+    void Cadena_si(bool si, const char *clave, const QString &s)
+    {
+        if (si)
+            Cadena(clave, s);
+    }
+    void Nombre(const char *clave, const char *nombre) { Cadena(clave, QLatin1String(nombre)); }
+    void Ranura(const char *clave, const QString &s) { Cadena(clave, ranura_ ? ranura_(s) : s); }
+    template <class T>
+    void Color(const char *clave, T c) { Numero(clave, static_cast<double>(static_cast<uint32_t>(c))); }
+    template <class Lista>
+    void Colores(const char *clave, const Lista &l)
+    {
+        t.Clave(clave);
+        t.Abrir('[');
+        for (const auto v : l) {
+            t.Elemento();
+            t.Numero(static_cast<double>(v));
+        }
+        t.Cerrar(']');
+    }
+    template <class Lista>
+    void Enteros(const char *clave, const Lista &l)
+    {
+        t.Clave(clave);
+        t.Abrir('[');
+        for (const int v : l) {
+            t.Elemento();
+            t.Entero(v);
+        }
+        t.Cerrar(']');
+    }
+    template <class F>
+    void Objeto(const char *clave, F f)
+    {
+        t.Clave(clave);
+        t.Abrir('{');
+        f();
+        t.Cerrar('}');
+    }
+    template <class F>
+    void Lista(const char *clave, int n, const char *, const char *(*)(int), F f)
+    {
+        t.Clave(clave);
+        t.Abrir('[');
+        for (int i = 0; i < n; ++i) {
+            t.Elemento();
+            t.Abrir('{');
+            f(i);
+            t.Cerrar('}');
+        }
+        t.Cerrar(']');
+    }
+
+private:
+    const std::function<QString(const QString &)> &ranura_;
+};
+
+// Reads the fields back from a layout; what it lacks keeps its default.
+class De_objeto {
+public:
+    explicit De_objeto(const QJsonObject &j) : pila_{j} {}
+    template <class N>
+    void Entero(const char *clave, N &n) { n = N(Valor(clave).toInt()); }
+    void Numero(const char *clave, double &d) { d = Valor(clave).toDouble(); }
+    void Logico(const char *clave, bool &b) { b = Valor(clave).toBool(); }
+    void Cadena(const char *clave, QString &s) { s = Valor(clave).toString(); }
+    void Cadena_si(bool, const char *clave, QString &s)
+    {
+        if (pila_.back().contains(QLatin1String(clave)))
+            Cadena(clave, s);
+    }
+    void Nombre(const char *, const char *) {}
+    void Ranura(const char *clave, QString &s) { Cadena(clave, s); }
+    template <class T>
+    void Color(const char *clave, T &c) { c = T(uint32_t(Valor(clave).toDouble())); }
+    template <class Lista>
+    void Colores(const char *clave, Lista &l)
+    {
+        const QJsonArray a = Valor(clave).toArray();
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = typename Lista::value_type(uint32_t(a.at(qsizetype(i)).toDouble()));
+    }
+    template <class Lista>
+    void Enteros(const char *clave, Lista &l)
+    {
+        const QJsonArray a = Valor(clave).toArray();
+        for (size_t i = 0; i < l.size(); ++i)
+            l[i] = a.at(qsizetype(i)).toInt();
+    }
+    template <class F>
+    void Objeto(const char *clave, F f)
+    {
+        pila_.push_back(Valor(clave).toObject());
+        f();
+        pila_.pop_back();
+    }
+    // Each element found by its name, wherever it stands.
+    template <class F>
+    void Lista(const char *clave, int n, const char *clave_nombre, const char *(*nombre)(int), F f)
+    {
+        QHash<QString, QJsonObject> por_nombre;
+        for (const QJsonValue &v : Valor(clave).toArray())
+            por_nombre.insert(v.toObject().value(QLatin1String(clave_nombre)).toString(), v.toObject());
+        for (int i = 0; i < n; ++i) {
+            const auto it = por_nombre.constFind(QLatin1String(nombre(i)));
+            if (it == por_nombre.constEnd())
+                continue;
+            pila_.push_back(*it);
+            f(i);
+            pila_.pop_back();
+        }
+    }
+
+private:
+    QJsonValue Valor(const char *clave) const { return pila_.back().value(QLatin1String(clave)); }
+    std::vector<QJsonObject> pila_;
+};
 
 }  // namespace
 
+std::optional<Carga> Carga_de_disposicion(const QJsonObject &j)
+{
+    if (!j.value(QStringLiteral("pieces")).isArray())
+        return std::nullopt;
+    Carga c;
+    c.abierto = true;
+    De_objeto leer(j);
+    Campos_de_disposicion(leer, c);
+    return c;
+}
+
+QJsonObject Disposicion(const Carga &c)
+{
+    A_objeto escribir;
+    Campos_de_disposicion(escribir, c);
+    return escribir.Tomar();
+}
+
 QByteArray Disposicion_indentada(const Carga &c, int sangria, const std::function<QString(const QString &)> &ranura)
 {
-    const Modelo_skin &m = c.modelo;
-    const Opciones &o = c.opciones;
-    Texto_json t(sangria);
-    t.Abrir('{');
-    t.Clave("borde_derecho");
-    t.Entero(c.borde_derecho);
-    t.Clave("caption");
-    t.Cadena(c.caption);
-    Colores_en_texto(t, "colores_bateria", m.colores_bateria);
-    Colores_en_texto(t, "colores_memoria", m.colores_memoria);
-    t.Clave("fonts");
-    t.Abrir('{');
-    Fuente_en_texto(t, "fuente_reloj", m.fuente_reloj);
-    Fuente_en_texto(t, "fuente_reloj_pequeno", m.fuente_reloj_pequeno);
-    Fuente_en_texto(t, "fuente_titulo", m.fuente_titulo);
-    t.Cerrar('}');
-    Opciones_en_texto(t, o);
-    t.Clave("order");
-    t.Abrir('[');
-    for (int id : o.orden) {
-        t.Elemento();
-        t.Entero(id);
-    }
-    t.Cerrar(']');
-    Piezas_en_texto(t, c.escena);
-    t.Clave("sin_skin");
-    t.Logico(m.sin_skin);
-    Ranuras_en_texto(t, m, ranura);
-    t.Clave("states");
-    t.Abrir('{');
-    t.Clave("estado_cerrar");
-    t.Entero(m.estado_cerrar);
-    t.Clave("estado_conexion");
-    t.Entero(m.estado_conexion);
-    t.Clave("estado_volumen");
-    t.Entero(m.estado_volumen);
-    t.Cerrar('}');
-    t.Cerrar('}');
-    if (t.posible)
-        return t.texto;
+    A_texto escribir(sangria, ranura);
+    escribir.t.Abrir('{');
+    Campos_de_disposicion(escribir, c);
+    escribir.t.Cerrar('}');
+    if (escribir.t.posible)
+        return escribir.t.texto;
     // A lone surrogate: Qt's own writer, as the object would give it.
     QJsonObject j = Disposicion(c);
     if (ranura) {
