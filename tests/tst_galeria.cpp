@@ -3,6 +3,7 @@
 // equal to the cards, the exit codes, and the page in a real browser.
 #include "ayuda.h"
 #include "galeria.h"
+#include "pagina_de_galeria.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -877,6 +878,31 @@ private slots:
         despues = Pngs();
         QCOMPARE(despues.keys(), Nombrados());
         QCOMPARE(despues, antes);
+    }
+
+    void ficha_leida_de_vuelta()
+    {
+        // A card read back from gallery.json and written again with its own
+        // place and name gives the same card: a field the writer has and the
+        // reader lacks (or reads wrong) shows, except the problems, which a
+        // card read back never keeps.
+        const QString g = dir.filePath("de_vuelta");
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion}).codigo, 0);
+        const QJsonObject manifiesto = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object();
+        zarvel::Ajustes_de_galeria a;
+        int vistas = 0;
+        for (const QJsonValue &v : manifiesto["skins"].toArray()) {
+            QJsonObject card = v.toObject();
+            const zarvel::Ficha f = zarvel::Ficha_de_json(card);
+            const QString nombre = card["png"].isString() ? card["png"].toString().mid(6).chopped(4)
+                                                          : zarvel::Id_de_ficha(f);
+            QJsonObject otra = QJsonDocument::fromJson(zarvel::Json_de_ficha(f, card["index"].toInt(), nombre, a)).object();
+            card.remove("problems");
+            otra.remove("problems");
+            QCOMPARE(otra, card);
+            ++vistas;
+        }
+        QCOMPARE(vistas, 30);
     }
 
     void una_imagen_quitada_mientras_se_escribe()

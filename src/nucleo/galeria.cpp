@@ -205,21 +205,10 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
 // old screen to be copied in beside the others (removed-NAME.png).
 Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nombre)
 {
-    const QJsonObject &j = antes.json;
-    Ficha f;
+    Ficha f = Ficha_de_json(antes.json);
     f.cambio = Marca_de_cambio::quitada;
-    f.relativa = j.value(QStringLiteral("skin")).toString();
-    f.skin = f.relativa;
-    f.fuente = j.value(QStringLiteral("source")).toString();
-    f.caption = j.value(QStringLiteral("caption")).toString();
-    f.motivo = j.value(QStringLiteral("reason")).toString();
-    f.cuentas.errores = j.value(QStringLiteral("errors")).toInt();
-    f.cuentas.avisos = j.value(QStringLiteral("warnings")).toInt();
-    f.cuentas.notas = j.value(QStringLiteral("notes")).toInt();
-    if (const QJsonObject d = j.value(QStringLiteral("layout")).toObject(); !d.isEmpty())
-        f.disposicion = Json_indentado(d, 4);
     nombre = QStringLiteral("removed-") + Id_de_ficha(f);
-    f.abierta = j.value(QStringLiteral("opened")).toBool() && con_pantalla;
+    f.abierta = f.abierta && con_pantalla;
     if (!f.abierta && f.motivo.isEmpty())
         f.motivo = QStringLiteral("the baseline has no picture of it");
     return f;

@@ -291,35 +291,84 @@ std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, co
             Rellenar_plantilla(p.mid(en + hueco.size()), valores).toUtf8()};
 }
 
-QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a)
-{
-    const auto fichero = [&](const char *sufijo, bool hay) {
+namespace {
+
+// What a card's fields are written from.
+struct Para_la_ficha {
+    const Ficha &f;
+    int indice;
+    const QString &nombre;
+    const Ajustes_de_galeria &a;
+    QJsonValue Fichero(const char *sufijo, bool hay) const
+    {
         return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombre, QLatin1String(sufijo)))
                    : QJsonValue(QJsonValue::Null);
+    }
+};
+
+QJsonValue O_nulo(bool hay, const QJsonValue &v) { return hay ? v : QJsonValue(QJsonValue::Null); }
+
+// A card of gallery.json, one row a field: its name, how it is written,
+// and how a card is read back from it (none for what is made again: a
+// removed card gets its own place, files and link).
+struct Campo_de_ficha {
+    const char *nombre;
+    QJsonValue (*escribir)(const Para_la_ficha &);
+    void (*leer)(Ficha &f, const QJsonValue &v);
+};
+
+const std::vector<Campo_de_ficha> &Campos_de_ficha()
+{
+    using P = const Para_la_ficha &;
+    static const std::vector<Campo_de_ficha> campos{
+        {"index", [](P p) { return QJsonValue(p.indice); }, nullptr},
+        {"id", [](P p) { return QJsonValue(Id_de_ficha(p.f)); }, nullptr},
+        {"skin", [](P p) { return QJsonValue(p.f.relativa); },
+         [](Ficha &f, const QJsonValue &v) { f.skin = f.relativa = v.toString(); }},
+        {"source", [](P p) { return QJsonValue(p.f.fuente); }, [](Ficha &f, const QJsonValue &v) { f.fuente = v.toString(); }},
+        {"link",
+         [](P p) {
+             const QString enlace = Enlace_de_ficha(p.f, p.nombre, p.a);
+             return O_nulo(!enlace.isEmpty(), enlace);
+         },
+         nullptr},
+        {"opened", [](P p) { return QJsonValue(p.f.abierta); }, [](Ficha &f, const QJsonValue &v) { f.abierta = v.toBool(); }},
+        {"reason", [](P p) { return O_nulo(!p.f.abierta, p.f.motivo); },
+         [](Ficha &f, const QJsonValue &v) { f.motivo = v.toString(); }},
+        {"caption", [](P p) { return O_nulo(p.f.abierta, p.f.caption); },
+         [](Ficha &f, const QJsonValue &v) { f.caption = v.toString(); }},
+        {"png", [](P p) { return p.Fichero("", p.f.abierta); }, nullptr},
+        {"sheet", [](P p) { return p.Fichero("-sheet", Con_hoja(p.f, p.a)); }, nullptr},
+        {"change",
+         [](P p) { return O_nulo(p.f.cambio != Marca_de_cambio::ninguna, Nombre_de_marca(p.f.cambio)); }, nullptr},
+        {"changes", [](P p) { return QJsonValue(QJsonArray::fromStringList(p.f.cambios)); }, nullptr},
+        {"diff", [](P p) { return p.Fichero("-diff", p.f.con_diferencia); }, nullptr},
+        // Spliced in as it comes written (Json_de_ficha); read back indented as it stands.
+        {"layout", [](P) { return QJsonValue(QJsonValue::Null); },
+         [](Ficha &f, const QJsonValue &v) {
+             if (const QJsonObject d = v.toObject(); !d.isEmpty())
+                 f.disposicion = Json_indentado(d, 4);
+         }},
+        {"errors", [](P p) { return QJsonValue(p.f.cuentas.errores); },
+         [](Ficha &f, const QJsonValue &v) { f.cuentas.errores = v.toInt(); }},
+        {"warnings", [](P p) { return QJsonValue(p.f.cuentas.avisos); },
+         [](Ficha &f, const QJsonValue &v) { f.cuentas.avisos = v.toInt(); }},
+        {"notes", [](P p) { return QJsonValue(p.f.cuentas.notas); },
+         [](Ficha &f, const QJsonValue &v) { f.cuentas.notas = v.toInt(); }},
+        {"problems", [](P p) { return QJsonValue(Problemas_en_json(p.f.problemas)); }, nullptr},
+        {"not_shown", [](P p) { return QJsonValue(qint64(p.f.no_listados)); }, nullptr},
     };
-    const QString enlace = Enlace_de_ficha(f, nombre, a);
-    const QJsonObject j{
-        {QStringLiteral("index"), indice},
-        {QStringLiteral("id"), Id_de_ficha(f)},
-        {QStringLiteral("skin"), f.relativa},
-        {QStringLiteral("source"), f.fuente},
-        {QStringLiteral("link"), enlace.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(enlace)},
-        {QStringLiteral("opened"), f.abierta},
-        {QStringLiteral("reason"), f.abierta ? QJsonValue(QJsonValue::Null) : QJsonValue(f.motivo)},
-        {QStringLiteral("caption"), f.abierta ? QJsonValue(f.caption) : QJsonValue(QJsonValue::Null)},
-        {QStringLiteral("png"), fichero("", f.abierta)},
-        {QStringLiteral("sheet"), fichero("-sheet", Con_hoja(f, a))},
-        {QStringLiteral("change"), f.cambio == Marca_de_cambio::ninguna ? QJsonValue(QJsonValue::Null)
-                                                                          : QJsonValue(Nombre_de_marca(f.cambio))},
-        {QStringLiteral("changes"), QJsonArray::fromStringList(f.cambios)},
-        {QStringLiteral("diff"), fichero("-diff", f.con_diferencia)},
-        {QStringLiteral("layout"), QJsonValue(QJsonValue::Null)},  // spliced in below
-        {QStringLiteral("errors"), f.cuentas.errores},
-        {QStringLiteral("warnings"), f.cuentas.avisos},
-        {QStringLiteral("notes"), f.cuentas.notas},
-        {QStringLiteral("problems"), Problemas_en_json(f.problemas)},
-        {QStringLiteral("not_shown"), qint64(f.no_listados)},
-    };
+    return campos;
+}
+
+}  // namespace
+
+QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a)
+{
+    const Para_la_ficha para{f, indice, nombre, a};
+    QJsonObject j;
+    for (const Campo_de_ficha &c : Campos_de_ficha())
+        j.insert(QLatin1String(c.nombre), c.escribir(para));
     // As an element of the manifest's "skins": two levels in. The layout,
     // the card's largest part, comes written (Disposicion_indentada) and
     // goes in its place among the keys (benchmark galeria_vs_suelo).
@@ -330,6 +379,15 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
                   "\n            \"layout\": " + QByteArray(f.disposicion).replace('\n', "\n        ") + ",\n");
     }
     return "        " + r;
+}
+
+Ficha Ficha_de_json(const QJsonObject &j)
+{
+    Ficha f;
+    for (const Campo_de_ficha &c : Campos_de_ficha())
+        if (c.leer)
+            c.leer(f, j.value(QLatin1String(c.nombre)));
+    return f;
 }
 
 namespace {
