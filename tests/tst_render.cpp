@@ -366,8 +366,14 @@ private slots:
             for (int i = 0; i < n; ++i)
                 repetidas += "SHADOWS=x\n";
             Escribir(d.filePath("r.skin"), repetidas);
+            // Under AddressSanitizer what is freed is held back a while; the
+            // measure is of what the check keeps, so it is let go at once.
             QCOMPARE(Ejecutar_crudo({"--check", QFile::encodeName(d.filePath("r.skin"))}, d.filePath("salida.txt"),
-                                    &pico[n > 1000]),
+                                    &pico[n > 1000],
+                                    [] {
+                                        const QByteArray asan = qgetenv("ASAN_OPTIONS") + ":quarantine_size_mb=0";
+                                        setenv("ASAN_OPTIONS", asan.constData(), 1);
+                                    }),
                      3);
         }
         QVERIFY2(pico[1] - pico[0] < 20 * 1024, qPrintable(QStringLiteral("%1 KiB against %2 KiB").arg(pico[1]).arg(pico[0])));
