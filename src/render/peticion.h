@@ -1,6 +1,7 @@
 #pragma once
 // The command line's grammar: what a run asks for, read and checked once.
 #include "carga.h"
+#include "salidas/salida_de_revision.h"
 #include "skin/diagnostico.h"
 #include "opciones/Opciones.h"
 
@@ -38,7 +39,8 @@ struct Peticion {
     bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
     bool diferenciar = false;  // --diff A B: the two are skins[0] and skins[1]
-    enum class Formato { texto, json, sarif } formato = Formato::texto;  // --format, --json
+    using Formato = Formato_de_revision;  // the check's sinks, one a format
+    Formato formato = Formato::texto;  // --format, --json
     bool color = false;  // --color, decided for this run's stdout
     bool json() const { return formato == Formato::json; }
     int escala = 1;

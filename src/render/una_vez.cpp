@@ -61,9 +61,7 @@ int No_abre(const Peticion &r, const Carga &c, Salida_de_revision *salida)
 
 std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r)
 {
-    static constexpr Formato_de_revision FORMATOS[] = {Formato_de_revision::texto, Formato_de_revision::json,
-                                                       Formato_de_revision::sarif};
-    return Salida_para(FORMATOS[int(r.formato)], [](const QByteArray &l) { Imprimir(l); }, r.color);
+    return Salida_para(r.formato, [](const QByteArray &l) { Imprimir(l); }, r.color);
 }
 
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
