@@ -328,29 +328,28 @@ void Vigilante::Evento(const QList<Suceso> &sucesos)
         return;  // another file of the folder, or a write whose look is left to its close
     Anadir_todo();
     using R = Reloj_de_vigilancia;
-    const bool en_curso = reloj_->programado(R::ESPERA) || reloj_->programado(R::QUIETO);
-    if (!en_curso) {
-        rafaga_ = reloj_->ahora_ms();
-        tocadas_.clear();
-    }
+    Seguir_rafaga();
     tocadas_ += cambiadas;
-    reloj_->cancelar(R::SONDEO);
-    reloj_->cancelar(R::CONFIRMACION);  // this change is read anyway
     // A save of one file that says it is done waits only the quiet window,
     // anew after its own later events (cp -p and tar -x set the times after
     // the close); another file changing (in the window, or before it in the
     // burst) or a file still open settles, and the burst is read once at its end.
-    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
     if (tocadas_.size() == 1 && abiertas_.isEmpty() && (terminada || reloj_->programado(R::QUIETO))) {
         reloj_->cancelar(R::ESPERA);
-        reloj_->programar(R::QUIETO, static_cast<int>(std::clamp<qint64>(resto, 0, QUIETO_MS)), [this] { Vencido(); });
+        reloj_->programar(R::QUIETO, static_cast<int>(std::clamp<qint64>(Resto_de_espera(), 0, QUIETO_MS)),
+                          [this] { Vencido(); });
         return;
     }
-    reloj_->cancelar(R::QUIETO);
     Esperar_calma();
 }
 
 void Vigilante::Programar_recarga()
+{
+    Seguir_rafaga();
+    Esperar_calma();
+}
+
+void Vigilante::Seguir_rafaga()
 {
     using R = Reloj_de_vigilancia;
     reloj_->cancelar(R::SONDEO);
@@ -359,14 +358,15 @@ void Vigilante::Programar_recarga()
         rafaga_ = reloj_->ahora_ms();
         tocadas_.clear();
     }
-    reloj_->cancelar(R::QUIETO);
-    Esperar_calma();
 }
+
+qint64 Vigilante::Resto_de_espera() const { return ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_); }
 
 void Vigilante::Esperar_calma()
 {
-    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
-    reloj_->programar(Reloj_de_vigilancia::ESPERA, static_cast<int>(std::clamp<qint64>(resto, 0, ESPERA_MS)),
+    using R = Reloj_de_vigilancia;
+    reloj_->cancelar(R::QUIETO);
+    reloj_->programar(R::ESPERA, static_cast<int>(std::clamp<qint64>(Resto_de_espera(), 0, ESPERA_MS)),
                       [this] { Asentado(); });
 }
 
@@ -374,7 +374,7 @@ void Vigilante::Asentado()
 {
     // A file written and not closed may be half written: its close reads
     // it, or the maximum wait runs out.
-    const qint64 resto = ESPERA_MAXIMA_MS - (reloj_->ahora_ms() - rafaga_);
+    const qint64 resto = Resto_de_espera();
     if (!abiertas_.isEmpty() && resto > 0) {
         reloj_->programar(Reloj_de_vigilancia::ESPERA, static_cast<int>(resto), [this] { Asentado(); });
         return;

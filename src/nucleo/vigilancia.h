@@ -160,6 +160,11 @@ private:
     void Anadir_todo();
     void Evento(const QList<Suceso> &sucesos);
     void Programar_recarga();
+    // A change: the burst under way goes on, or one begins now.
+    void Seguir_rafaga();
+    // What is left of the burst's maximum wait.
+    qint64 Resto_de_espera() const;
+    // Settles: ESPERA_MS after this, within the maximum wait.
     void Esperar_calma();
     void Asentado();
     void Vencido();
