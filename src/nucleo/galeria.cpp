@@ -499,18 +499,12 @@ bool Todas_sus_imagenes(const QString &carpeta, const QVector<Ficha> &fichas, co
     if (!Listar_nombres(carpeta, lista))
         return Fallo(motivo, QStringLiteral("cannot read '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
     const QSet<QByteArray> hay(lista.cbegin(), lista.cend());
-    for (qsizetype i = 0; i < fichas.size(); ++i) {
-        const Ficha &f = fichas[i];
-        const bool quitada = f.cambio == Marca_de_cambio::quitada;
-        for (const auto &[sufijo, debe] : {std::pair{".png", f.abierta}, {"-sheet.png", f.abierta && a.hojas && !quitada},
-                                           {"-diff.png", f.con_diferencia}}) {
-            const QString fichero = nombres[i] + QLatin1String(sufijo);
-            if (debe && !hay.contains(Bytes_de_ruta(fichero)))
+    for (qsizetype i = 0; i < fichas.size(); ++i)
+        for (const QString &fichero : Imagenes_de_ficha(fichas[i], nombres[i], a))
+            if (!hay.contains(Bytes_de_ruta(fichero)))
                 return Fallo(motivo, QStringLiteral("cannot write '%1/%2': it was removed while the run wrote the "
                                                     "gallery")
                                          .arg(carpeta, fichero));
-        }
-    }
     return true;
 }
 

@@ -101,6 +101,16 @@ bool Con_hoja(const Ficha &f, const Ajustes_de_galeria &a)
     return f.abierta && a.hojas && f.cambio != Marca_de_cambio::quitada;
 }
 
+// The pictures a card may have beside its name: its screen, its contact
+// sheet, the picture of its difference; and whether it has each.
+struct Imagen_de_ficha {
+    const char *sufijo;
+    bool (*hay)(const Ficha &f, const Ajustes_de_galeria &a);
+};
+constexpr Imagen_de_ficha PANTALLA{"", [](const Ficha &f, const Ajustes_de_galeria &) { return f.abierta; }};
+constexpr Imagen_de_ficha HOJA{"-sheet", Con_hoja};
+constexpr Imagen_de_ficha DIFERENCIA{"-diff", [](const Ficha &f, const Ajustes_de_galeria &) { return f.con_diferencia; }};
+
 // Where a card's name leads: the skin as published under --link-base, else
 // its screen PNG.
 QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de_galeria &a)
@@ -299,10 +309,10 @@ struct Para_la_ficha {
     int indice;
     const QString &nombre;
     const Ajustes_de_galeria &a;
-    QJsonValue Fichero(const char *sufijo, bool hay) const
+    QJsonValue Fichero(const Imagen_de_ficha &i) const
     {
-        return hay ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombre, QLatin1String(sufijo)))
-                   : QJsonValue(QJsonValue::Null);
+        return i.hay(f, a) ? QJsonValue(QStringLiteral("skins/%1%2.png").arg(nombre, QLatin1String(i.sufijo)))
+                           : QJsonValue(QJsonValue::Null);
     }
 };
 
@@ -337,12 +347,12 @@ const std::vector<Campo_de_ficha> &Campos_de_ficha()
          [](Ficha &f, const QJsonValue &v) { f.motivo = v.toString(); }},
         {"caption", [](P p) { return O_nulo(p.f.abierta, p.f.caption); },
          [](Ficha &f, const QJsonValue &v) { f.caption = v.toString(); }},
-        {"png", [](P p) { return p.Fichero("", p.f.abierta); }, nullptr},
-        {"sheet", [](P p) { return p.Fichero("-sheet", Con_hoja(p.f, p.a)); }, nullptr},
+        {"png", [](P p) { return p.Fichero(PANTALLA); }, nullptr},
+        {"sheet", [](P p) { return p.Fichero(HOJA); }, nullptr},
         {"change",
          [](P p) { return O_nulo(p.f.cambio != Marca_de_cambio::ninguna, Nombre_de_marca(p.f.cambio)); }, nullptr},
         {"changes", [](P p) { return QJsonValue(QJsonArray::fromStringList(p.f.cambios)); }, nullptr},
-        {"diff", [](P p) { return p.Fichero("-diff", p.f.con_diferencia); }, nullptr},
+        {"diff", [](P p) { return p.Fichero(DIFERENCIA); }, nullptr},
         // Spliced in as it comes written (Json_de_ficha); read back indented as it stands.
         {"layout", [](P) { return QJsonValue(QJsonValue::Null); },
          [](Ficha &f, const QJsonValue &v) {
@@ -379,6 +389,15 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
                   "\n            \"layout\": " + QByteArray(f.disposicion).replace('\n', "\n        ") + ",\n");
     }
     return "        " + r;
+}
+
+QStringList Imagenes_de_ficha(const Ficha &f, const QString &nombre, const Ajustes_de_galeria &a)
+{
+    QStringList r;
+    for (const Imagen_de_ficha &i : {PANTALLA, HOJA, DIFERENCIA})
+        if (i.hay(f, a))
+            r << nombre + QLatin1String(i.sufijo) + QStringLiteral(".png");
+    return r;
 }
 
 Ficha Ficha_de_json(const QJsonObject &j)

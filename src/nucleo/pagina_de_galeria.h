@@ -44,6 +44,9 @@ QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
 std::pair<QByteArray, QByteArray> Json_de_galeria_alrededor(const Ajustes_de_galeria &a,
                                                             const Resumen_de_galeria &resumen);
 QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a);
+// The files of skins/ a card names (NAME.png, NAME-sheet.png, NAME-diff.png),
+// as its png, sheet and diff fields do.
+QStringList Imagenes_de_ficha(const Ficha &f, const QString &nombre, const Ajustes_de_galeria &a);
 // A card read back from gallery.json, by the same table of fields: what a
 // later run keeps of a card (its path, source, caption, reason, counts,
 // layout, whether it opened); its place, files, link and marks are made anew.
