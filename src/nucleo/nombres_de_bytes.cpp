@@ -66,6 +66,15 @@ QString Ruta_de_valor(const QString &valor, const QList<QByteArray> &crudos, boo
     return absoluta && !valor.isEmpty() ? QFileInfo(valor).absoluteFilePath() : valor;
 }
 
+QString Nombrar_bajo(const QString &cabeza, const QByteArray &bytes_de_cabeza, const QString &h, const QString &ruta)
+{
+    const QString nombre = cabeza + h.mid(ruta.size());
+    const QByteArray de_h = Bytes_de_ruta(h);
+    if (de_h != h.toUtf8())
+        Recordar_bytes_de_ruta(nombre, bytes_de_cabeza + de_h.mid(Bytes_de_ruta(ruta).size()));
+    return nombre;
+}
+
 QByteArray Bytes_de_ruta(const QString &ruta)
 {
     return recordados.Leer([&ruta](const QHash<QString, QByteArray> &r) {

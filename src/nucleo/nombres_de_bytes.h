@@ -15,6 +15,10 @@ void Recordar_bytes_de_ruta(const QString &ruta, const QByteArray &bytes);
 // component that is not UTF-8 is read as Windows-1252, and then remembered.
 QString Ruta_de_bytes(const QByteArray &bytes);
 QByteArray Bytes_de_ruta(const QString &ruta);
+// A path found under ruta (h) named from another start: cabeza, then what h
+// holds past ruta. Where h's bytes are not UTF-8 the result's are
+// remembered, cabeza's as bytes_de_cabeza gives them.
+QString Nombrar_bajo(const QString &cabeza, const QByteArray &bytes_de_cabeza, const QString &h, const QString &ruta);
 // A file named on the command line, made absolute. An argument that is not
 // UTF-8 (a name from a Windows archive) is found among argv's own bytes
 // (crudos) and opened through them.

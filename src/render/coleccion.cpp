@@ -64,20 +64,17 @@ Publicada Publicar_fuente(const QString &nombrada, const QString &ruta, int n)
     return p;
 }
 
-// A found skin's path relative to its source, remembered with its own bytes
-// where a name in it is not UTF-8: links and text then name it by them.
-void Recordar_relativa(const QString &relativa, const QString &h, const QString &ruta, const Publicada &p, int n)
+// A source's label as its own bytes (its last component, with "-n" as the
+// text has it): a found skin's path relative to its source is named by them.
+QByteArray Etiqueta_en_bytes(const QString &ruta, const Publicada &p, int n)
 {
-    const QByteArray de_h = Bytes_de_ruta(h);
-    if (de_h == h.toUtf8())
-        return;
-    QByteArray de_ruta = Bytes_de_ruta(QDir::cleanPath(ruta));
+    const QByteArray de_ruta = Bytes_de_ruta(QDir::cleanPath(ruta));
     QByteArray etiqueta = de_ruta.mid(de_ruta.lastIndexOf('/') + 1);
     if (n > 1) {
         const qsizetype punto = p.prefijo.isEmpty() ? etiqueta.lastIndexOf('.') : -1;
         etiqueta.insert(punto > 0 ? punto : etiqueta.size(), "-" + QByteArray::number(n));
     }
-    Recordar_bytes_de_ruta(relativa, h == ruta ? etiqueta : etiqueta + de_h.mid(Bytes_de_ruta(ruta).size()));
+    return etiqueta;
 }
 
 // The skins of every source, each with the source it was found under, and
@@ -98,11 +95,9 @@ int Buscar_todas(const Peticion &r, QVector<Hallada> &skins, Origenes_compartido
         ++leidas;
         const int n = ++etiquetas[Ultima_parte(ruta)];
         const Publicada p = Publicar_fuente(fuente, ruta, n);
-        for (const QString &h : std::as_const(halladas)) {
-            const QString relativa = h == ruta ? p.etiqueta : p.etiqueta + h.mid(ruta.size());
-            Recordar_relativa(relativa, h, ruta, p, n);
-            skins.append({h, p.fuente, relativa, p.raiz, p.prefijo});
-        }
+        const QByteArray etiqueta = Etiqueta_en_bytes(ruta, p, n);
+        for (const QString &h : std::as_const(halladas))
+            skins.append({h, p.fuente, Nombrar_bajo(p.etiqueta, etiqueta, h, ruta), p.raiz, p.prefijo});
     }
     return leidas;
 }

@@ -103,11 +103,7 @@ QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, boo
         legibles = legibles && entera;
         // Named as the user named the folder: its own text, then the rest.
         for (const QString &h : std::as_const(halladas)) {
-            const QString nombrada = skin + h.mid(ruta.size());
-            const QByteArray de_h = Bytes_de_ruta(h);
-            if (de_h != h.toUtf8())
-                Recordar_bytes_de_ruta(nombrada, Bytes_de_ruta(skin) + de_h.mid(Bytes_de_ruta(ruta).size()));
-            todas.append({nombrada, h});
+            todas.append({Nombrar_bajo(skin, Bytes_de_ruta(skin), h, ruta), h});
         }
     }
     return todas;
