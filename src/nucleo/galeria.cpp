@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSet>
-#include <QStringDecoder>
 #include <QScopeGuard>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -373,9 +372,7 @@ QString Ruta_de_antes(const Ficha &f)
 {
     if (f.publicada.size() >= f.relativa.size())
         return {};
-    const QString dentro = f.relativa.mid(f.publicada.size());
-    static thread_local QStringDecoder cp437("IBM437");
-    const QString antes = f.publicada + cp437.decode(dentro.toUtf8());
+    const QString antes = f.publicada + Desde_cp437(f.relativa.mid(f.publicada.size()).toUtf8());
     return antes == f.relativa ? QString() : antes;
 }
 

@@ -19,6 +19,12 @@ QString Desde_1252(QByteArrayView bytes)
 
 bool Es_utf8_valido(QByteArrayView bytes) { return bytes.isValidUtf8(); }
 
+QString Desde_cp437(QByteArrayView bytes)
+{
+    thread_local QStringDecoder cp437("IBM437", QStringDecoder::Flag::Stateless);
+    return cp437.decode(bytes);
+}
+
 Fichero_de_texto::Fichero_de_texto(QByteArrayView bytes) : datos_(Sin_bom(bytes)) {}
 
 const Fichero_de_texto &Fichero_de_texto::De_codificacion(bool utf8)

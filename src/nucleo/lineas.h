@@ -18,6 +18,8 @@ namespace zarvel {
 // a caller asks for a key's or a value's text.
 
 bool Es_utf8_valido(QByteArrayView bytes);
+// Bytes in the DOS code page, as zip names without a mark of UTF-8 are by the format.
+QString Desde_cp437(QByteArrayView bytes);
 
 // The text with every control character (C0 but tab, DEL, C1) written \xNN,
 // and the bidirectional controls (U+202A..U+202E, U+2066..U+2069) \u{XXXX}:

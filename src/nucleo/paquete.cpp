@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <QDir>
 #include <QImageReader>
-#include <QStringDecoder>
 #include <QStringTokenizer>
 #include <archive.h>
 #include <archive_entry.h>
@@ -178,10 +177,7 @@ struct Lector_de_archivo {
 
 QString Nombre_de_zip(QByteArrayView crudo)
 {
-    if (Es_utf8_valido(crudo))
-        return QString::fromUtf8(crudo);
-    static thread_local QStringDecoder cp437("IBM437");
-    return cp437.decode(crudo);
+    return Es_utf8_valido(crudo) ? QString::fromUtf8(crudo) : Desde_cp437(crudo);
 }
 
 namespace {
