@@ -72,6 +72,24 @@ correr --diff ej/full/full.skin ej/strip/strip.skin -o d.png --at "$A"; escrito 
 correr --gallery g1 --at "$A" ej mal paq; escrito g1
 correr --gallery g2 --sheets --link-base https://example.org/s --at "$A" ej; escrito g2
 correr --gallery g3 --baseline g1 ej paq; escrito g3
+# Failures of reading and writing, each with its status and its words.
+head -c 300 paq/varias.zip > paq/cortado.zip
+correr --check paq/cortado.zip
+correr paq/cortado.zip -o c.png
+correr paq/varias.zip -o c.png
+correr --layout paq/varias.zip/full/full.skin --at "$A"
+correr --layout ej/full
+correr --diff ej/full/full.skin no-existe.skin
+correr ej/full/full.skin -o no/hay/carpeta.png
+correr ej/full/full.skin -o ej
+correr ej/full/full.skin -o /dev/full
+correr --diff ej/full/full.skin ej/solid/solid.skin -o /dev/full
+correr --gallery mal/a/a.skin ej
+correr --gallery g5 --baseline no-existe ej
+correr --gallery g6 --baseline mal ej
+mkdir g7; exec 9> g7/.gallery.lock; flock 9
+correr --gallery g7 ej; escrito g7
+exec 9>&-
 # Usage errors, each its own message.
 correr
 correr --check
