@@ -98,8 +98,7 @@ struct Refresco {
 QStringList Bitmaps_de(const QString &ruta)
 {
     QStringList r;
-    QByteArray bytes;
-    Leer_fichero(ruta, bytes);
+    const QByteArray bytes = Leer_fichero(ruta).valor_o({});
     Leer_lineas(bytes, [&](const Campo &clave, const Campo &valor, int) {
         for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
             if (clave.es(QLatin1String(Nombre_clave_imagen(static_cast<Clave_imagen>(i)))))
@@ -490,8 +489,7 @@ const Revision &Revision_de_coleccion()
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
         }
-        QStringList halladas;
-        Buscar_skins(carpeta, halladas);
+        const QStringList halladas = Buscar_skins(carpeta).valor_o({});
         for (const QString &h : std::as_const(halladas))
             v.skins.append({h, QStringLiteral("revision"), QStringLiteral("revision") + h.mid(carpeta.size()),
                             carpeta, QStringLiteral("revision")});
@@ -764,8 +762,7 @@ void Registrar_todo()
         return raiz_arbol;
     }();
     Registrar_par("busqueda_vs_listado", 1.5, Cronometrado_proceso([] {
-                      QStringList skins;
-                      Buscar_skins(arbol, skins, nullptr, QThread::idealThreadCount());  // as a gallery searches
+                      const QStringList skins = Buscar_skins(arbol, QThread::idealThreadCount()).valor_o({});  // as a gallery searches
                       benchmark::DoNotOptimize(skins.size());
                   }),
                   Cronometrado_proceso([] {
@@ -790,19 +787,18 @@ void Registrar_todo()
     // in this process, on one thread, the baseline's gallery.json read in
     // the timed side as a run reads it.
     Registrar_par("galeria_linea_base_vs_galeria", 1.3, Cronometrado_proceso([] {
-                      Linea_base base;
-                      Leer_linea_base(Revision_de_coleccion().linea_base, base);
+                      Linea_base base = Leer_linea_base(Revision_de_coleccion().linea_base).valor_o({});
                       Ajustes_de_galeria a = Revision_de_coleccion().ajustes;
                       a.linea_base = &base;
                       Galeria_hecha hecha;
-                      Escribir_galeria(temporal->filePath(QStringLiteral("revision_con_base")),
-                                       Revision_de_coleccion().skins, a, 1, hecha);
+                      (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision_con_base")),
+                                             Revision_de_coleccion().skins, a, 1, hecha);
                       benchmark::DoNotOptimize(hecha.resumen.cambiadas);
                   }),
                   Cronometrado_proceso([] {
                       Galeria_hecha hecha;
-                      Escribir_galeria(temporal->filePath(QStringLiteral("revision_sin_base")),
-                                       Revision_de_coleccion().skins, Revision_de_coleccion().ajustes, 1, hecha);
+                      (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision_sin_base")),
+                                             Revision_de_coleccion().skins, Revision_de_coleccion().ajustes, 1, hecha);
                       benchmark::DoNotOptimize(hecha.resumen.skins);
                   }),
                   11, Arranque::proceso);
@@ -965,8 +961,7 @@ constexpr int GUARDADOS = 40;
 std::vector<double> Guardado_a_pixeles(Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
     const QString skin = Copia_de_full();
-    QByteArray original;
-    Leer_fichero(skin, original);
+    const QByteArray original = Leer_fichero(skin).valor_o({});
     Ventana_de_prueba ventana(skin);
     Form1 &f = *ventana.f;
     std::vector<double> ms;
@@ -989,8 +984,7 @@ std::vector<double> Guardado_a_pixeles(Modo_de_guardado modo = Modo_de_guardado:
 std::vector<double> Guardado_a_png(Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
     const QString skin = Copia_de_full();
-    QByteArray original;
-    Leer_fichero(skin, original);
+    const QByteArray original = Leer_fichero(skin).valor_o({});
     const QString png = temporal->filePath(QStringLiteral("vigilado.png"));
     QFile::remove(png);
     QProcess p;
@@ -1081,8 +1075,7 @@ std::pair<std::vector<double>, std::vector<double>> Rafagas_de_tar()
         f.open(QIODevice::WriteOnly);
         f.write(Bmp_de_color(QColor::fromHsv(i * 20, 100, 200)));
     }
-    QByteArray original;
-    Leer_fichero(skin, original);
+    const QByteArray original = Leer_fichero(skin).valor_o({});
     QStringList tars;
     for (int k = 0; k < 2; ++k) {
         Guardar_skin(skin, original, k + 1);

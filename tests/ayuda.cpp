@@ -100,7 +100,7 @@ void Llenar_hasta_el_final(const QString &punto)
     dd.waitForFinished();
 }
 
-Resultado Ejecutar(const QStringList &args)
+Ejecucion Ejecutar(const QStringList &args)
 {
     QProcess p;
     // A private runtime folder keeps Qt's start-up notices off stderr.
@@ -110,7 +110,7 @@ Resultado Ejecutar(const QStringList &args)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tiempo.path());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(ZARVEL_RENDER), args);
-    Resultado r;
+    Ejecucion r;
     if (!p.waitForFinished(60000))
         return r;
     r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;

@@ -21,11 +21,11 @@ int Herramienta(const QString &carpeta, const QString &programa, const QStringLi
 
 // zarvel-render run as a process: its exit code (-1 when it did not end in
 // a minute, -2 when it died) and what it wrote.
-struct Resultado {
+struct Ejecucion {
     int codigo = -1;
     QByteArray salida, errores;
 };
-Resultado Ejecutar(const QStringList &args);
+Ejecucion Ejecutar(const QStringList &args);
 // zarvel-render with arguments as raw bytes (QProcess can only pass UTF-8),
 // stdout to a file; the exit code and, when asked, the peak memory in KiB.
 int Ejecutar_crudo(const QList<QByteArray> &args, const QString &salida, long *pico_kib = nullptr,

@@ -98,9 +98,9 @@ private slots:
 
     void los_mismos_bytes_con_cualquier_j()
     {
-        const Resultado uno =
+        const Ejecucion uno =
             Ejecutar({"--gallery", dir.filePath("j1"), "-j", "1", "--sheets", "--at", a_las, coleccion});
-        const Resultado ocho =
+        const Ejecucion ocho =
             Ejecutar({"--gallery", dir.filePath("j8"), "-j", "8", "--sheets", "--at", a_las, coleccion});
         QCOMPARE(uno.codigo, 0);
         QCOMPARE(ocho.codigo, 0);
@@ -171,7 +171,7 @@ private slots:
         Skin_generada(d.filePath("src/bueno"), "bueno.skin", 1);
         Escribir(d.filePath("src/falta/falta.skin"), "LOGO=falta.bmp\r\n");
         Escribir(d.filePath("src/broken.skin"), QByteArray("PK\x03\x04garbage"));
-        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("src")});
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("src")});
         QCOMPARE(r.codigo, 0);
         const QByteArray dicho = "3 skins, 1 with errors, 0 with warnings, 1 not opened";
         QCOMPARE(r.errores, "zarvel-render: " + dicho + "\n");
@@ -229,7 +229,7 @@ private slots:
             a.replace("@C", coleccion);
         dicho.replace("@C", coleccion);
         const QString g = dir.filePath(QStringLiteral("codigo_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
-        const Resultado r = Ejecutar(QStringList{"--gallery", g, "--at", a_las} + args);
+        const Ejecucion r = Ejecutar(QStringList{"--gallery", g, "--at", a_las} + args);
         QCOMPARE(r.codigo, codigo);
         QVERIFY2(r.errores.contains(dicho.toUtf8()), r.errores.constData());
         if (codigo == 1)  // the other source is still rendered
@@ -259,7 +259,7 @@ private slots:
         QFETCH(QString, base);
         QFETCH(QString, enlace);
         const QString g = dir.filePath("enlaces");
-        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, "--link-base", base, coleccion + "/paquetes"});
+        const Ejecucion r = Ejecutar({"--gallery", g, "--at", a_las, "--link-base", base, coleccion + "/paquetes"});
         if (enlace.isEmpty()) {
             QCOMPARE(r.codigo, 2);
             QVERIFY2(r.errores.startsWith("zarvel-render: --link-base must be an http:, https: or relative URL, not \""),
@@ -282,7 +282,7 @@ private slots:
         const QString g = dir.filePath("mal_escrita");
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0"}).codigo, 0);
         const auto antes = Ficheros_de(g);
-        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0-typo", dir.filePath("no")});
+        const Ejecucion r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0-typo", dir.filePath("no")});
         QCOMPARE(r.codigo, 1);
         QCOMPARE(r.errores.count("cannot read '"), 2);
         QVERIFY2(!r.errores.contains(" skins, "), r.errores.constData());  // no summary of a run that made nothing
@@ -305,7 +305,7 @@ private slots:
         Skin_generada(d.filePath("s"), nombre, 3);
         Skin_generada(d.filePath("t"), "corta.skin", 4);
         const QString g = d.filePath("g");
-        const Resultado r = Ejecutar({"--gallery", g, "--sheets", "--at", a_las, d.path()});
+        const Ejecucion r = Ejecutar({"--gallery", g, "--sheets", "--at", a_las, d.path()});
         QVERIFY2(r.codigo == 0, r.errores.constData());
         const QStringList tarjetas = QDir(g + "/skins").entryList(QDir::Files);
         QCOMPARE(tarjetas.size(), 4);  // both screens, both sheets
@@ -334,7 +334,7 @@ private slots:
     void carpeta_que_no_se_escribe()
     {
         Escribir(dir.filePath("fichero"), "no es una carpeta");
-        const Resultado r = Ejecutar({"--gallery", dir.filePath("fichero"), "--at", a_las, coleccion + "/grupo0"});
+        const Ejecucion r = Ejecutar({"--gallery", dir.filePath("fichero"), "--at", a_las, coleccion + "/grupo0"});
         QCOMPARE(r.codigo, 4);
         QCOMPARE(r.errores, "zarvel-render: cannot make '" + dir.filePath("fichero").toUtf8() + "': Not a directory\n");
         QCOMPARE(Leer(dir.filePath("fichero")), "no es una carpeta");
@@ -377,7 +377,7 @@ private slots:
         const QString enlace = dir.filePath("otro_nombre.skin");
         QFile::link(coleccion + "/grupo0/s00/s0.skin", enlace);
         const QString g = dir.filePath("solapadas");
-        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion, coleccion + "/grupo0", enlace,
+        const Ejecucion r = Ejecutar({"--gallery", g, "--at", a_las, coleccion, coleccion + "/grupo0", enlace,
                                       coleccion + "/paquetes/dos_skins.zip/uno/uno.skin"});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(r.errores, "zarvel-render: 30 skins, 1 with errors, 2 with warnings, 1 not opened\n");
@@ -414,7 +414,7 @@ private slots:
         const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         QVERIFY(fd >= 0 && ::flock(fd, LOCK_EX) == 0);
         const auto antes = Ficheros_de(g);
-        const Resultado r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0"});
+        const Ejecucion r = Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo0"});
         QCOMPARE(r.codigo, 4);
         QCOMPARE(r.errores, "zarvel-render: cannot lock '" + ruta + "': another run is writing a gallery there\n");
         QCOMPARE(Ficheros_de(g), antes);
@@ -471,10 +471,10 @@ private slots:
         hecho = hecho && Herramienta(d.filePath("hacer"), "tar", {"czf", d.filePath("col/fuente-1.0.tar.gz"), "README"}) == 0;
         if (!hecho)
             QSKIP("zip or tar is not installed");
-        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--strict", "--at", a_las, d.filePath("col")});
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("g"), "--strict", "--at", a_las, d.filePath("col")});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(r.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 0 not opened\n");
-        const Resultado nombrado =
+        const Ejecucion nombrado =
             Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/informe.docx")});
         QCOMPARE(nombrado.codigo, 0);
         QCOMPARE(nombrado.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 1 not opened\n");
@@ -497,10 +497,10 @@ private slots:
         if (!hecho)
             QSKIP("zip or tar is not installed");
         QVERIFY(!Leer(d.filePath("col/viejo.tar")).contains("ustar"));
-        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(r.errores, "zarvel-render: 1 skins, 0 with errors, 0 with warnings, 0 not opened\n");
-        const Resultado nombrados = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/viejo.tar"),
+        const Ejecucion nombrados = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/viejo.tar"),
                                               d.filePath("col/instalar.exe")});
         QCOMPARE(nombrados.codigo, 0);
         QCOMPARE(nombrados.errores, "zarvel-render: 2 skins, 0 with errors, 0 with warnings, 0 not opened\n");
@@ -522,7 +522,7 @@ private slots:
         const QByteArray entero = Leer(d.filePath("entero.tar.gz"));
         Escribir(d.filePath("col/con_skin.tar.gz"), entero.left(entero.size() * 2 / 3));  // the skin comes first
         Escribir(d.filePath("col/sin_skin.tar.gz"), entero.left(40));  // not one header
-        const Resultado r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("g"), "--at", a_las, d.filePath("col")});
         QCOMPARE(r.codigo, 1);
         QVERIFY2(r.errores.startsWith("zarvel-render: cannot read '" + QFile::encodeName(d.filePath("col/sin_skin.tar.gz"))
                                       + "': broken archive: ")
@@ -534,7 +534,7 @@ private slots:
         QCOMPARE(fichas[0]["skin"].toString(), QStringLiteral("col/con_skin.tar.gz"));
         QVERIFY2(fichas[0]["reason"].toString().startsWith("broken archive: "), qPrintable(fichas[0]["reason"].toString()));
         QCOMPARE(fichas[1]["skin"].toString(), QStringLiteral("col/suelta/suelta.skin"));
-        const Resultado nombrado = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/sin_skin.tar.gz")});
+        const Ejecucion nombrado = Ejecutar({"--gallery", d.filePath("g2"), "--at", a_las, d.filePath("col/sin_skin.tar.gz")});
         QCOMPARE(nombrado.codigo, 0);
         QVERIFY(Leer(d.filePath("g2/index.html")).contains("cannot open: broken archive: "));
     }
@@ -646,7 +646,7 @@ private slots:
         QVERIFY(QDir::setCurrent(raiz + "/src"));
         const auto volver = qScopeGuard([] { QDir::setCurrent(QDir::rootPath()); });
         const QStringList fuentes{"temas", raiz + "/otro/temas"};
-        const Resultado r = Ejecutar(QStringList{"--gallery", g, "--at", a_las, "--link-base", "https://example.org/s"}
+        const Ejecucion r = Ejecutar(QStringList{"--gallery", g, "--at", a_las, "--link-base", "https://example.org/s"}
                                      + fuentes);
         QCOMPARE(r.codigo, 0);
         // Nothing in DIR names a SOURCE's absolute path, the current folder or home.
@@ -723,7 +723,7 @@ private slots:
         QVERIFY(QDir(src + "/s2").removeRecursively());
         Skin_generada(src + "/s9", "s9.skin", 9);
         // Drawn as the baseline was: its moment and its --hide, not given here.
-        const Resultado r = Ejecutar({"--gallery", g2, "--baseline", g1, src});
+        const Ejecucion r = Ejecutar({"--gallery", g2, "--baseline", g1, src});
         QCOMPARE(r.codigo, 0);
         QVERIFY2(r.errores.endsWith(", 1 changed, 1 new, 1 removed\n"), r.errores.constData());
         const QJsonObject j1 = QJsonDocument::fromJson(Leer(g1 + "/gallery.json")).object();
@@ -765,7 +765,7 @@ private slots:
         // --strict fails on an unreviewed change; a drawing option unlike the
         // baseline's is bad usage, named.
         QCOMPARE(Ejecutar({"--gallery", d.filePath("g3"), "--baseline", g1, "--strict", src}).codigo, 3);
-        const Resultado otra = Ejecutar({"--gallery", d.filePath("g4"), "--baseline", g1, "--hide", "menu", src});
+        const Ejecucion otra = Ejecutar({"--gallery", d.filePath("g4"), "--baseline", g1, "--hide", "menu", src});
         QCOMPARE(otra.codigo, 2);
         QVERIFY2(otra.errores.contains("--hide menu (the baseline's: clock)"), otra.errores.constData());
         QVERIFY(!QFile::exists(d.filePath("g4")));
@@ -830,7 +830,7 @@ private slots:
         QVERIFY(manifiesto.contains("\"skin\": \"src/p.zip/\xc3\xbc" "ber/blue.skin\""));
         Escribir(g1 + "/gallery.json", manifiesto.replace("\"skin\": \"src/p.zip/\xc3\xbc" "ber/",
                                                           "\"skin\": \"src/p.zip/\u251c\u255d" "ber/"));
-        const Resultado r = Ejecutar({"--gallery", d.filePath("g2"), "--baseline", g1, d.filePath("src")});
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("g2"), "--baseline", g1, d.filePath("src")});
         QVERIFY2(r.errores.endsWith(", 0 changed, 0 new, 0 removed\n"), r.errores.constData());
     }
 
@@ -923,12 +923,13 @@ private slots:
         const QStringList nombres = zarvel::Nombres_de_fichas(skins);
         const QString quitada = g + "/.gallery-new/skins/" + nombres[0] + ".png";
         zarvel::Galeria_hecha hecha;
-        QString motivo;
-        QVERIFY(!zarvel::Escribir_galeria(g, skins, a, 1, hecha, &motivo, [&](int hechos, int, const QString &) {
+        const zarvel::Hecho escrita = zarvel::Escribir_galeria(g, skins, a, 1, hecha, [&](int hechos, int, const QString &) {
             if (hechos == 2)
                 QFile::remove(quitada);
-        }));
-        QCOMPARE(motivo, "cannot write '" + quitada + "': it was removed while the run wrote the gallery");
+        });
+        QVERIFY(!escrita);
+        QCOMPARE(escrita.fallo().clase, zarvel::Clase_de_fallo::no_se_escribe);
+        QCOMPARE(escrita.texto(), "cannot write '" + quitada + "': it was removed while the run wrote the gallery");
         QVERIFY(!QFileInfo::exists(g));
     }
 

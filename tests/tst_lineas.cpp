@@ -1,9 +1,11 @@
-// Paths, the shared line reader and the settings file.
+// Paths, the shared line reader, the settings file, and how the file layer fails.
 #include "Trabajo_con_paths.h"
+#include "acceso.h"
 #include "ajustes.h"
 #include "ayuda.h"
 #include "carpetas.h"
 #include "lineas.h"
+#include "origen.h"
 #include "proceso.h"
 
 #include <QDir>
@@ -473,6 +475,64 @@ private slots:
         QProcess::execute("umount", {punto});
         QVERIFY(!guardado);
         QCOMPARE(despues, viejo);
+    }
+
+    // Each failure of the file layer says its kind, on the real resource
+    // that fails: what code acts on (the exit status, a bitmap's words).
+    void un_fallo_dice_su_clase_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("clase");
+        QTest::addColumn<QString>("texto");
+        const auto fila = [](const char *caso, Clase_de_fallo c, const QString &t) {
+            QTest::newRow(caso) << QString::fromLatin1(caso) << int(c) << t;
+        };
+        fila("leer lo que no existe", Clase_de_fallo::no_existe, QStringLiteral("No such file or directory"));
+        fila("leer una carpeta", Clase_de_fallo::es_carpeta, QStringLiteral("Is a directory"));
+        fila("leer una fifo", Clase_de_fallo::no_regular, QStringLiteral("Not a regular file"));
+        fila("abrir una skin que no existe", Clase_de_fallo::no_existe, QStringLiteral("No such file or directory"));
+        fila("listar lo que no existe", Clase_de_fallo::no_existe, QStringLiteral("No such file or directory"));
+        fila("escribir donde falta la carpeta", Clase_de_fallo::no_se_escribe,
+             QStringLiteral("No such file or directory"));
+        fila("escribir en un disco lleno", Clase_de_fallo::no_se_escribe, QStringLiteral("No space left on device"));
+        fila("crear carpeta sobre un fichero", Clase_de_fallo::no_se_escribe, QStringLiteral("Not a directory"));
+        fila("cerrojo ya tomado", Clase_de_fallo::ocupado, QStringLiteral("Resource temporarily unavailable"));
+    }
+    void un_fallo_dice_su_clase()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, clase);
+        QFETCH(QString, texto);
+        QTemporaryDir d;
+        const QString fifo = d.filePath("fifo"), fichero = d.filePath("f");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        Escribir(fichero, "x");
+        Fallo f;
+        if (caso == "leer lo que no existe")
+            f = Leer_fichero(d.filePath("no")).fallo();
+        else if (caso == "leer una carpeta")
+            f = Leer_fichero(d.path()).fallo();
+        else if (caso == "leer una fifo")
+            f = Leer_fichero(fifo).fallo();  // opened without blocking, then refused
+        else if (caso == "abrir una skin que no existe")
+            f = Abrir_skin(d.filePath("no/a.skin")).fallo();
+        else if (caso == "listar lo que no existe")
+            f = Listar_nombres(d.filePath("no")).fallo();
+        else if (caso == "escribir donde falta la carpeta")
+            f = Escribir_atomico(d.filePath("no/a.ini"), "x").fallo();
+        else if (caso == "escribir en un disco lleno")
+            f = Guardar_png(QImage(2, 2, QImage::Format_RGB32), QStringLiteral("/dev/full")).fallo();
+        else if (caso == "crear carpeta sobre un fichero")
+            f = Crear_carpetas(fichero).fallo();
+        else if (caso == "cerrojo ya tomado") {
+            const Resultado<int> primero = Tomar_cerrojo(fichero);
+            QVERIFY(primero);
+            f = Tomar_cerrojo(fichero).fallo();  // its own open: flock keeps it out as another process
+            Soltar_cerrojo(*primero);
+        }
+        QCOMPARE(int(f.clase), clase);
+        QCOMPARE(f.texto, texto);
+        QCOMPARE(f.al_leer(), clase < int(Clase_de_fallo::ocupado));
     }
 
     void ubicacion_del_ini()

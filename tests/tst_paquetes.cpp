@@ -139,8 +139,8 @@ private slots:
         const QString suelta = Ejemplos() + "/" + skin + "/" + skin + ".skin";
         // The suffix decides nothing: the archive is named .bin.
         const QString dentro = archivo + "/" + skin + "/" + skin + ".skin";
-        const Resultado a = Ejecutar({suelta, "-o", base + "/suelta.png", "--layout", "--at", a_las});
-        const Resultado b = Ejecutar({dentro, "-o", base + "/dentro.png", "--layout", "--at", a_las});
+        const Ejecucion a = Ejecutar({suelta, "-o", base + "/suelta.png", "--layout", "--at", a_las});
+        const Ejecucion b = Ejecutar({dentro, "-o", base + "/dentro.png", "--layout", "--at", a_las});
         QCOMPARE(a.codigo, 0);
         QCOMPARE(b.codigo, 0);
         QVERIFY(!Leer(base + "/suelta.png").isEmpty());
@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(Ejecutar({Ejemplos() + "/full/full.skin", "-o", dir.filePath("suelta.png"), "--at", a_las}).codigo, 0);
         QCOMPARE(Leer(dir.filePath("uno.png")), Leer(dir.filePath("suelta.png")));
         Zip_a_mano(dir.filePath("aviso.zip"), {{"s/a.skin", "LOGO=falta.bmp\r\n"}});
-        const Resultado r = Ejecutar({dir.filePath("aviso.zip"), "--check"});
+        const Ejecucion r = Ejecutar({dir.filePath("aviso.zip"), "--check"});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(r.salida,
                  QFile::encodeName(dir.filePath("aviso.zip")) + "/s/a.skin:1:6: error: image LOGO: "
@@ -226,7 +226,7 @@ private slots:
             {{"b/b.skin", "LOGO=l.bmp\r\n"}, {"b/l.bmp", logo}, {"a/A.SKIN", "LOGO=l.bmp\r\n"}, {"a/l.bmp", logo}});
         if (varias.isEmpty())
             QSKIP("python3 is not installed");
-        const Resultado r = Ejecutar({varias, "-o", dir.filePath("v.png")});
+        const Ejecucion r = Ejecutar({varias, "-o", dir.filePath("v.png")});
         QCOMPARE(r.codigo, 1);
         QCOMPARE(r.errores,
                  "zarvel-render: cannot open skin '" + varias.toUtf8() + "': it holds 2 skins; name one as "
@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(Ejecutar({varias + "/B/B.skin", "-o", dir.filePath("v.png")}).codigo, 0);
 
         Zip_a_mano(dir.filePath("ninguna.zip"), {{"leeme.txt", "hola"}});
-        const Resultado n = Ejecutar({dir.filePath("ninguna.zip"), "--check"});
+        const Ejecucion n = Ejecutar({dir.filePath("ninguna.zip"), "--check"});
         QCOMPARE(n.codigo, 1);
         QCOMPARE(n.errores,
                  "zarvel-render: cannot open skin '" + dir.filePath("ninguna.zip").toUtf8() + "': no skin inside\n");
@@ -248,15 +248,15 @@ private slots:
         const QString fuera =
             Zip_a_mano(dir.filePath("fuera.zip"),
                        {{"f.skin", "LOGO=interior.zip\r\n"}, {"interior.zip", Leer(dir.filePath("interior.zip"))}});
-        const Resultado c = Ejecutar({fuera, "--check"});
+        const Ejecucion c = Ejecutar({fuera, "--check"});
         QCOMPARE(c.codigo, 3);
         QVERIFY2(c.salida.startsWith(fuera.toUtf8() + "/f.skin:1:6: error: image LOGO: " + fuera.toUtf8() + "/interior.zip: "),
                  c.salida.constData());
-        const Resultado dos = Ejecutar({fuera + "/interior.zip/b/b.skin", "--check"});
+        const Ejecucion dos = Ejecutar({fuera + "/interior.zip/b/b.skin", "--check"});
         QCOMPARE(dos.codigo, 1);
         QVERIFY2(dos.errores.endsWith(": 'interior.zip/b/b.skin' is not in the package\n"), dos.errores.constData());
         // A path through a file that is no archive says what the disk says.
-        const Resultado texto = Ejecutar({Ejemplos() + "/full/full.skin/x.skin", "--check"});
+        const Ejecucion texto = Ejecutar({Ejemplos() + "/full/full.skin/x.skin", "--check"});
         QCOMPARE(texto.codigo, 1);
         QVERIFY2(texto.errores.endsWith(": Not a directory\n"), texto.errores.constData());
     }
@@ -274,7 +274,7 @@ private slots:
             QSKIP("python3 is not installed");
         Escribir(col + "/sub/c.skin", "BGMODE=SOLID\r\n");
         Escribir(col + "/sub/d.skin", "HOME=falta.bmp\r\n");
-        const Resultado p = Ejecutar({varias, "--check"});
+        const Ejecucion p = Ejecutar({varias, "--check"});
         QCOMPARE(p.codigo, 3);
         QCOMPARE(p.salida, varias.toUtf8() + "/a/a.skin:1:1: error: unknown key: LOGOO=x [unknown-key]\n"
                                + varias.toUtf8() + "/a/a.skin:1:1: note: did you mean 'LOGO'? [did-you-mean]\n"
@@ -282,7 +282,7 @@ private slots:
                                + "/b/b.skin:1:8: warning: BGMODE 'PLAID' is none of SOLID, GRADIENT, FILE: the taskbar "
                                  "is drawn white [bgmode-unknown]\n");
         QCOMPARE(p.errores, "zarvel-render: 3 problems (1 error, 1 warning, 1 note) in 2 of 2 skins\n");
-        const Resultado c = Ejecutar({col, "--check"});
+        const Ejecucion c = Ejecutar({col, "--check"});
         QCOMPARE(c.codigo, 3);
         QStringList skins;
         for (const QByteArray &l : c.salida.split('\n'))
@@ -293,7 +293,7 @@ private slots:
         QCOMPARE(c.errores, "zarvel-render: 4 problems (2 errors, 1 warning, 1 note) in 3 of 4 skins\n");
         // Relative as given, the names stay relative.
         QVERIFY(QDir::setCurrent(d.path()));
-        const Resultado relativa = Ejecutar({"col/sub", "--check"});
+        const Ejecucion relativa = Ejecutar({"col/sub", "--check"});
         QVERIFY(QDir::setCurrent(QDir::rootPath()));
         QVERIFY2(relativa.salida.startsWith("col/sub/d.skin:1:6: error: image HOME: "), relativa.salida.constData());
     }
@@ -319,7 +319,7 @@ private slots:
                                       {"/etc/fuera.bmp", bmp}});
         if (p.isEmpty())
             QSKIP("python3 is not installed");
-        const Resultado r = Ejecutar({p + "/skins/a/a.skin", "--check"});
+        const Ejecucion r = Ejecutar({p + "/skins/a/a.skin", "--check"});
         QCOMPARE(r.codigo, 3);
         const QString s = p + "/skins/a/a.skin";
         QCOMPARE(QString::fromUtf8(r.salida),
@@ -364,7 +364,7 @@ private slots:
             "            i = tarfile.TarInfo(n); i.size = len(b); t.addfile(i, io.BytesIO(b))\n";
         if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, rojo.toHex(), azul.toHex()}) != 0)
             QSKIP("python3 is not installed");
-        const Resultado r = Ejecutar({p, "--check"});
+        const Ejecucion r = Ejecutar({p, "--check"});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(r.salida, QFile::encodeName(p) + "/s/a.skin: warning: entry 's/a.bmp' is stored 2 times: the last copy "
                                                   "is used, as unpacking leaves it [entry-repeated]\n");
@@ -384,7 +384,7 @@ private slots:
                                          {{"s/a.skin", "LOGO=a.bmp\r\nLOGO=a.bmp\r\n"}, {"s/a.bmp", bmp}, {"s/viejo.bmp", bmp}});
         if (nota.isEmpty() || aviso.isEmpty())
             QSKIP("python3 is not installed");
-        const Resultado r = Ejecutar({nota, "--check", "--strict"});
+        const Ejecucion r = Ejecutar({nota, "--check", "--strict"});
         QVERIFY2(r.salida.contains(": note: unused: no key names the bitmap 's/viejo.bmp'"), r.salida.constData());
         QCOMPARE(r.codigo, 0);
         QCOMPARE(Ejecutar({aviso, "--check", "--strict"}).codigo, 3);
@@ -504,13 +504,13 @@ private slots:
         const QString archivo = d.filePath("cortado.bin");
         Escribir(archivo, bytes.left(bytes.size() / 2));
         for (const QString &skin : {archivo, archivo + "/full/full.skin"}) {
-            const Resultado r = Ejecutar({skin, "-o", d.filePath("p.png"), "--at", a_las});
+            const Ejecucion r = Ejecutar({skin, "-o", d.filePath("p.png"), "--at", a_las});
             QCOMPARE(r.codigo, 1);
             QVERIFY2(r.errores.startsWith("zarvel-render: cannot open skin '" + QFile::encodeName(skin)
                                           + "': broken archive: ")
                          && r.errores.count('\n') == 1,
                      r.errores.constData());
-            const Resultado j = Ejecutar({skin, "--check", "--json"});
+            const Ejecucion j = Ejecutar({skin, "--check", "--json"});
             QCOMPARE(j.codigo, 1);
             const QJsonObject o = QJsonDocument::fromJson(j.salida).object();
             QVERIFY2(o.value("reason").toString().startsWith("broken archive: "), j.salida.constData());
@@ -585,7 +585,7 @@ private slots:
             resto.replace("\x1b[K", "").replace('\r', "").replace('\n', "");
             return std::none_of(resto.begin(), resto.end(), [](char c) { return uchar(c) < 0x20 || uchar(c) == 0x7f; });
         };
-        const Resultado r = Ejecutar({p, "-o", d.filePath("x.png")});
+        const Ejecucion r = Ejecutar({p, "-o", d.filePath("x.png")});
         QCOMPARE(r.codigo, 1);
         QVERIFY2(limpio(r.errores), r.errores.toHex().constData());
         QCOMPARE(r.errores.count('\n'), 4);  // the reason, then one line a skin
@@ -618,12 +618,12 @@ private slots:
                                          "HOME=icons/home.bmp\r\n");
         if (Herramienta(d.path(), "tar", {"czf", d.filePath("p.tar.gz"), "s"}) != 0)
             QSKIP("tar is not installed");
-        const Resultado suelta = Ejecutar({d.filePath("s/s.skin"), "-o", d.filePath("suelta.png"), "--at", a_las});
-        const Resultado paquete = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "-o", d.filePath("paquete.png"), "--at", a_las});
+        const Ejecucion suelta = Ejecutar({d.filePath("s/s.skin"), "-o", d.filePath("suelta.png"), "--at", a_las});
+        const Ejecucion paquete = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "-o", d.filePath("paquete.png"), "--at", a_las});
         QCOMPARE(suelta.codigo, 0);
         QVERIFY2(paquete.codigo == 0, paquete.errores.constData());
         QCOMPARE(QImage(d.filePath("paquete.png")), QImage(d.filePath("suelta.png")));
-        const Resultado revision = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "--check"});
+        const Ejecucion revision = Ejecutar({d.filePath("p.tar.gz/s/s.skin"), "--check"});
         QVERIFY2(revision.codigo == 0 && !revision.salida.contains("refused"), revision.salida.constData());
     }
 
@@ -678,7 +678,7 @@ private slots:
         for (const char *locale : {"C.UTF-8", "C"}) {
             const QByteArray antes = qgetenv("LC_ALL");
             qputenv("LC_ALL", locale);
-            const Resultado r = Ejecutar({p, "--check"});
+            const Ejecucion r = Ejecutar({p, "--check"});
             qputenv("LC_ALL", antes);
             QCOMPARE(r.codigo, 3);
             QCOMPARE(QString::fromUtf8(r.salida),
@@ -699,7 +699,7 @@ private slots:
         QCOMPARE(z.count("naXve.bmp"), 2);
         z.replace("naXve.bmp", "na\x8bve.bmp");
         Escribir(p, z);
-        const Resultado r = Ejecutar({p, "--check"});
+        const Ejecucion r = Ejecutar({p, "--check"});
         QVERIFY2(r.codigo == 0 && r.salida.isEmpty(), (r.salida + r.errores).constData());
     }
 
@@ -745,7 +745,7 @@ private slots:
             "    i = tarfile.TarInfo('s/README'); i.size = n; t.addfile(i, io.BufferedReader(Ceros(n)))\n";
         if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, QString::number(mib)}) != 0)
             QSKIP("python3 or 7z is not installed");
-        const Resultado r = Ejecutar({p, "--check"});
+        const Ejecucion r = Ejecutar({p, "--check"});
         if (abre) {
             QVERIFY2(r.codigo == 0, r.errores.constData());
             return;

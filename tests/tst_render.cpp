@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, skin);
         QFETCH(QStringList, args);
         const QString png = dir.filePath(skin + QString::number(QTest::currentDataTag()[0]) + ".png");
-        const Resultado r = Ejecutar(QStringList{Ejemplo(skin.toLatin1()), "-o", png, "--at", a_las} + args);
+        const Ejecucion r = Ejecutar(QStringList{Ejemplo(skin.toLatin1()), "-o", png, "--at", a_las} + args);
         QCOMPARE(r.codigo, 0);
         const QImage img = QImage(png).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(img.size(), QSize(240, 320));
@@ -159,7 +159,7 @@ private slots:
 
     void disposicion()
     {
-        const Resultado r = Ejecutar({Ejemplo("full"), "--at", a_las});
+        const Ejecucion r = Ejecutar({Ejemplo("full"), "--at", a_las});
         QCOMPARE(r.codigo, 0);
         QJsonParseError err;
         const QJsonObject j = QJsonDocument::fromJson(r.salida, &err).object();
@@ -201,7 +201,7 @@ private slots:
         // message [code], SKIN as given.
         const QString s = dir.filePath("r.skin");
         Escribir(s, "# ok\r\nSHADOWS=YES\r\nLOGO=missing.bmp\r\nBGMODE=SOLID\r\nCLOSE=gone.bmp\r\nLOGO=x\r\n");
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).trimmed().split(QLatin1Char('\n'));
         QCOMPARE(lineas,
@@ -330,7 +330,7 @@ private slots:
         for (int i = 0; i < 1500; ++i)
             muchas += "FOO" + QByteArray::number(i) + "=1\n";
         Escribir(d.filePath("m.skin"), muchas);
-        const Resultado r = Ejecutar({"--check", "--format", formato, d.filePath("m.skin")});
+        const Ejecucion r = Ejecutar({"--check", "--format", formato, d.filePath("m.skin")});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(r.errores, "zarvel-render: 1500 problems (1500 errors, 0 warnings, 0 notes) in 1 of 1 skin\n");
         if (formato == "text") {
@@ -355,7 +355,7 @@ private slots:
             calladas += "# zarvel-check: disable=unknown-key\nFOO" + QByteArray::number(i) + "=1\n";
         Escribir(d.filePath("c.skin"), calladas + "BGMODE=PLAID\n");
         QCOMPARE(Ejecutar({"--check", "--format", formato, d.filePath("c.skin")}).codigo, 0);
-        const Resultado estricta = Ejecutar({"--check", "--strict", "--format", formato, d.filePath("c.skin")});
+        const Ejecucion estricta = Ejecutar({"--check", "--strict", "--format", formato, d.filePath("c.skin")});
         QCOMPARE(estricta.codigo, 3);
         QCOMPARE(estricta.errores, "zarvel-render: 1 problem (0 errors, 1 warning, 0 notes) in 1 of 1 skin\n");
         if (formato != "text")
@@ -445,7 +445,7 @@ private slots:
         QTemporaryDir d;
         const QString s = d.filePath("s.skin");
         Escribir(s, lineas);
-        const Resultado r = Ejecutar(QStringList{s, "--check"} + opciones);
+        const Ejecucion r = Ejecutar(QStringList{s, "--check"} + opciones);
         QCOMPARE(r.codigo, salida);
         QStringList vistos;
         static const QRegularExpression forma(QStringLiteral("^.+:([0-9]+:[0-9]+): [a-z]+: .* \\[([a-z0-9-]+)\\]$"));
@@ -458,7 +458,7 @@ private slots:
         // Nothing left to say: no summary either.
         QCOMPARE(r.errores.isEmpty(), impresos.isEmpty());
         // --json keeps every problem, the silenced ones marked.
-        const Resultado j = Ejecutar(QStringList{s, "--check", "--json"} + opciones);
+        const Ejecucion j = Ejecutar(QStringList{s, "--check", "--json"} + opciones);
         QCOMPARE(j.codigo, salida);
         const QJsonArray todos = QJsonDocument::fromJson(j.salida).object()["problems"].toArray();
         int marcados = 0;
@@ -561,8 +561,8 @@ private slots:
         const QStringList skins{"con espacio.skin", d.filePath("u.skin"), "p.zip", "falta.skin"};
         QVERIFY(QDir::setCurrent(d.path()));
         const auto volver = qScopeGuard([] { QDir::setCurrent(QDir::rootPath()); });
-        const Resultado texto = Ejecutar(QStringList{"--check", "--disable", "font-size-not-number"} + skins);
-        const Resultado r = Ejecutar(QStringList{"--check", "--format", "sarif", "--disable", "font-size-not-number"} + skins);
+        const Ejecucion texto = Ejecutar(QStringList{"--check", "--disable", "font-size-not-number"} + skins);
+        const Ejecucion r = Ejecutar(QStringList{"--check", "--format", "sarif", "--disable", "font-size-not-number"} + skins);
         QCOMPARE(r.codigo, texto.codigo);
         QCOMPARE(r.errores, texto.errores);  // the same summary
         Escribir(d.filePath("check.sarif"), r.salida);
@@ -775,7 +775,7 @@ private slots:
         }
         const QStringList opciones{"--at", "2004-03-07T09:05", "--show",
                                    "notifications,connection,custom1,custom2,battery,volume,menu,home,clock"};
-        const Resultado r = Ejecutar(QStringList{"--diff", d.filePath("a/full.skin"), b, "-o", d.filePath("d.png")} + opciones);
+        const Ejecucion r = Ejecutar(QStringList{"--diff", d.filePath("a/full.skin"), b, "-o", d.filePath("d.png")} + opciones);
         QCOMPARE(r.codigo, salida);
         // Each line after "B", the pixel line as "pixels".
         QStringList vistas;
@@ -960,7 +960,7 @@ private slots:
         QFETCH(QStringList, avisos);
         QTemporaryDir d;
         const QString s = Skin_entre_bitmaps_de_prueba(d, lineas);
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QStringList vistos;
         for (const QString &l : QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m =
@@ -980,7 +980,7 @@ private slots:
         Crear_bmp(d.filePath("logo.bmp"), 20, 20, Qt::red);
         const QString s = d.filePath("a.skin");
         Escribir(s, "BGMODE=SOLID\nLOGO=logo.bmp\nLOGO=falta.bmp\n");
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(QString::fromUtf8(r.salida),
                  s + ":3:6: error: image LOGO: " + d.filePath("falta.bmp") + ": file not found [bitmap-not-found]\n"
@@ -1000,7 +1000,7 @@ private slots:
                  "BGMODE=SOLID\r\nSOLIDCOLOR=#FF8000\r\nBGMODE=GRADIENT\r\nLEFTGRAD=red\r\nRIGHTGRAD=12345\r\n"
                  "TITLEFONT=Comic Neue Bold,eight,FFFFFF,T,F,YES\r\nCUSTOMBATTERYCOLOR=true\r\n"
                  "HOME=C:\\skins\\home.bmp\r\nLOGO2=\r\n");
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList esperadas{
@@ -1054,7 +1054,7 @@ private slots:
                       falta = d.filePath("falta.skin");
         Escribir(mala, "SHADOWS=YES\r\n");
         Escribir(aviso, "BGMODE=PLAID\r\n");
-        const Resultado tres = Ejecutar({"--check", aviso, mala, Ejemplo("full")});
+        const Ejecucion tres = Ejecutar({"--check", aviso, mala, Ejemplo("full")});
         QCOMPARE(tres.codigo, 3);
         QCOMPARE(QString::fromUtf8(tres.salida),
                  aviso
@@ -1063,14 +1063,14 @@ private slots:
                      + mala + ":1:1: error: unknown key: SHADOWS=YES [unknown-key]\n");
         // A summary on stderr, as linters end: what was found, in how many skins.
         QCOMPARE(tres.errores, "zarvel-render: 2 problems (1 error, 1 warning, 0 notes) in 2 of 3 skins\n");
-        const Resultado uno = Ejecutar({"--check", falta, mala});
+        const Ejecucion uno = Ejecutar({"--check", falta, mala});
         QCOMPARE(uno.codigo, 1);
         QVERIFY(uno.salida.startsWith((mala + ":1:1: error: unknown key").toUtf8()));
         QCOMPARE(QString::fromUtf8(uno.errores),
                  "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n"
                  "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 2 skins\n");
         // Nothing found: silence, on stderr too.
-        const Resultado limpia = Ejecutar({"--check", Ejemplo("full"), Ejemplo("solid")});
+        const Ejecucion limpia = Ejecutar({"--check", Ejemplo("full"), Ejemplo("solid")});
         QCOMPARE(limpia.codigo, 0);
         QCOMPARE(limpia.errores, QByteArray());
         QCOMPARE(Ejecutar({"--check", aviso, Ejemplo("full")}).codigo, 0);
@@ -1086,7 +1086,7 @@ private slots:
             Escribir(d.filePath(QStringLiteral("c/s%1.skin").arg(i, 2, 10, QLatin1Char('0'))),
                      i == 3 ? "FOO=1\r\n" : "BGMODE=SOLID\r\n");
         const QString linea = d.filePath("c/s03.skin") + ":1:1: error: unknown key: FOO=1 [unknown-key]";
-        const Resultado tubo = Ejecutar({"--check", d.filePath("c")});
+        const Ejecucion tubo = Ejecutar({"--check", d.filePath("c")});
         QCOMPARE(tubo.codigo, 3);
         QCOMPARE(QString::fromUtf8(tubo.salida), linea + "\n");
         QCOMPARE(tubo.errores, "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 21 skins\n");
@@ -1112,7 +1112,7 @@ private slots:
         QTemporaryDir d;
         const QString s = d.filePath("j.skin"), falta = d.filePath("falta.skin");
         Escribir(s, "LOGOO=x\r\nBGMODE=SOLID\r\nSOLIDCOLOR=#FF8000\r\nHOME=gone.bmp\r\n");
-        const Resultado r = Ejecutar({"--check", "--json", s, falta});
+        const Ejecucion r = Ejecutar({"--check", "--json", s, falta});
         QCOMPARE(r.codigo, 1);
         const QList<QByteArray> lineas = r.salida.split('\n');
         QCOMPARE(lineas.size(), 3);  // two objects and the last line end
@@ -1150,7 +1150,7 @@ private slots:
         QCOMPARE(sin_abrir["reason"].toString(), QStringLiteral("No such file or directory"));
         QCOMPARE(sin_abrir["problems"].toArray().size(), 0);
         // A clean skin: one object with no problems, exit 0.
-        const Resultado limpia = Ejecutar({"--check", "--json", Ejemplo("full")});
+        const Ejecucion limpia = Ejecutar({"--check", "--json", Ejemplo("full")});
         QCOMPARE(limpia.codigo, 0);
         QCOMPARE(QJsonDocument::fromJson(limpia.salida).object()["problems"].toArray().size(), 0);
     }
@@ -1185,7 +1185,7 @@ private slots:
         QFETCH(QString, nota);
         const QString s = dir.filePath("nota.skin");
         Escribir(s, "# first\r\n" + linea + "\r\n");
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lineas.value(0).startsWith(s + ":2:"), qPrintable(lineas.value(0)));
@@ -1229,7 +1229,7 @@ private slots:
         QFETCH(QString, esperado);
         const QString s = dir.filePath("raro.skin");
         Escribir(s, contenido);
-        const Resultado r = Ejecutar({s, "--check"});
+        const Ejecucion r = Ejecutar({s, "--check"});
         QCOMPARE(r.codigo, 3);
         QCOMPARE(QString::fromUtf8(r.salida), s + ":" + esperado + "\n");
         QCOMPARE(Ejecutar({s, "-o", dir.filePath("raro.png")}).codigo, 0);
@@ -1237,13 +1237,13 @@ private slots:
 
     void version_y_ayuda()
     {
-        const Resultado v = Ejecutar({"--version"});
+        const Ejecucion v = Ejecutar({"--version"});
         QCOMPARE(v.codigo, 0);
         QVERIFY2(v.salida.startsWith("zarvel-render " ZARVEL_VERSION "\nCopyright (C) 2026 The Zarvel Preview authors\n"
                                      "License MIT: <https://opensource.org/licenses/MIT>.\n"),
                  v.salida.constData());
         QVERIFY(v.salida.endsWith("There is NO WARRANTY, to the extent permitted by law.\n"));
-        const Resultado a = Ejecutar({"--help"});
+        const Ejecucion a = Ejecutar({"--help"});
         QCOMPARE(a.codigo, 0);
         // The program's name, not the path it was started by.
         // Every form of the command, and what each exit status means for --diff too.
@@ -1362,7 +1362,7 @@ private slots:
         QVERIFY(render.waitForFinished(60000));
         QVERIFY(cabeza.waitForFinished(60000));
         QCOMPARE(cabeza.readAllStandardOutput(), QByteArray("\x89PNG\r\n\x1a\n"));
-        const Resultado r = Ejecutar({Ejemplo("full"), "-o", "/dev/stdout", "--at", a_las});
+        const Ejecucion r = Ejecutar({Ejemplo("full"), "-o", "/dev/stdout", "--at", a_las});
         QCOMPARE(r.codigo, 0);
         QCOMPARE(QImage::fromData(r.salida, "PNG").size(), QSize(240, 320));
     }
@@ -1496,7 +1496,7 @@ private slots:
     {
         QFETCH(QStringList, args);
         QFETCH(int, codigo);
-        const Resultado r = Ejecutar(args);
+        const Ejecucion r = Ejecutar(args);
         QCOMPARE(r.codigo, codigo);
         if (codigo == 2) {
             QCOMPARE(r.errores.count('\n'), 2);
@@ -1768,7 +1768,7 @@ private slots:
                      "BGMODE=GRADIENT\r\nLEFTGRAD=FFFFFFFFFFFFFFFF\r\nRIGHTGRAD=\t\n\r\nLOGO=\\\\..\\..\\\r\n");
         b += QByteArray("CLOSE=", 6) + QByteArray(3000, '/') + "\r\n" + QByteArray(200, '\0') + "\r\n";
         Escribir(s, b);
-        const Resultado r = Ejecutar({s, "-o", dir.filePath("h.png"), "--check"});
+        const Ejecucion r = Ejecutar({s, "-o", dir.filePath("h.png"), "--check"});
         QVERIFY(r.codigo == 0 || r.codigo == 3);
         QVERIFY(QFileInfo::exists(dir.filePath("h.png")));
     }

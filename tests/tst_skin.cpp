@@ -34,6 +34,17 @@ Carga Cargar(const QString &ruta)
 }
 
 QString Nombre(const QString &ruta) { return QFileInfo(ruta).fileName(); }
+
+// A bitmap's load as the checks below read it: whether it loaded, the
+// picture when it did, the words when it did not.
+bool Cargada(const Resultado<QImage> &r, QImage &imagen, QString *motivo = nullptr)
+{
+    if (r)
+        imagen = *r;
+    else if (motivo)
+        *motivo = r.texto();
+    return static_cast<bool>(r);
+}
 }  // namespace
 
 class Tst_skin : public QObject {
@@ -612,7 +623,7 @@ private slots:
         Escribir(d.filePath(nombre), b.data());
         QImage leida;
         QString motivo;
-        QVERIFY2(Cargar_bitmap(d.filePath(nombre), leida, &motivo), qPrintable(motivo));
+        QVERIFY2(Cargada(Cargar_bitmap(d.filePath(nombre)), leida, &motivo), qPrintable(motivo));
         QCOMPARE(leida.format(), QImage::Format_RGB32);
         QCOMPARE(leida, img);
     }
@@ -642,7 +653,7 @@ private slots:
         QVERIFY(img.save(d.filePath("a.png"), "PNG"));
         QImage leida;
         QString motivo;
-        QVERIFY2(Cargar_bitmap(d.filePath("a.png"), leida, &motivo), qPrintable(motivo));
+        QVERIFY2(Cargada(Cargar_bitmap(d.filePath("a.png")), leida, &motivo), qPrintable(motivo));
         QCOMPARE(leida.format(), QImage::Format_RGB32);
         QCOMPARE(leida.pixel(2, 1), qRgb(200, 100, 50));
         QCOMPARE(leida.pixel(0, 0), qRgb(40, 50, 60));
@@ -698,7 +709,7 @@ private slots:
         Escribir(d.filePath("p.bmp"), bmp);
         QImage img;
         QString dicho;
-        const bool cargado = Cargar_bitmap(d.filePath("p.bmp"), img, &dicho);
+        const bool cargado = Cargada(Cargar_bitmap(d.filePath("p.bmp")), img, &dicho);
         QCOMPARE(dicho, motivo);
         QCOMPARE(cargado, motivo.isEmpty());
         if (cargado) {
@@ -742,7 +753,7 @@ private slots:
         Escribir(d.filePath("a.jpg"), bytes);
         QImage leida;
         QString motivo;
-        QCOMPARE(Cargar_bitmap(d.filePath("a.jpg"), leida, &motivo), carga);
+        QCOMPARE(Cargada(Cargar_bitmap(d.filePath("a.jpg")), leida, &motivo), carga);
         if (!carga)
             QCOMPARE(motivo, QStringLiteral("truncated"));
     }
@@ -760,7 +771,7 @@ private slots:
         Escribir(d.filePath("enorme.bmp"), bmp);
         QImage img;
         QString motivo;
-        QVERIFY(!Cargar_bitmap(d.filePath("enorme.bmp"), img, &motivo));
+        QVERIFY(!Cargada(Cargar_bitmap(d.filePath("enorme.bmp")), img, &motivo));
         // The size is told first: it is what the header claims.
         QCOMPARE(motivo, QStringLiteral("2147483647 \u00d7 2147483647 is larger than the 16777216 pixels a bitmap may "
                                         "have"));
@@ -789,7 +800,7 @@ private slots:
         }
         QImage leida;
         QString motivo;
-        QVERIFY2(Cargar_bitmap(ruta, leida, &motivo), qPrintable(motivo));
+        QVERIFY2(Cargada(Cargar_bitmap(ruta), leida, &motivo), qPrintable(motivo));
         QCOMPARE(leida, img);
     }
 
@@ -839,13 +850,13 @@ private slots:
             }
         QImage img;
         QString motivo;
-        QVERIFY2(Decodificar_bitmap(b, img, &motivo), qPrintable(motivo));
+        QVERIFY2(Cargada(Decodificar_bitmap(b), img, &motivo), qPrintable(motivo));
         QCOMPARE(img.size(), QSize(w, h));
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 QCOMPARE(img.pixel(x, y), paleta[valor(x, y)] | 0xFF000000);
         // Cut short, it fails as any other bitmap does.
-        QVERIFY(!Decodificar_bitmap(b.chopped(fila + 1), img, &motivo));
+        QVERIFY(!Cargada(Decodificar_bitmap(b.chopped(fila + 1)), img, &motivo));
         QCOMPARE(motivo, "truncated");
     }
 
@@ -857,7 +868,7 @@ private slots:
         for (const char *nombre : {"pal2", "pal2color"}) {
             QImage img;
             QString motivo;
-            QVERIFY2(Cargar_bitmap(raiz + "/q/" + nombre + ".bmp", img, &motivo), qPrintable(nombre + (": " + motivo)));
+            QVERIFY2(Cargada(Cargar_bitmap(raiz + "/q/" + nombre + ".bmp"), img, &motivo), qPrintable(nombre + (": " + motivo)));
             const QImage ref(raiz + "/reference/" + nombre + ".png");
             QCOMPARE(img.size(), ref.size());
             for (int y = 0; y < ref.height(); ++y)
@@ -887,14 +898,14 @@ private slots:
         }
         QImage img;
         QString motivo;
-        QVERIFY(!Cargar_bitmap(d.filePath("a/logo.bmp"), img, &motivo));
+        QVERIFY(!Cargada(Cargar_bitmap(d.filePath("a/logo.bmp")), img, &motivo));
         QCOMPARE(motivo, QStringLiteral("10000 \u00d7 10000 is larger than the 16777216 pixels a bitmap may have"));
-        const Resultado r = Ejecutar({d.filePath("a/a.skin"), "--check"});
+        const Ejecucion r = Ejecutar({d.filePath("a/a.skin"), "--check"});
         QCOMPARE(r.codigo, 3);
         QVERIFY2(r.salida.contains("10000 \xc3\x97 10000 is larger than the 16777216 pixels a bitmap may have"),
                  r.salida.constData());
         QVERIFY2(!r.errores.contains("QImage"), r.errores.constData());
-        const Resultado diff = Ejecutar({"--diff", d.filePath("a/a.skin"), d.filePath("b/b.skin")});
+        const Ejecucion diff = Ejecutar({"--diff", d.filePath("a/a.skin"), d.filePath("b/b.skin")});
         QCOMPARE(diff.codigo, 3);
         QCOMPARE(diff.salida, QFile::encodeName(d.filePath("b/b.skin"))
                                   + ":1: change: LOGO: neither bitmap could be read: they could not be compared\n");
@@ -910,7 +921,7 @@ private slots:
         for (const QFileInfo &f : QDir(raiz + QStringLiteral("/g")).entryInfoList({QStringLiteral("*.bmp")})) {
             QImage img;
             QString motivo;
-            QVERIFY2(Cargar_bitmap(f.filePath(), img, &motivo),
+            QVERIFY2(Cargada(Cargar_bitmap(f.filePath()), img, &motivo),
                      qPrintable(f.fileName() + QStringLiteral(": ") + motivo));
             QCOMPARE(img.format(), QImage::Format_RGB32);
             const QString png = raiz + QStringLiteral("/reference/") + f.completeBaseName() + QStringLiteral(".png");
@@ -935,7 +946,7 @@ private slots:
         for (const char *sub : {"/q", "/b"})
             for (const QFileInfo &f : QDir(raiz + QLatin1String(sub)).entryInfoList(QDir::Files)) {
                 QImage img;
-                if (Cargar_bitmap(f.filePath(), img))
+                if (Cargada(Cargar_bitmap(f.filePath()), img))
                     QVERIFY(!img.isNull());
             }
     }

@@ -118,7 +118,8 @@ void Explorador::Mostrar(const QString &carpeta, bool buscar)
         // Each package under the folder is read once for all its thumbnails,
         // and held while the folder is shown.
         h.compartidos = Origenes_de_coleccion();
-        Buscar_skins(carpeta, h.skins, nullptr, 1, h.compartidos.get(), nullptr, Limite_de_busqueda::un_sistema);
+        // A folder that cannot be read shows no skin.
+        h.skins = Buscar_skins(carpeta, 1, h.compartidos.get(), nullptr, Limite_de_busqueda::un_sistema).valor_o({});
         return h;
     }));
 }

@@ -28,7 +28,7 @@ void Form1::Anotar_problemas(const Carga &c)
     // A package named alone is named as the skin found in it, as --check does.
     const QString skin = txt_ficheroskin->text() + (c.abierto ? c.anadido : QString());
     skin_de_problemas_ = skin;
-    motivo_problemas_ = c.abierto || skin.isEmpty() ? QString() : c.diagnostico.motivo_apertura;
+    motivo_problemas_ = c.abierto || skin.isEmpty() ? QString() : c.diagnostico.apertura.texto;
     // What the list shows, as --check prints it: the silenced left out, a
     // skin that did not open one entry.
     revision_ = c.abierto ? Revisar_skin(c.diagnostico) : Revision_de_skin();
@@ -165,11 +165,10 @@ void Form1::Guardar_imagen(const QImage &imagen, const char *titulo, const QStri
     }
     if (!destino)
         return;
-    QString motivo;
-    if (!Guardar_png(imagen, *destino, &motivo)) {
+    if (const Hecho guardado = Guardar_png(imagen, *destino); !guardado) {
         Modal abierto(*this);
-        dialogos_->mostrar_error(this,
-                                 Texto("SAVEERROR") + QLatin1Char('\n') + *destino + QStringLiteral(": ") + motivo);
+        dialogos_->mostrar_error(
+            this, Texto("SAVEERROR") + QLatin1Char('\n') + *destino + QStringLiteral(": ") + guardado.texto());
     }
 }
 
@@ -303,7 +302,7 @@ void Form1::Actualizar_comparacion()
         cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
         if (!cargas[i].abierto) {
             comparacion_->Mostrar_motivo(
-                QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.motivo_apertura));
+                QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.apertura.texto));
             return;
         }
     }

@@ -31,63 +31,49 @@ QString Motivo_del_sistema(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// The same reason as the problems list words a bitmap's: "permission denied".
-QString Motivo_de_bitmap(int error)
+Fallo Fallo_al_leer(int error)
 {
-    switch (error) {
-    case ENOENT: return QStringLiteral("file not found");
-    case EISDIR: return QStringLiteral("is a folder");
-    case NO_REGULAR: return QStringLiteral("not a regular file");
+    const Clase_de_fallo clase = error == ENOENT ? Clase_de_fallo::no_existe
+        : error == EISDIR                        ? Clase_de_fallo::es_carpeta
+        : error == NO_REGULAR                    ? Clase_de_fallo::no_regular
+                                                 : Clase_de_fallo::no_se_lee;
+    return {clase, Motivo_del_sistema(error), {}};
+}
+
+Fallo Fallo_al_escribir(int error) { return {Clase_de_fallo::no_se_escribe, Motivo_del_sistema(error), {}}; }
+
+// The same reason as the problems list words a bitmap's: "permission denied".
+QString Motivo_de_bitmap(const Fallo &fallo)
+{
+    switch (fallo.clase) {
+    case Clase_de_fallo::no_existe: return QStringLiteral("file not found");
+    case Clase_de_fallo::es_carpeta: return QStringLiteral("is a folder");
+    case Clase_de_fallo::no_regular: return QStringLiteral("not a regular file");
     default: break;
     }
-    QString m = Motivo_del_sistema(error);
+    QString m = fallo.texto;
     if (!m.isEmpty())
         m[0] = m[0].toLower();
     return m;
 }
 
-// Opens a regular file for reading; -1 and the reason (an errno or
-// NO_REGULAR) otherwise. A pipe would block a read for ever and a device such
-// as /dev/zero never ends, so only regular files are taken; the test is made
-// on the open descriptor, so the file cannot change in between.
-int Abrir_regular(const QString &ruta, int &error, qint64 *tamano)
+// Opens a regular file for reading. A pipe would block a read for ever and a
+// device such as /dev/zero never ends, so only regular files are taken; the
+// test is made on the open descriptor, so the file cannot change in between.
+Resultado<Fichero_abierto> Abrir_regular(const QString &ruta)
 {
-    error = ENOENT;
     if (ruta.isEmpty())
-        return -1;
+        return Fallo_al_leer(ENOENT);
     const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
+    if (fd < 0)
+        return Fallo_al_leer(errno);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR;
         ::close(fd);
-        return -1;
+        return Fallo_al_leer(S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR);
     }
-    if (tamano)
-        *tamano = static_cast<qint64>(st.st_size);
-    return fd;
+    return Fichero_abierto{fd, static_cast<qint64>(st.st_size)};
 }
-
-namespace {
-// Opens a regular file for reading into f: 0, or why not (an errno, or -1
-// for something that is neither a regular file nor a folder: a pipe would
-// block a read for ever and /dev/zero never ends).
-int Abrir_para_leer(const QString &ruta, QFile &f)
-{
-    int error = 0;
-    const int fd = Abrir_regular(ruta, error);
-    if (fd < 0)
-        return error;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return EIO;
-    }
-    return 0;
-}
-}  // namespace
 
 Estado_de_ruta Estado_de(const QString &ruta)
 {
@@ -106,22 +92,22 @@ Estado_de_ruta Estado_de(const QString &ruta)
             static_cast<qint64>(st.st_nlink)};
 }
 
-bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres)
+Resultado<QList<QByteArray>> Listar_nombres(const QString &carpeta)
 {
-    nombres.clear();
+    QList<QByteArray> nombres;
     DIR *d = opendir(Bytes_de_ruta(carpeta).constData());
     if (!d)
-        return false;
+        return Fallo_al_leer(errno);
     while (const dirent *e = readdir(d)) {
         const QByteArrayView crudo(e->d_name);
         if (crudo != ".." && crudo != ".")
             nombres << crudo.toByteArray();
     }
     closedir(d);
-    return true;
+    return nombres;
 }
 
-bool Crear_carpetas(const QString &carpeta)
+Hecho Crear_carpetas(const QString &carpeta)
 {
     // Each missing folder from the top, through the bytes of the path.
     const QByteArray bytes = Bytes_de_ruta(carpeta);
@@ -130,25 +116,27 @@ bool Crear_carpetas(const QString &carpeta)
             continue;
         const QByteArray parte = bytes.left(i);
         if (::mkdir(parte.constData(), 0777) != 0 && errno != EEXIST)
-            return false;
+            return Fallo_al_escribir(errno);
     }
     struct stat st {};
     if (::stat(bytes.constData(), &st) != 0)
-        return false;
-    errno = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;  // not "File exists" for a file in the way
-    return S_ISDIR(st.st_mode);
+        return Fallo_al_escribir(errno);
+    if (!S_ISDIR(st.st_mode))
+        return Fallo_al_escribir(ENOTDIR);  // not "File exists" for a file in the way
+    return {};
 }
 
-int Tomar_cerrojo(const QString &ruta)
+Resultado<int> Tomar_cerrojo(const QString &ruta)
 {
     const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0)
-        return -1;
+        return Fallo_al_escribir(errno);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        Fallo f = Fallo_al_escribir(errno);
+        if (errno == EWOULDBLOCK)
+            f.clase = Clase_de_fallo::ocupado;
         ::close(fd);
-        errno = error;
-        return -1;
+        return f;
     }
     return fd;
 }
@@ -159,27 +147,33 @@ void Soltar_cerrojo(int fd)
         ::close(fd);  // the lock goes with its descriptor
 }
 
-int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero)
+Resultado<int> Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero)
 {
     const QByteArray bytes = Bytes_de_ruta(ruta);
     struct stat st {};
     if (::stat(bytes.constData(), &st) != 0)
-        return -1;
-    return inotify_add_watch(inotify, bytes.constData(), S_ISDIR(st.st_mode) ? mascara_carpeta : mascara_fichero);
+        return Fallo_al_leer(errno);
+    const int wd = inotify_add_watch(inotify, bytes.constData(), S_ISDIR(st.st_mode) ? mascara_carpeta : mascara_fichero);
+    if (wd < 0)
+        return Fallo_al_leer(errno);
+    return wd;
 }
 
-bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo)
+Resultado<QByteArray> Leer_fichero(const QString &ruta)
 {
-    bytes.clear();
+    Resultado<Fichero_abierto> abierto = Abrir_regular(ruta);
+    if (!abierto)
+        return abierto.fallo();
     QFile f;
-    if (const int error = Abrir_para_leer(ruta, f))
-        return Fallo(motivo, Motivo_del_sistema(error));
+    if (!f.open(abierto->fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(abierto->fd);
+        return Fallo_al_leer(EIO);
+    }
     // A read error part-way keeps what was read up to then.
-    bytes = f.readAll();
-    return true;
+    return f.readAll();
 }
 
-bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo)
+Hecho Escribir_atomico(const QString &ruta, const QByteArray &datos)
 {
     // As QSaveFile saves, but through the path's bytes (QSaveFile takes the
     // path as text, and a name that is not UTF-8 would be written under
@@ -193,7 +187,7 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
     if (::lstat(destino.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char real[PATH_MAX];
         if (!::realpath(destino.constData(), real))
-            return Fallo(motivo, Motivo_del_sistema(errno));
+            return Fallo_al_escribir(errno);
         destino = real;
     }
     const bool habia = ::stat(destino.constData(), &st) == 0 && S_ISREG(st.st_mode);
@@ -203,25 +197,25 @@ bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *mot
         temporal = destino + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 36) + ".tmp";
         fd = ::open(temporal.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0 && errno != EEXIST)
-            return Fallo(motivo, Motivo_del_sistema(errno));
+            return Fallo_al_escribir(errno);
     }
     if (fd < 0)
-        return Fallo(motivo, Motivo_del_sistema(EEXIST));
+        return Fallo_al_escribir(EEXIST);
     if (habia)
         (void)::fchmod(fd, st.st_mode & 07777);  // as QSaveFile, at best: a file not ours may refuse it
-    bool hecho = Escribir_todo(fd, datos, motivo);
+    Hecho hecho = Escribir_todo(fd, datos);
     if (hecho && ::fsync(fd) != 0)
-        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+        hecho = Fallo_al_escribir(errno);
     if (::close(fd) != 0 && hecho)
-        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+        hecho = Fallo_al_escribir(errno);
     if (hecho && ::rename(temporal.constData(), destino.constData()) != 0)
-        hecho = Fallo(motivo, Motivo_del_sistema(errno));
+        hecho = Fallo_al_escribir(errno);
     if (!hecho)
         ::unlink(temporal.constData());
     return hecho;
 }
 
-bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
+Hecho Escribir_todo(int fd, const QByteArray &datos)
 {
     const char *p = datos.constData();
     qsizetype resto = datos.size();
@@ -230,70 +224,73 @@ bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return Fallo(motivo, Motivo_del_sistema(n < 0 ? errno : EIO));
+            return Fallo_al_escribir(n < 0 ? errno : EIO);
         p += n;
         resto -= n;
     }
-    return true;
+    return {};
 }
 
-bool Escritura_directa::Abrir(const QString &ruta, QString *motivo)
+Hecho Escritura_directa::Abrir(const QString &ruta)
 {
     // A new file, not the old one truncated: truncating makes ext4 write the
     // new data out at close (its guard for files replaced that way), which a
     // gallery run over the last one would pay for every picture.
     const QByteArray bytes = Bytes_de_ruta(ruta);
     if (::unlink(bytes.constData()) != 0 && errno != ENOENT)
-        return Fallo(motivo, Motivo_del_sistema(errno));
+        return Fallo_al_escribir(errno);
     fd_ = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd_ < 0)
-        return Fallo(motivo, Motivo_del_sistema(errno));
-    return true;
+        return Fallo_al_escribir(errno);
+    return {};
 }
 
-bool Escritura_directa::Escribir(const QByteArray &datos, QString *motivo)
+Hecho Escritura_directa::Escribir(const QByteArray &datos)
 {
-    return fd_ >= 0 && Escribir_todo(fd_, datos, motivo);
+    if (fd_ < 0)
+        return Fallo_al_escribir(EBADF);
+    return Escribir_todo(fd_, datos);
 }
 
-bool Escritura_directa::Cerrar(QString *motivo)
+Hecho Escritura_directa::Cerrar()
 {
     const int fd = std::exchange(fd_, -1);
     // Some file systems say only at close that the data did not fit.
     if (fd >= 0 && ::close(fd) != 0)
-        return Fallo(motivo, Motivo_del_sistema(errno));
-    return true;
+        return Fallo_al_escribir(errno);
+    return {};
 }
 
-Escritura_directa::~Escritura_directa() { Cerrar(); }
+Escritura_directa::~Escritura_directa() { (void)Cerrar(); }
 
-bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo)
+Hecho Escribir_directo(const QString &ruta, const QByteArray &datos)
 {
     Escritura_directa e;
-    if (!e.Abrir(ruta, motivo))
-        return false;
-    const bool escrito = e.Escribir(datos, motivo);
-    return e.Cerrar(escrito ? motivo : nullptr) && escrito;
+    if (Hecho abierto = e.Abrir(ruta); !abierto)
+        return abierto;
+    Hecho escrito = e.Escribir(datos);
+    Hecho cerrado = e.Cerrar();
+    return !escrito ? escrito : cerrado;  // the first failure is the one to tell
 }
 
-bool Renombrar(const QString &de, const QString &a, QString *motivo)
+Hecho Renombrar(const QString &de, const QString &a)
 {
     if (::rename(Bytes_de_ruta(de).constData(), Bytes_de_ruta(a).constData()) != 0)
-        return Fallo(motivo, Motivo_del_sistema(errno));
-    return true;
+        return Fallo_al_escribir(errno);
+    return {};
 }
 
-bool Poner_carpeta(const QString &nueva, const QString &ruta, QString *motivo)
+Hecho Poner_carpeta(const QString &nueva, const QString &ruta)
 {
     const QByteArray de = Bytes_de_ruta(nueva), a = Bytes_de_ruta(ruta);
     struct stat st {};
     if (::lstat(a.constData(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(a.constData()) != 0)
-        return Fallo(motivo, Motivo_del_sistema(errno));
+        return Fallo_al_escribir(errno);
     if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, a.constData(), RENAME_EXCHANGE) == 0)
-        return true;
+        return {};
     if (errno != ENOENT)
-        return Fallo(motivo, Motivo_del_sistema(errno));
-    return Renombrar(nueva, ruta, motivo);  // nothing there yet
+        return Fallo_al_escribir(errno);
+    return Renombrar(nueva, ruta);  // nothing there yet
 }
 
 namespace {
@@ -312,7 +309,7 @@ bool Quitar_arbol(const QString &carpeta)
 
 bool Quitar(const QString &ruta) { return ::remove(Bytes_de_ruta(ruta).constData()) == 0; }
 
-bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lector lector)
+Hecho Guardar_png(const QImage &imagen, const QString &ruta, Lector lector)
 {
     const QByteArray png = Png_de(imagen);
     struct stat st {};
@@ -322,16 +319,16 @@ bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo, Lec
         const bool sin_esperar = lector == Lector::no_esperar;
         const int fd = ::open(bytes.constData(), O_WRONLY | O_CLOEXEC | (sin_esperar ? O_NONBLOCK : 0));
         if (fd < 0)
-            return Fallo(motivo,
-                         errno == ENXIO ? QStringLiteral("no process is reading it") : Motivo_del_sistema(errno));
+            return errno == ENXIO ? Fallo{Clase_de_fallo::no_se_escribe, QStringLiteral("no process is reading it"), {}}
+                                  : Fallo_al_escribir(errno);
         // Blocking again for the write: a PNG is larger than a pipe holds.
         if (sin_esperar)
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        const bool escrito = Escribir_todo(fd, png, motivo);
+        Hecho escrito = Escribir_todo(fd, png);
         ::close(fd);
         return escrito;
     }
-    return Escribir_atomico(ruta, png, motivo);
+    return Escribir_atomico(ruta, png);
 }
 
 bool Reemplazable(const QString &ruta)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "resultado.h"
+
 class QFile;
 
 namespace zarvel {
@@ -26,43 +28,39 @@ inline bool Es_carpeta(const QString &ruta) { return Estado_de(ruta).carpeta; }
 inline bool Es_fichero(const QString &ruta) { return Estado_de(ruta).regular; }
 
 // The names in a folder as the disk has them (bytes), without "." and "..".
-bool Listar_nombres(const QString &carpeta, QList<QByteArray> &nombres);
+Resultado<QList<QByteArray>> Listar_nombres(const QString &carpeta);
 // Makes the folder and every missing one above it.
-bool Crear_carpetas(const QString &carpeta);
+Hecho Crear_carpetas(const QString &carpeta);
 
 // A regular file opened to read, as a descriptor, for reads that must cost
-// no more than the system calls themselves: the descriptor and its size, or
-// -1 and error.
-int Abrir_regular(const QString &ruta, int &error, qint64 *tamano = nullptr);
+// no more than the system calls themselves. The descriptor is the caller's
+// to close.
+struct Fichero_abierto {
+    int fd = -1;
+    qint64 tamano = 0;
+};
+Resultado<Fichero_abierto> Abrir_regular(const QString &ruta);
 // The system's words for why a file did not open ("No such file or
-// directory"), and the same as the problems list words a bitmap's ("file not
-// found", "permission denied").
+// directory"), and a failure as the problems list words a bitmap's ("file
+// not found", "permission denied").
 QString Motivo_del_sistema(int error);
-QString Motivo_de_bitmap(int error);
-// For the functions that answer false and why: sets *motivo when asked for.
-inline bool Fallo(QString *motivo, const QString &texto)
-{
-    if (motivo)
-        *motivo = texto;
-    return false;
-}
+QString Motivo_de_bitmap(const Fallo &fallo);
 
-// Reads a whole regular file in one call. False when it cannot be opened;
-// motivo then says why in the system's words.
-bool Leer_fichero(const QString &ruta, QByteArray &bytes, QString *motivo = nullptr);
+// Reads a whole regular file in one call, or says why it cannot be opened
+// in the system's words.
+Resultado<QByteArray> Leer_fichero(const QString &ruta);
 
 // Writes a whole file so that a failure never leaves half of it: through a
 // temporary file renamed over the old one, each write checked (a write the
-// disk refuses makes the old file stay as it was). False and the system's
-// reason otherwise.
-bool Escribir_atomico(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+// disk refuses makes the old file stay as it was). Else the system's reason.
+Hecho Escribir_atomico(const QString &ruta, const QByteArray &datos);
 // Writes a file of a folder this program fills (a gallery's pictures) in
 // place: no temporary file and no flush to the disk, which an atomic save
 // costs each time (benchmark galeria_vs_procesos). A refused write still
 // fails with the system's reason. What was at the path (an old picture, a
 // link) is removed first and a new file made, so nothing is written through
 // a link; a folder there is refused.
-bool Escribir_directo(const QString &ruta, const QByteArray &datos, QString *motivo = nullptr);
+Hecho Escribir_directo(const QString &ruta, const QByteArray &datos);
 // The same, written in parts as they are made (a gallery's manifest, card by
 // card, never whole in memory); Cerrar's answer counts, as a close may be
 // the first to say the data did not fit.
@@ -72,46 +70,46 @@ public:
     Escritura_directa(const Escritura_directa &) = delete;
     Escritura_directa &operator=(const Escritura_directa &) = delete;
     ~Escritura_directa();
-    bool Abrir(const QString &ruta, QString *motivo = nullptr);
-    bool Escribir(const QByteArray &datos, QString *motivo = nullptr);
-    bool Cerrar(QString *motivo = nullptr);
+    Hecho Abrir(const QString &ruta);
+    Hecho Escribir(const QByteArray &datos);
+    Hecho Cerrar();
 private:
     int fd_ = -1;
 };
 // Renames a file over another in one step: a reader sees the old one or
 // the new one, never half.
-bool Renombrar(const QString &de, const QString &a, QString *motivo = nullptr);
+Hecho Renombrar(const QString &de, const QString &a);
 // Puts the folder nueva at ruta in one step. A folder there is exchanged
 // with it, so the old one is then at nueva; a link there is replaced,
 // never followed.
-bool Poner_carpeta(const QString &nueva, const QString &ruta, QString *motivo = nullptr);
+Hecho Poner_carpeta(const QString &nueva, const QString &ruta);
 // Removes a folder this program filled and all it holds: a link inside is
 // removed as a link, never followed, and no other file system is entered.
 // A folder already gone is no failure.
 bool Quitar_arbol(const QString &carpeta);
 // Removes a file, or a folder that is empty.
 bool Quitar(const QString &ruta);
-// Writes all of datos to an open descriptor; false and errno's reason on a short write.
-bool Escribir_todo(int fd, const QByteArray &datos, QString *motivo = nullptr);
+// Writes all of datos to an open descriptor; the system's reason on a short write.
+Hecho Escribir_todo(int fd, const QByteArray &datos);
 // A PNG of the image: a regular or new file atomically, anything else that
 // exists (a FIFO, /dev/stdout) written straight through. A FIFO without a
 // reader is waited for, as `cat > fifo` waits, unless told not to: then it
 // fails at once ("no process is reading it").
 enum class Lector { esperar, no_esperar };
-bool Guardar_png(const QImage &imagen, const QString &ruta, QString *motivo = nullptr, Lector lector = Lector::esperar);
+Hecho Guardar_png(const QImage &imagen, const QString &ruta, Lector lector = Lector::esperar);
 // What a save may replace at ruta: nothing there, a regular file, or a
 // symbolic link (chain) that ends at one. A device, a FIFO, a folder or a
 // dangling link is left alone.
 bool Reemplazable(const QString &ruta);
 
 // An exclusive lock (flock) on the file, made if missing, held until
-// Soltar_cerrojo: its descriptor, or -1 with errno (EWOULDBLOCK when another
-// process holds it; nobody waits for it).
-int Tomar_cerrojo(const QString &ruta);
+// Soltar_cerrojo: its descriptor, or why not (ocupado when another process
+// holds it; nobody waits for it).
+Resultado<int> Tomar_cerrojo(const QString &ruta);
 void Soltar_cerrojo(int fd);
 
 // An inotify watch on the path: mascara_carpeta for a folder, else
-// mascara_fichero. The watch descriptor, or -1 (errno says why).
-int Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero);
+// mascara_fichero. The watch descriptor, or why not.
+Resultado<int> Anadir_vigilancia(int inotify, const QString &ruta, uint32_t mascara_carpeta, uint32_t mascara_fichero);
 
 }  // namespace zarvel

@@ -27,12 +27,12 @@ bool Aplicar_clave_ini(Ajustes &a, const QString &clave, const QString &valor)
 Ajustes Leer_ajustes(const QString &ruta)
 {
     Ajustes a;
-    QByteArray bytes;
-    if (!Leer_fichero(ruta, bytes)) {
+    const Resultado<QByteArray> bytes = Leer_fichero(ruta);
+    if (!bytes) {
         a.fichero_idioma = QStringLiteral("ZRV_Lng_ES.txt");
         return a;
     }
-    Leer_lineas(bytes, [&a](const Campo &clave, const Campo &valor, int) {
+    Leer_lineas(*bytes, [&a](const Campo &clave, const Campo &valor, int) {
         return Aplicar_clave_ini(a, clave.texto(), valor.texto());
     });
     return a;
@@ -51,7 +51,7 @@ bool Guardar_ajustes(const QString &ruta, const QString &last_skin, const QStrin
     // a device or a FIFO would leave a regular file in the node's place.
     if (!Reemplazable(ruta))
         return false;
-    Crear_carpetas(QFileInfo(ruta).absolutePath());
+    (void)Crear_carpetas(QFileInfo(ruta).absolutePath());  // the save below says whether it mattered
     // A path holding a line break would split the file and could add lines
     // of its own: the file keeps the last path it could hold.
     QString skin = last_skin, idioma = fichero_idioma;
@@ -63,7 +63,7 @@ bool Guardar_ajustes(const QString &ruta, const QString &last_skin, const QStrin
             idioma = Cabe_en_una_linea(antes.fichero_idioma) ? antes.fichero_idioma : QString();
     }
     const QByteArray datos = "LastSkin=" + skin.toUtf8() + "\r\n" + "Language=" + idioma.toUtf8() + "\r\n";
-    return Escribir_atomico(ruta, datos);
+    return static_cast<bool>(Escribir_atomico(ruta, datos));
 }
 
 }  // namespace zarvel

@@ -12,8 +12,12 @@ namespace zarvel {
 
 namespace {
 // Decodes from an open device: the content decides the format.
-bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo);
+Resultado<QImage> Decodificar(QIODevice &fuente);
+// A file read that is no picture we draw.
+Fallo Ilegible(const QString &texto) { return {Clase_de_fallo::no_se_lee, texto, {}}; }
 }  // namespace
+
+Fallo Fallo_de_bitmap(const Fallo &al_abrir) { return al_abrir.dicho(Motivo_de_bitmap(al_abrir)); }
 
 namespace {
 // Qt's JPEG reader draws a file cut short with grey where the data ends and
@@ -29,28 +33,28 @@ bool Jpeg_cortado(const QByteArray &bytes)
 }
 }  // namespace
 
-bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo)
+Resultado<QImage> Decodificar_bitmap(const QByteArray &bytes)
 {
     const QString defecto = Defecto_de_bmp(bytes, bytes.size());
     if (!defecto.isEmpty())
-        return Fallo(motivo, defecto);
+        return Ilegible(defecto);
     if (Jpeg_cortado(bytes))
-        return Fallo(motivo, QStringLiteral("truncated"));
+        return Ilegible(QStringLiteral("truncated"));
     QByteArray copia = bytes;  // shared, not copied: QBuffer only reads it
     if (QByteArray ancha = Bmp_de_2_bits_en_4(bytes); !ancha.isEmpty())
         copia = std::move(ancha);
     QBuffer memoria(&copia);
     memoria.open(QIODevice::ReadOnly);
-    return Decodificar(memoria, imagen, motivo);
+    return Decodificar(memoria);
 }
 
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
+Resultado<QImage> Cargar_bitmap(const QString &ruta)
 {
-    int error = 0;
-    qint64 tamano = 0;
-    const int fd = Abrir_regular(ruta, error, &tamano);
-    if (fd < 0)
-        return Fallo(motivo, Motivo_de_bitmap(error));
+    const Resultado<Fichero_abierto> abierto = Abrir_regular(ruta);
+    if (!abierto)
+        return Fallo_de_bitmap(abierto.fallo());
+    const int fd = abierto->fd;
+    const qint64 tamano = abierto->tamano;
     // A bitmap of ordinary size is read whole by read(2) into a buffer of
     // its size and decoded from memory: QFile's open on the descriptor and
     // its readAll add a seek and stats to each of a refresh's seventeen
@@ -70,7 +74,7 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
             if (n < 0) {  // the disk's own failure, not a short file
                 const int fallo = errno;
                 ::close(fd);
-                return Fallo(motivo, Motivo_de_bitmap(fallo));
+                return Fallo_de_bitmap(Fallo_al_leer(fallo));
             }
             if (n == 0)
                 break;  // shorter than it was a moment ago: decode what is there
@@ -78,20 +82,20 @@ bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo)
         }
         ::close(fd);
         bytes.truncate(leidos);
-        return Decodificar_bitmap(bytes, imagen, motivo);
+        return Decodificar_bitmap(bytes);
     }
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return Fallo(motivo, Motivo_de_bitmap(EIO));
+        return Fallo_de_bitmap(Fallo_al_leer(EIO));
     }
     const QString defecto = Defecto_de_bmp(f.peek(64), tamano);
     if (!defecto.isEmpty())
-        return Fallo(motivo, defecto);
-    return Decodificar(f, imagen, motivo);
+        return Ilegible(defecto);
+    return Decodificar(f);
 }
 
 namespace {
-bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo)
+Resultado<QImage> Decodificar(QIODevice &fuente)
 {
     // The content decides the format, never the name: skins in the wild
     // carry PNGs named .bmp.
@@ -99,10 +103,10 @@ bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo)
     // Its size from the header, before anything is allocated: Qt would
     // refuse a huge one with a message of its own on stderr.
     if (const QSize s = lector.size(); s.isValid() && s.width() > 0 && s.height() > PIXELES_MAXIMOS / s.width())
-        return Fallo(motivo, Demasiados_pixeles(s.width(), s.height()));
+        return Ilegible(Demasiados_pixeles(s.width(), s.height()));
     QImage leida;
     if (!lector.read(&leida) || leida.isNull())
-        return Fallo(motivo, lector.errorString());
+        return Ilegible(lector.errorString());
     // Alpha is ignored: colour equality is on red, green and blue only. The
     // readers give RGB32, ARGB32 (BMP with an alpha mask, PNG, GIF), Indexed8,
     // Mono, Grayscale8 or RGBA64 (16-bit PNG), none of them premultiplied:
@@ -114,8 +118,7 @@ bool Decodificar(QIODevice &fuente, QImage &imagen, QString *motivo)
             leida.convertTo(QImage::Format_ARGB32);
         leida.convertTo(QImage::Format_RGB32);
     }
-    imagen = leida;
-    return true;
+    return leida;
 }
 }  // namespace
 

@@ -2,14 +2,18 @@
 #include <QImage>
 #include <QString>
 
+#include "resultado.h"
+
 namespace zarvel {
 
-// Loads a bitmap of the disk as RGB32, whatever format its content is. On
-// failure the image is left as it was and motivo says why ("file not found",
-// "permission denied", "truncated"). A load asks its file source
-// (origen_de_ficheros.h), which knows where its bitmaps are.
-bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr);
+// Loads a bitmap of the disk as RGB32, whatever format its content is, or
+// says why not in the problems list's words ("file not found", "permission
+// denied", "truncated"). A load asks its file source (origen_de_ficheros.h),
+// which knows where its bitmaps are.
+Resultado<QImage> Cargar_bitmap(const QString &ruta);
 // The same for a file's content already in memory.
-bool Decodificar_bitmap(const QByteArray &bytes, QImage &imagen, QString *motivo = nullptr);
+Resultado<QImage> Decodificar_bitmap(const QByteArray &bytes);
+// A bitmap that could not be opened, as the problems list words it.
+Fallo Fallo_de_bitmap(const Fallo &al_abrir);
 
 }  // namespace zarvel

@@ -55,7 +55,7 @@ bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compart
 // What one folder holds: its skins and packages' skins, and its folders.
 struct Contenido {
     QString carpeta;
-    int error = 0;  // why it could not be listed (errno), else 0
+    std::optional<Fallo> error;  // why it could not be listed
     QStringList skins;
     QList<std::pair<QString, QString>> rotos;  // packages that could not be read, with why
     QList<std::pair<QString, std::pair<quint64, quint64>>> carpetas;  // path, (device, inode)
@@ -66,13 +66,13 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos, std::
 {
     Contenido c;
     c.carpeta = carpeta;
-    QList<QByteArray> crudos;
-    if (!Listar_nombres(carpeta, crudos)) {
-        c.error = errno;
+    const Resultado<QList<QByteArray>> crudos = Listar_nombres(carpeta);
+    if (!crudos) {
+        c.error = crudos.fallo();
         return c;
     }
     const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
-    for (const QByteArray &crudo : std::as_const(crudos)) {
+    for (const QByteArray &crudo : *crudos) {
         const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
         const Estado_de_ruta de = Estado_de(ruta);
         if (solo_en && de.dispositivo != *solo_en)
@@ -91,10 +91,10 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos, std::
 // A folder and the folders under it, one level at a time, each level's
 // folders looked into on hilos threads (every file is looked at, for
 // packages). A folder reached again (a link to one above) is not searched
-// twice. The root's errno when it cannot be listed, else 0; the folders
-// under it that could not be listed, and the packages in them that could
-// not be read and gave no card, go to sin_leer, with why.
-int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos,
+// twice. It fails when the root cannot be listed; the folders under it
+// that could not be listed, and the packages in them that could not be read
+// and gave no card, go to sin_leer, with why.
+Hecho Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compartidos &compartidos,
               QList<std::pair<QString, QString>> *sin_leer, Limite_de_busqueda limite)
 {
     const Estado_de_ruta e = Estado_de(raiz);
@@ -102,7 +102,7 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
         limite == Limite_de_busqueda::un_sistema ? std::optional(e.dispositivo) : std::nullopt;
     const Contenido primero = Mirar(raiz, compartidos, solo_en);
     if (primero.error)
-        return primero.error;
+        return *primero.error;
     QThreadPool hilera;
     QSet<std::pair<quint64, quint64>> vistas{{e.dispositivo, e.inodo}};
     QList<Contenido> contenidos{primero};
@@ -110,7 +110,7 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
         QStringList nivel;
         for (const Contenido &c : contenidos) {
             if (c.error && sin_leer)
-                sin_leer->append({c.carpeta, Motivo_del_sistema(c.error)});
+                sin_leer->append({c.carpeta, c.error->texto});
             if (sin_leer)
                 *sin_leer += c.rotos;
             skins += c.skins;
@@ -121,7 +121,7 @@ int Buscar_en(const QString &raiz, QStringList &skins, int hilos, Origenes_compa
                 }
         }
         if (nivel.isEmpty())
-            return 0;
+            return {};
         hilera.setMaxThreadCount(std::clamp(hilos, 1, int(nivel.size())));  // no thread without a folder
         contenidos = QtConcurrent::blockingMapped(
             &hilera, nivel, [&compartidos, solo_en](const QString &carpeta) { return Mirar(carpeta, compartidos, solo_en); });
@@ -142,31 +142,29 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion()
     return std::make_shared<Origenes_compartidos>(Valores_de_ficheros_de_skin);
 }
 
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo, int hilos,
-                  Origenes_compartidos *compartidos, QList<std::pair<QString, QString>> *sin_leer,
-                  Limite_de_busqueda limite)
+Resultado<QStringList> Buscar_skins(const QString &fuente, int hilos, Origenes_compartidos *compartidos,
+                                    QList<std::pair<QString, QString>> *sin_leer, Limite_de_busqueda limite)
 {
-    skins.clear();
+    QStringList skins;
     const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
     Origenes_compartidos &o = compartidos ? *compartidos : *propios;
     const Estado_de_ruta e = Estado_de(fuente);
     if (e.carpeta) {
-        if (const int error = Buscar_en(fuente, skins, hilos, o, sin_leer, limite))
-            return Fallo(motivo, Motivo_del_sistema(error));
+        if (Hecho buscado = Buscar_en(fuente, skins, hilos, o, sin_leer, limite); !buscado)
+            return buscado.fallo();
     } else if (e.regular) {
         // A package gives its skins; any other file is a skin, whatever its name.
         if (!Anadir_paquete(fuente, skins, o, true))
             skins << fuente;
     } else {
         // Not on disk as it is: a path into a package, or nothing.
-        Skin_abierta s;
-        QString por_que;
-        if (!o.Abrir(fuente, s, &por_que) && s.varias.isEmpty())
-            return Fallo(motivo, e.existe ? Motivo_del_sistema(EINVAL) : por_que);
+        const Resultado<Skin_abierta> s = o.Abrir(fuente);
+        if (!s && s.fallo().clase != Clase_de_fallo::varias)
+            return e.existe ? Fallo_al_leer(EINVAL) : s.fallo();
         skins << fuente;
     }
     Ordenar(skins);
-    return true;
+    return skins;
 }
 
 QString Publicable(const Hallada &h, const QString &ruta)

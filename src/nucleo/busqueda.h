@@ -16,8 +16,8 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 
 // The skins under a source, in byte order of their paths: a .skin itself, a
 // package's every skin, or a folder searched through (loose skins and
-// packages, links to folders followed once), on hilos threads. False when
-// the source cannot be read; motivo says why. The packages found are
+// packages, links to folders followed once), on hilos threads, or why the
+// source cannot be read. The packages found are
 // indexed into compartidos, when given, for the cards to share. A folder
 // under it that cannot be listed, or a package in one that cannot be read
 // and had no skin before its break, is left out and named in sin_leer (the
@@ -25,9 +25,9 @@ std::shared_ptr<Origenes_compartidos> Origenes_de_coleccion();
 // With un_sistema the search never enters a folder on another file system
 // than the source's (as find -xdev), links to folders included.
 enum class Limite_de_busqueda { ninguno, un_sistema };
-bool Buscar_skins(const QString &fuente, QStringList &skins, QString *motivo = nullptr, int hilos = 1,
-                  Origenes_compartidos *compartidos = nullptr, QList<std::pair<QString, QString>> *sin_leer = nullptr,
-                  Limite_de_busqueda limite = Limite_de_busqueda::ninguno);
+Resultado<QStringList> Buscar_skins(const QString &fuente, int hilos = 1, Origenes_compartidos *compartidos = nullptr,
+                                    QList<std::pair<QString, QString>> *sin_leer = nullptr,
+                                    Limite_de_busqueda limite = Limite_de_busqueda::ninguno);
 
 // A skin a collection found: its path, the source it was found under as a
 // published gallery names it (given relative, as given; else its last

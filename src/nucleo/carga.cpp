@@ -48,7 +48,7 @@ void Limpiar_presentacion(Modelo_skin &m, Opciones &o, Escena &e)
 Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const Opciones &opciones,
                           const Escena &escena, Origenes_compartidos *compartidos)
 {
-    Carga c{false, modelo, opciones, escena, {}, 0, QString(), QString(), QString(), QStringList()};
+    Carga c{false, modelo, opciones, escena, {}, 0, QString(), QString(), QString()};
     Limpiar_presentacion(c.modelo, c.opciones, c.escena);
     Skin_abierta s;
     c.abierto = Cargar_skin(ruta, c.modelo, c.opciones, &c.diagnostico, &s, compartidos);
@@ -57,7 +57,6 @@ Carga Cargar_presentacion(const QString &ruta, const Modelo_skin &modelo, const 
     c.caption = c.abierto ? Caption_de(s.ruta) : QString::fromLatin1(TITULO_INICIAL);
     c.fichero_comun = s.origen.Fichero_comun();
     c.anadido = s.anadido;
-    c.varias = s.varias;
     return c;
 }
 

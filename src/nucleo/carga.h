@@ -34,9 +34,8 @@ struct Carga {
     // watches for them all; empty when each is a file of its own), and
     // "/inner.skin" when the path named a package alone (reports name the
     // skin as given plus this). A package of several skins that could not
-    // open: their paths, to choose from.
+    // open names them in diagnostico.apertura, to choose from.
     QString fichero_comun, anadido;
-    QStringList varias;
 };
 
 // The reset a refresh starts from: the model emptied, the boxes disabled and

@@ -51,18 +51,17 @@ QString Nombre_de_marca(Marca_de_cambio m)
     return {};
 }
 
-bool Leer_linea_base(const QString &dir, Linea_base &b, QString *motivo)
+Resultado<Linea_base> Leer_linea_base(const QString &dir)
 {
     const QString ruta = dir + QStringLiteral("/gallery.json");
-    QByteArray bytes;
-    QString por_que;
-    if (!Leer_fichero(ruta, bytes, &por_que))
-        return Fallo(motivo, QStringLiteral("cannot read '%1': %2").arg(ruta, por_que));
+    const Resultado<QByteArray> bytes = Leer_fichero(ruta);
+    if (!bytes)
+        return bytes.fallo().dicho(QStringLiteral("cannot read '%1': %2").arg(ruta, bytes.texto()));
     QJsonParseError error;
-    const QJsonObject j = QJsonDocument::fromJson(bytes, &error).object();
+    const QJsonObject j = QJsonDocument::fromJson(*bytes, &error).object();
     if (error.error != QJsonParseError::NoError || !j.value(QStringLiteral("skins")).isArray())
-        return Fallo(motivo, QStringLiteral("'%1' is not a gallery's gallery.json").arg(ruta));
-    b = {};
+        return Fallo{Clase_de_fallo::no_se_lee, QStringLiteral("'%1' is not a gallery's gallery.json").arg(ruta), {}};
+    Linea_base b;
     b.opciones = j.value(QStringLiteral("options")).toObject();
     b.escala = std::clamp(j.value(QStringLiteral("scale")).toInt(1), 1, 16);
     for (const QJsonValue &v : j.value(QStringLiteral("skins")).toArray()) {
@@ -78,7 +77,7 @@ bool Leer_linea_base(const QString &dir, Linea_base &b, QString *motivo)
         b.por_ruta.insert(skin, b.fichas.size());
         b.fichas.append({card, suya ? dir + QLatin1Char('/') + png : QString()});
     }
-    return true;
+    return b;
 }
 
 namespace {
@@ -151,10 +150,9 @@ bool Mismas_sin_ranuras(const QJsonObject &x, const QJsonObject &y)
 // none or it cannot be read.
 QByteArray Leer_pantalla_de_base(const Ficha_de_base &antes)
 {
-    QByteArray bytes;
-    if (antes.png.isEmpty() || !Leer_fichero(antes.png, bytes))
+    if (antes.png.isEmpty())
         return {};
-    return bytes;
+    return Leer_fichero(antes.png).valor_o({});
 }
 
 // The card against its baseline card (none: it is new). Identical PNG bytes
@@ -229,7 +227,7 @@ Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena
     f.skin = skin;
     f.abierta = c.abierto;
     if (!c.abierto) {
-        f.motivo = c.diagnostico.motivo_apertura;
+        f.motivo = c.diagnostico.apertura.texto;
         return f;
     }
     f.caption = c.caption;
@@ -291,64 +289,66 @@ public:
     QString skins() const { return obra_ + QStringLiteral("/skins"); }
     QString en_obra(const QString &fichero) const { return obra_ + QLatin1Char('/') + fichero; }
 
-    bool Empezar(QString *motivo)
+    Hecho Empezar()
     {
         dir_nuevo_ = !Existe(dir_);
-        if (!Crear_carpetas(dir_))
-            return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(dir_, Motivo_del_sistema(errno)));
+        if (Hecho hecha = Crear_carpetas(dir_); !hecha)
+            return hecha.fallo().dicho(QStringLiteral("cannot make '%1': %2").arg(dir_, hecha.texto()));
         const bool nuevo = !Existe(cerrojo_);
-        if ((fd_ = Tomar_cerrojo(cerrojo_)) < 0) {
-            const int error = errno;
+        if (const Resultado<int> cerrojo = Tomar_cerrojo(cerrojo_); !cerrojo) {
             if (dir_nuevo_)
                 Quitar(dir_);  // only when empty: never while another run is in it
-            return Fallo(motivo, Sin_cerrojo(cerrojo_, error));
+            return Sin_cerrojo(cerrojo_, cerrojo.fallo());
+        } else {
+            fd_ = *cerrojo;
         }
         // The name earlier versions lock, so that none of them writes here meanwhile.
         const bool viejo_nuevo = !Existe(cerrojo_viejo_);
-        if ((fd_viejo_ = Tomar_cerrojo(cerrojo_viejo_)) < 0) {
-            const int error = errno;
+        if (const Resultado<int> cerrojo = Tomar_cerrojo(cerrojo_viejo_); !cerrojo) {
             if (nuevo)
                 Quitar(cerrojo_);
             if (dir_nuevo_)
                 Quitar(dir_);  // only when empty
-            return Fallo(motivo, Sin_cerrojo(cerrojo_viejo_, error));
+            return Sin_cerrojo(cerrojo_viejo_, cerrojo.fallo());
+        } else {
+            fd_viejo_ = *cerrojo;
         }
         tenida_ = true;
         cerrojo_nuevo_ = nuevo;
         viejo_nuevo_ = viejo_nuevo;
         Quitar_arbol(obra_);  // what a run that was killed left
-        if (!Crear_carpetas(skins()))
-            return Fallo(motivo, QStringLiteral("cannot make '%1': %2").arg(skins(), Motivo_del_sistema(errno)));
-        return true;
+        if (Hecho hecha = Crear_carpetas(skins()); !hecha)
+            return hecha.fallo().dicho(QStringLiteral("cannot make '%1': %2").arg(skins(), hecha.texto()));
+        return {};
     }
 
     // The new pictures take the old ones' place in one step, then each page.
     // A gallery is only what its run made: the old folder goes whole.
-    bool Poner(const QStringList &paginas, QString *motivo)
+    Hecho Poner(const QStringList &paginas)
     {
         const QString en_dir = dir_ + QStringLiteral("/skins");
         const bool habia = Existe(en_dir);
-        QString por_que;
-        if (!Poner_carpeta(skins(), en_dir, &por_que))
-            return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(en_dir, por_que));
+        if (Hecho puesta = Poner_carpeta(skins(), en_dir); !puesta)
+            return puesta.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(en_dir, puesta.texto()));
         for (const QString &p : paginas)
-            if (!Renombrar(en_obra(p), dir_ + QLatin1Char('/') + p, &por_que)) {
+            if (Hecho renombrada = Renombrar(en_obra(p), dir_ + QLatin1Char('/') + p); !renombrada) {
                 // The old pictures back, for the old page.
-                habia ? Poner_carpeta(skins(), en_dir) : Renombrar(en_dir, skins());
-                return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(dir_ + QLatin1Char('/') + p, por_que));
+                (void)(habia ? Poner_carpeta(skins(), en_dir) : Renombrar(en_dir, skins()));
+                return renombrada.fallo().dicho(
+                    QStringLiteral("cannot write '%1': %2").arg(dir_ + QLatin1Char('/') + p, renombrada.texto()));
             }
         puesta_ = true;
         Quitar_arbol(obra_);  // now the old pictures; what stays, the next run clears
         Quitar(cerrojo_viejo_);  // still held: no earlier version gets in before it goes
-        return true;
+        return {};
     }
 
 private:
-    static QString Sin_cerrojo(const QString &ruta, int error)
+    static Fallo Sin_cerrojo(const QString &ruta, const Fallo &f)
     {
-        return error == EWOULDBLOCK
-            ? QStringLiteral("cannot lock '%1': another run is writing a gallery there").arg(ruta)
-            : QStringLiteral("cannot lock '%1': %2").arg(ruta, Motivo_del_sistema(error));
+        return f.dicho(f.clase == Clase_de_fallo::ocupado
+                           ? QStringLiteral("cannot lock '%1': another run is writing a gallery there").arg(ruta)
+                           : QStringLiteral("cannot lock '%1': %2").arg(ruta, f.texto));
     }
     void Deshacer()
     {
@@ -377,9 +377,9 @@ QString Ruta_de_antes(const Ficha &f)
 }
 
 // One skin's card, its pictures written at ruta (.png, -sheet.png,
-// -diff.png). False, por_que saying why, when one cannot be written.
-bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_galeria &a, const Escena &base,
-                    Origenes_compartidos &origenes, Ficha &ficha, QString &por_que)
+// -diff.png), or why one cannot be written.
+Hecho Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_galeria &a, const Escena &base,
+                     Origenes_compartidos &origenes, Ficha &ficha)
 {
     Carga c;
     Ficha f = Hacer_ficha(h.skin, a, base, &origenes, &c);
@@ -399,10 +399,12 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
             k = a.linea_base->por_ruta.value(antes, -1);
         Comparar_con_base(f, c, k < 0 ? nullptr : &a.linea_base->fichas[k], a, bytes, diferencia);
     }
-    const bool escrito = !f.abierta
-        || (Escribir_directo(ruta + QStringLiteral(".png"), bytes, &por_que)
-            && (!a.hojas || Escribir_directo(ruta + QStringLiteral("-sheet.png"), Png_de(f.hoja), &por_que))
-            && (!f.con_diferencia || Escribir_directo(ruta + QStringLiteral("-diff.png"), Png_de(diferencia), &por_que)));
+    Hecho escrito;
+    if (f.abierta)
+        (escrito = Escribir_directo(ruta + QStringLiteral(".png"), bytes))
+            && (!a.hojas || (escrito = Escribir_directo(ruta + QStringLiteral("-sheet.png"), Png_de(f.hoja))))
+            && (!f.con_diferencia
+                || (escrito = Escribir_directo(ruta + QStringLiteral("-diff.png"), Png_de(diferencia))));
     // Only what the page needs is kept: a thousand skins hold no pictures.
     f.pantalla = QImage();
     f.hoja = QImage();
@@ -411,8 +413,7 @@ bool Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gale
 }
 
 // The baseline's cards of skins this run did not find, after the others.
-void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha> &fichas, QStringList &nombres,
-                     QString &fallo)
+Hecho Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha> &fichas, QStringList &nombres)
 {
     QSet<QString> halladas;
     for (const Ficha &f : std::as_const(fichas))
@@ -420,19 +421,18 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
     QSet<QString> tomados(nombres.cbegin(), nombres.cend());
     for (const Ficha_de_base &antes : b.fichas)
         if (!halladas.contains(antes.json.value(QStringLiteral("skin")).toString())) {
-            QString nombre, por_que;
+            QString nombre;
             const QByteArray pantalla = Leer_pantalla_de_base(antes);
             const Ficha f = Ficha_quitada(antes, !pantalla.isEmpty(), nombre);
             nombre = Nombre_libre(nombre, tomados);
             tomados << nombre;
             const QString png = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
-            if (f.abierta && !Escribir_directo(png, pantalla, &por_que)) {
-                fallo = QStringLiteral("cannot write '%1': %2").arg(png, por_que);
-                return;
-            }
+            if (Hecho escrito = f.abierta ? Escribir_directo(png, pantalla) : Hecho(); !escrito)
+                return escrito.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(png, escrito.texto()));
             fichas.append(f);
             nombres << nombre;
         }
+    return {};
 }
 
 // gallery.json written card by card as the cards are done, on any thread
@@ -440,29 +440,35 @@ void Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha>
 // thousand layouts are never held at once.
 class Manifiesto {
 public:
-    bool Abrir(const QString &ruta, const Ajustes_de_galeria &a, QString *motivo)
+    Hecho Abrir(const QString &ruta, const Ajustes_de_galeria &a)
     {
         a_ = &a;
         Resumen_de_galeria r;
         r.con_base = a.linea_base != nullptr;  // all the part before the cards says of the summary
-        return e_.Abrir(ruta, motivo) && e_.Escribir(Json_de_galeria_alrededor(a, r).first, motivo);
+        Hecho hecho = e_.Abrir(ruta);
+        return hecho ? e_.Escribir(Json_de_galeria_alrededor(a, r).first) : hecho;
     }
     // Card i, from 0.
-    bool Poner(int i, QByteArray ficha, QString *motivo)
+    Hecho Poner(int i, QByteArray ficha)
     {
         esperan_.emplace(i, std::move(ficha));
         for (auto it = esperan_.find(siguiente_); it != esperan_.end(); it = esperan_.find(siguiente_)) {
-            if ((siguiente_ > 0 && !e_.Escribir(",\n", motivo)) || !e_.Escribir(it->second, motivo))
-                return false;
+            if (Hecho hecho = siguiente_ > 0 ? e_.Escribir(",\n") : Hecho(); !hecho)
+                return hecho;
+            if (Hecho hecho = e_.Escribir(it->second); !hecho)
+                return hecho;
             esperan_.erase(it);
             ++siguiente_;
         }
-        return true;
+        return {};
     }
-    bool Cerrar(const Resumen_de_galeria &r, QString *motivo)
+    Hecho Cerrar(const Resumen_de_galeria &r)
     {
-        return (siguiente_ == 0 || e_.Escribir("\n", motivo)) && e_.Escribir(Json_de_galeria_alrededor(*a_, r).second, motivo)
-            && e_.Cerrar(motivo);
+        if (Hecho hecho = siguiente_ > 0 ? e_.Escribir("\n") : Hecho(); !hecho)
+            return hecho;
+        if (Hecho hecho = e_.Escribir(Json_de_galeria_alrededor(*a_, r).second); !hecho)
+            return hecho;
+        return e_.Cerrar();
     }
 private:
     const Ajustes_de_galeria *a_ = nullptr;
@@ -472,44 +478,49 @@ private:
 };
 
 // index.html, a card at a time: a thousand cards' text is never held at once.
-bool Escribir_pagina(const QString &ruta, const QVector<Ficha> &fichas, const QStringList &nombres,
-                     const Ajustes_de_galeria &a, const Resumen_de_galeria &r, QString *motivo)
+Hecho Escribir_pagina(const QString &ruta, const QVector<Ficha> &fichas, const QStringList &nombres,
+                      const Ajustes_de_galeria &a, const Resumen_de_galeria &r)
 {
     const auto [antes, despues] = Html_de_galeria_alrededor(fichas.size(), a, r);
     Escritura_directa e;
-    if (!e.Abrir(ruta, motivo))
-        return false;
-    bool escrito = e.Escribir(antes, motivo);
+    if (Hecho abierta = e.Abrir(ruta); !abierta)
+        return abierta;
+    Hecho escrito = e.Escribir(antes);
     for (qsizetype i = 0; escrito && i < fichas.size(); ++i)
-        escrito = e.Escribir(Html_de_ficha(fichas[i], int(i + 1), nombres[i], a), motivo);
-    escrito = escrito && e.Escribir(despues, motivo);
-    return e.Cerrar(escrito ? motivo : nullptr) && escrito;
+        escrito = e.Escribir(Html_de_ficha(fichas[i], int(i + 1), nombres[i], a));
+    if (escrito)
+        escrito = e.Escribir(despues);
+    Hecho cerrada = e.Cerrar();
+    return !escrito ? escrito : cerrada;  // the first failure is the one to tell
 }
 
 // Every picture the cards name is in carpeta: something else (a run of an
 // earlier version, a curator's clean-up) may have removed one meanwhile,
 // and a gallery short of a picture is not reported done.
-bool Todas_sus_imagenes(const QString &carpeta, const QVector<Ficha> &fichas, const QStringList &nombres,
-                        const Ajustes_de_galeria &a, QString *motivo)
+// A staging folder that cannot be listed is a gallery that cannot be
+// written: the run's own output, not what it was given.
+Hecho Todas_sus_imagenes(const QString &carpeta, const QVector<Ficha> &fichas, const QStringList &nombres,
+                         const Ajustes_de_galeria &a)
 {
-    QList<QByteArray> lista;
-    if (!Listar_nombres(carpeta, lista))
-        return Fallo(motivo, QStringLiteral("cannot read '%1': %2").arg(carpeta, Motivo_del_sistema(errno)));
-    const QSet<QByteArray> hay(lista.cbegin(), lista.cend());
+    const Resultado<QList<QByteArray>> lista = Listar_nombres(carpeta);
+    if (!lista)
+        return Fallo{Clase_de_fallo::no_se_escribe, QStringLiteral("cannot read '%1': %2").arg(carpeta, lista.texto()), {}};
+    const QSet<QByteArray> hay(lista->cbegin(), lista->cend());
     for (qsizetype i = 0; i < fichas.size(); ++i)
         for (const QString &fichero : Imagenes_de_ficha(fichas[i], nombres[i], a))
             if (!hay.contains(Bytes_de_ruta(fichero)))
-                return Fallo(motivo, QStringLiteral("cannot write '%1/%2': it was removed while the run wrote the "
-                                                    "gallery")
-                                         .arg(carpeta, fichero));
-    return true;
+                return Fallo{Clase_de_fallo::no_se_escribe,
+                             QStringLiteral("cannot write '%1/%2': it was removed while the run wrote the gallery")
+                                 .arg(carpeta, fichero),
+                             {}};
+    return {};
 }
 
 }  // namespace
 
-bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
-                      const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo,
-                      const std::function<void(int, int, const QString &)> &progreso, Origenes_compartidos *compartidos)
+Hecho Escribir_galeria(const QString &dir, const QVector<Hallada> &skins, const Ajustes_de_galeria &a, int hilos,
+                       Galeria_hecha &hecha, const std::function<void(int, int, const QString &)> &progreso,
+                       Origenes_compartidos *compartidos)
 {
     const std::shared_ptr<Origenes_compartidos> propios = compartidos ? nullptr : Origenes_de_coleccion();
     Origenes_compartidos &origenes = compartidos ? *compartidos : *propios;
@@ -519,8 +530,8 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     hecha.resumen = {};
     QStringList nombres = Nombres_de_fichas(skins);
     Obra obra(dir);
-    if (!obra.Empezar(motivo))
-        return false;
+    if (Hecho empezada = obra.Empezar(); !empezada)
+        return empezada;
     const QString carpeta = obra.skins();
     QStringList todas;
     for (const Hallada &s : skins)
@@ -529,11 +540,13 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     const Escena base = Escena_inicial();
     Manifiesto manifiesto;
     const QString ruta_manifiesto = obra.en_obra(QStringLiteral("gallery.json"));
-    QString por_que;
-    if (!manifiesto.Abrir(ruta_manifiesto, a, &por_que))
-        return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que));
+    const auto en_manifiesto = [&ruta_manifiesto](const Hecho &h) {
+        return h.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, h.texto()));
+    };
+    if (Hecho abierto = manifiesto.Abrir(ruta_manifiesto, a); !abierto)
+        return en_manifiesto(abierto);
     std::mutex cerrojo;  // the manifest, the first write failure and the progress count
-    QString fallo;
+    Hecho estado;  // the run so far: its first failure
     std::atomic<bool> parar = false;  // a write failed: the run is lost, the rest is not made
     int hechos = 0;
     std::vector<int> indices(static_cast<size_t>(total));
@@ -543,42 +556,42 @@ bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
     QtConcurrent::blockingMap(&hilera, indices, [&](int i) {
         if (parar)
             return;
-        QString por_que;
         const QString ruta = carpeta + QLatin1Char('/') + nombres[i];
         Ficha &f = fichas[i];
-        const bool escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f, por_que);
+        const Hecho escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f);
         QByteArray json = Json_de_ficha(f, i + 1, nombres[i], a);
         f.disposicion = QByteArray();
         const std::lock_guard cerrado(cerrojo);
         // The message is made only on a failure: this runs for every card, under the lock.
-        const bool manifiesto_fallido = escrito && !manifiesto.Poner(i, std::move(json), &por_que);
-        if ((!escrito || manifiesto_fallido) && fallo.isEmpty()) {
-            fallo = QStringLiteral("cannot write '%1': %2")
-                        .arg(manifiesto_fallido ? ruta_manifiesto : ruta + QStringLiteral(".png"), por_que);
+        const Hecho puesta = escrito ? manifiesto.Poner(i, std::move(json)) : Hecho();
+        if ((!escrito || !puesta) && estado) {
+            estado = !escrito ? escrito.fallo().dicho(
+                                   QStringLiteral("cannot write '%1': %2").arg(ruta + QStringLiteral(".png"), escrito.texto()))
+                             : en_manifiesto(puesta);
             parar = true;
         }
         ++hechos;
         if (progreso)
             progreso(hechos, total, skins[i].skin);
     });
-    if (fallo.isEmpty() && a.linea_base)
-        Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres, fallo);
-    for (qsizetype i = total; fallo.isEmpty() && i < fichas.size(); ++i) {
-        if (!manifiesto.Poner(int(i), Json_de_ficha(fichas[i], int(i + 1), nombres[i], a), &por_que))
-            fallo = QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que);
+    if (estado && a.linea_base)
+        estado = Anadir_quitadas(*a.linea_base, carpeta, fichas, nombres);
+    for (qsizetype i = total; estado && i < fichas.size(); ++i) {
+        if (Hecho puesta = manifiesto.Poner(int(i), Json_de_ficha(fichas[i], int(i + 1), nombres[i], a)); !puesta)
+            estado = en_manifiesto(puesta);
         fichas[i].disposicion = QByteArray();
     }
-    if (!fallo.isEmpty())
-        return Fallo(motivo, fallo);
+    if (!estado)
+        return estado;
     hecha.resumen = Resumir(fichas, a.linea_base != nullptr);
-    if (!manifiesto.Cerrar(hecha.resumen, &por_que))
-        return Fallo(motivo, QStringLiteral("cannot write '%1': %2").arg(ruta_manifiesto, por_que));
-    if (!Escribir_pagina(obra.en_obra(QStringLiteral("index.html")), fichas, nombres, a, hecha.resumen, &por_que))
-        return Fallo(motivo, QStringLiteral("cannot write '%1': %2")
-                                 .arg(obra.en_obra(QStringLiteral("index.html")), por_que));
-    if (!Todas_sus_imagenes(carpeta, fichas, nombres, a, motivo))
-        return false;
-    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")}, motivo);
+    if (Hecho cerrado = manifiesto.Cerrar(hecha.resumen); !cerrado)
+        return en_manifiesto(cerrado);
+    const QString pagina = obra.en_obra(QStringLiteral("index.html"));
+    if (Hecho escrita = Escribir_pagina(pagina, fichas, nombres, a, hecha.resumen); !escrita)
+        return escrita.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(pagina, escrita.texto()));
+    if (Hecho todas = Todas_sus_imagenes(carpeta, fichas, nombres, a); !todas)
+        return todas;
+    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")});
 }
 
 }  // namespace zarvel

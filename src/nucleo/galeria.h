@@ -21,9 +21,9 @@ namespace zarvel {
 Ficha Hacer_ficha(const QString &skin, const Ajustes_de_galeria &a, const Escena &base,
                   Origenes_compartidos *compartidos = nullptr, Carga *carga = nullptr);
 
-// An earlier gallery, from DIR/gallery.json. False when it cannot be read
-// or is no gallery (motivo says why).
-bool Leer_linea_base(const QString &dir, Linea_base &b, QString *motivo = nullptr);
+// An earlier gallery, from DIR/gallery.json, or why it cannot be read or is
+// no gallery.
+Resultado<Linea_base> Leer_linea_base(const QString &dir);
 
 // What a gallery run made: its cards, in the order of its skins, and what they add up to.
 struct Galeria_hecha {
@@ -35,12 +35,12 @@ struct Galeria_hecha {
 // -sheet.png; against a baseline -diff.png, and removed-ID.png for each
 // skin gone since, its old screen) for the skins, each (skin, source), on hilos threads; the
 // files are the same bytes whatever hilos is. progreso is called, from any
-// thread but one call at a time, as each skin is done. False when something
-// could not be written (motivo says what); the cards are in hecha.
-bool Escribir_galeria(const QString &dir, const QVector<Hallada> &skins,
-                      const Ajustes_de_galeria &a, int hilos, Galeria_hecha &hecha, QString *motivo = nullptr,
-                      const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
-                      Origenes_compartidos *compartidos = nullptr);
+// thread but one call at a time, as each skin is done. It fails when
+// something could not be written; the cards made are in hecha either way.
+Hecho Escribir_galeria(const QString &dir, const QVector<Hallada> &skins, const Ajustes_de_galeria &a, int hilos,
+                       Galeria_hecha &hecha,
+                       const std::function<void(int hechos, int total, const QString &skin)> &progreso = {},
+                       Origenes_compartidos *compartidos = nullptr);
 
 // The cards' file names, in the order of skins: each card's stable id
 // (Id_de_skin), so that a skin added or removed renames no other card's

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSet>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 namespace zarvel {
@@ -18,10 +19,21 @@ namespace {
 // made and freed at every load of a loose skin cost it 0.08).
 constexpr qint64 LEIDO_EN_MEMORIA = qint64(1) << 20;
 
-// A descriptor closed when it goes out of scope.
+// A descriptor closed when it goes out of scope: the file Abrir_regular
+// opened, or none (fd -1) with why.
 struct Descriptor {
     int fd = -1;
-    explicit Descriptor(int f) : fd(f) {}
+    qint64 tamano = 0;
+    std::optional<Fallo> fallo;
+    explicit Descriptor(Resultado<Fichero_abierto> r)
+    {
+        if (r) {
+            fd = r->fd;
+            tamano = r->tamano;
+        } else {
+            fallo = r.fallo();
+        }
+    }
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     ~Descriptor()
@@ -71,26 +83,26 @@ QSet<QString> Entradas_nombradas(const std::shared_ptr<const Paquete> &p, const 
 
 // The second pass for these skins of an indexed package: what they name,
 // and what a check of them looks at.
-bool Leer_lo_nombrado(int fd, const std::shared_ptr<Paquete> &p, const QStringList &skins,
-                      const Valores_de_ficheros &valores, QString &motivo)
+Hecho Leer_lo_nombrado(int fd, const std::shared_ptr<Paquete> &p, const QStringList &skins,
+                       const Valores_de_ficheros &valores)
 {
     const QSet<QString> nombradas = Entradas_nombradas(p, skins, valores);
-    return Leer_entradas(fd, *p, nombradas, Sin_nombrar_de(*p, skins, nombradas), motivo);
+    return Leer_entradas(fd, *p, nombradas, Sin_nombrar_de(*p, skins, nombradas));
 }
+
+Fallo No_abre(const QString &texto) { return {Clase_de_fallo::no_se_lee, texto, {}}; }
 
 // The skin a path inside names (the only one when it names none), found as
 // a load finds names, or why not.
-bool Elegir_skin(const std::shared_ptr<const Paquete> &p, const QString &dentro, Skin_abierta &s, QString *motivo)
+Hecho Elegir_skin(const std::shared_ptr<const Paquete> &p, const QString &dentro, Skin_abierta &s)
 {
     QString nombre = dentro;
     if (nombre.isEmpty()) {
         const QStringList skins = p->skins();
         if (skins.isEmpty())
-            return Fallo(motivo, QStringLiteral("no skin inside"));
-        if (skins.size() > 1) {
-            s.varias = skins;
-            return Fallo(motivo, QStringLiteral("it holds %1 skins").arg(skins.size()));
-        }
+            return No_abre(QStringLiteral("no skin inside"));
+        if (skins.size() > 1)
+            return Fallo{Clase_de_fallo::varias, QStringLiteral("it holds %1 skins").arg(skins.size()), skins};
         nombre = skins.first();
         s.anadido = QLatin1Char('/') + nombre;
     }
@@ -98,107 +110,97 @@ bool Elegir_skin(const std::shared_ptr<const Paquete> &p, const QString &dentro,
     const QString ruta = Resolver_ruta(p->archivo, nombre, &origen);
     QString hallado;
     if (!p->interior(ruta, hallado) || !p->entradas.contains(hallado))
-        return Fallo(motivo,
-                     p->carpetas.contains(hallado) && !hallado.isEmpty()
-                         ? Motivo_del_sistema(EISDIR)
-                         : QStringLiteral("'%1' is not in the package").arg(dentro));
+        return p->carpetas.contains(hallado) && !hallado.isEmpty()
+            ? Fallo_al_leer(EISDIR)
+            : No_abre(QStringLiteral("'%1' is not in the package").arg(dentro));
     s.ruta = p->archivo + QLatin1Char('/') + hallado;
     s.bytes = p->ficheros.value(hallado);
-    return true;
+    return {};
 }
 
 // The second pass for the chosen skin: its files are read, then it is
 // chosen again with the package complete.
-bool Completar(int fd, const std::shared_ptr<Paquete> &p, const QString &dentro, Skin_abierta &s, QString *motivo,
-               const Valores_de_ficheros &valores)
+Resultado<Skin_abierta> Completar(int fd, const std::shared_ptr<Paquete> &p, const QString &dentro, Skin_abierta s,
+                                  const Valores_de_ficheros &valores)
 {
-    if (!Elegir_skin(p, dentro, s, motivo))
-        return false;
-    QString por_que;
-    if (!Leer_lo_nombrado(fd, p, {s.ruta.mid(p->archivo.size() + 1)}, valores, por_que)) {
-        s = Skin_abierta();
-        return Fallo(motivo, por_que);
-    }
+    if (Hecho elegida = Elegir_skin(p, dentro, s); !elegida)
+        return elegida.fallo();
+    if (Hecho leido = Leer_lo_nombrado(fd, p, {s.ruta.mid(p->archivo.size() + 1)}, valores); !leido)
+        return leido.fallo();
     s.origen = Origen_de_ficheros(p);
-    return true;
+    return s;
 }
 
 }  // namespace
 
-bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo, const Valores_de_ficheros &valores)
+Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_ficheros &valores)
 {
-    s = Skin_abierta();
+    Skin_abierta s;
     s.ruta = ruta;
-    int error = 0;
-    QString por_que;
     auto p = std::make_shared<Paquete>();
     // One open for the whole load. A file of a skin's size is read whole, as
     // a skin is, and told from an archive in memory; a larger one is asked of
     // libarchive through the descriptor, so an archive named alone is never
     // held whole. Either way an archive is then streamed from the descriptor.
-    qint64 tamano = 0;
-    Descriptor propio(Abrir_regular(ruta, error, &tamano));
+    Descriptor propio(Abrir_regular(ruta));
     if (propio.fd >= 0) {
         QFile f;
         if (!f.open(propio.fd, QIODevice::ReadOnly))
-            return Fallo(motivo, Motivo_del_sistema(EIO));
-        Lectura_de_paquete lectura = Lectura_de_paquete::no_es_paquete;
-        if (tamano <= LEIDO_EN_MEMORIA) {
+            return Fallo_al_leer(EIO);
+        Resultado<Lectura_de_paquete> lectura = Lectura_de_paquete::no_es_paquete;
+        if (propio.tamano <= LEIDO_EN_MEMORIA) {
             // A read error part-way keeps what was read up to then.
             s.bytes = f.readAll();
             if (Parece_paquete(s.bytes)) {
                 s.bytes.clear();
-                lectura = Indexar_paquete(propio.fd, ruta, *p, por_que);
+                lectura = Indexar_paquete(propio.fd, ruta, *p);
             }
-        } else if ((lectura = Indexar_paquete(propio.fd, ruta, *p, por_que)) == Lectura_de_paquete::no_es_paquete) {
+        } else if ((lectura = Indexar_paquete(propio.fd, ruta, *p)) && *lectura == Lectura_de_paquete::no_es_paquete) {
             if (!f.seek(0))
-                return Fallo(motivo, Motivo_del_sistema(EIO));
+                return Fallo_al_leer(EIO);
             s.bytes = f.readAll();
         }
-        switch (lectura) {
-        case Lectura_de_paquete::no_es_paquete: return true;
-        case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
-        case Lectura_de_paquete::leido: break;
-        }
-        return Completar(propio.fd, p, QString(), s, motivo, valores);
+        if (!lectura)
+            return lectura.fallo();
+        if (*lectura == Lectura_de_paquete::no_es_paquete)
+            return s;
+        return Completar(propio.fd, p, QString(), std::move(s), valores);
     }
-    const QString del_sistema = Motivo_del_sistema(error);
     const QString archivo = Archivo_en(ruta);
     if (archivo.isEmpty())
-        return Fallo(motivo, del_sistema);
-    Descriptor fd(Abrir_regular(archivo, error));
+        return *propio.fallo;
+    Descriptor fd(Abrir_regular(archivo));
     if (fd.fd < 0)
-        return Fallo(motivo, Motivo_del_sistema(error));
-    switch (Indexar_paquete(fd.fd, archivo, *p, por_que)) {
-    case Lectura_de_paquete::no_es_paquete: return Fallo(motivo, del_sistema);  // a plain file in the path
-    case Lectura_de_paquete::fallo: return Fallo(motivo, por_que);
-    case Lectura_de_paquete::leido: break;
-    }
-    return Completar(fd.fd, p, ruta.mid(archivo.size() + 1), s, motivo, valores);
+        return *fd.fallo;
+    const Resultado<Lectura_de_paquete> lectura = Indexar_paquete(fd.fd, archivo, *p);
+    if (!lectura)
+        return lectura.fallo();
+    if (*lectura == Lectura_de_paquete::no_es_paquete)
+        return *propio.fallo;  // a plain file in the path
+    return Completar(fd.fd, p, ruta.mid(archivo.size() + 1), std::move(s), valores);
 }
 
 QStringList Skins_de_paquete(const QString &ruta)
 {
     Paquete p;
-    QString motivo;
-    int error = 0;
-    const Descriptor fd(Abrir_regular(ruta, error));
-    if (fd.fd < 0 || Indexar_paquete(fd.fd, ruta, p, motivo, true) != Lectura_de_paquete::leido)
+    const Descriptor fd(Abrir_regular(ruta));
+    if (fd.fd < 0)
+        return {};
+    const Resultado<Lectura_de_paquete> lectura = Indexar_paquete(fd.fd, ruta, p, true);
+    if (!lectura || *lectura != Lectura_de_paquete::leido)
         return {};
     return p.skins();
 }
 
 bool Es_paquete(const QString &ruta)
 {
-    int error = 0;
-    const Descriptor fd(Abrir_regular(ruta, error));
+    const Descriptor fd(Abrir_regular(ruta));
     return fd.fd >= 0 && Parece_paquete(fd.fd);
 }
 
 bool Empieza_como_paquete(const QString &ruta)
 {
-    int error = 0;
-    const Descriptor fd(Abrir_regular(ruta, error));
+    const Descriptor fd(Abrir_regular(ruta));
     return fd.fd >= 0 && Empieza_como_paquete(fd.fd);
 }
 
@@ -217,8 +219,8 @@ QString Fichero_vigilado(const QString &ruta, const QString &antes)
 struct Origenes_compartidos::Compartido {
     std::mutex cerrojo;  // held while the package is read
     bool indexado = false, completo = false;
-    Lectura_de_paquete lectura = Lectura_de_paquete::no_es_paquete;
-    QString motivo;
+    // The first pass's answer, then the second's failure when it had one.
+    Resultado<Lectura_de_paquete> lectura = Lectura_de_paquete::no_es_paquete;
     std::shared_ptr<Paquete> paquete;
     QStringList vistas;  // the skins the first pass found, up to a break
     int pendientes = 0;  // cards still to open it (Reservar)
@@ -238,19 +240,23 @@ std::shared_ptr<Origenes_compartidos::Compartido> Origenes_compartidos::Del_arch
 
 namespace {
 // The first pass, once, while the package's lock is held.
-void Indexar_una_vez(Lectura_de_paquete &lectura, bool &indexado, QString &motivo, std::shared_ptr<Paquete> &p,
+void Indexar_una_vez(Resultado<Lectura_de_paquete> &lectura, bool &indexado, std::shared_ptr<Paquete> &p,
                      QStringList &vistas, const QString &archivo)
 {
     if (indexado)
         return;
     indexado = true;
     p = std::make_shared<Paquete>();
-    int error = 0;
-    const Descriptor fd(Abrir_regular(archivo, error));
-    lectura = fd.fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd.fd, archivo, *p, motivo);
+    const Descriptor fd(Abrir_regular(archivo));
+    lectura = fd.fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd.fd, archivo, *p);
     vistas = p->skins();
-    if (lectura != Lectura_de_paquete::leido)
+    if (!lectura || *lectura != Lectura_de_paquete::leido)
         p.reset();
+}
+
+bool No_es_paquete(const Resultado<Lectura_de_paquete> &lectura)
+{
+    return lectura && *lectura == Lectura_de_paquete::no_es_paquete;
 }
 }  // namespace
 
@@ -258,11 +264,11 @@ bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins
 {
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     const std::lock_guard cerrado(c->cerrojo);
-    Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, c->vistas, archivo);
+    Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo);
     skins = c->vistas;
-    if (roto && c->lectura == Lectura_de_paquete::fallo)
-        *roto = c->motivo.isEmpty() ? Archivo_roto() : c->motivo;
-    return c->lectura != Lectura_de_paquete::no_es_paquete;
+    if (roto && !c->lectura)
+        *roto = c->lectura.texto().isEmpty() ? Archivo_roto() : c->lectura.texto();
+    return !No_es_paquete(c->lectura);
 }
 
 void Origenes_compartidos::Reservar(const QStringList &skins)
@@ -275,44 +281,39 @@ void Origenes_compartidos::Reservar(const QStringList &skins)
         }
 }
 
-bool Origenes_compartidos::Abrir(const QString &ruta, Skin_abierta &s, QString *motivo)
+Resultado<Skin_abierta> Origenes_compartidos::Abrir(const QString &ruta)
 {
     const QString archivo = Archivo_en(ruta);
     if (archivo.isEmpty())
-        return Abrir_skin(ruta, s, motivo, valores_);  // a loose skin, or a package named alone
+        return Abrir_skin(ruta, valores_);  // a loose skin, or a package named alone
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     std::shared_ptr<const Paquete> p;
     {
         const std::lock_guard cerrado(c->cerrojo);
-        Indexar_una_vez(c->lectura, c->indexado, c->motivo, c->paquete, c->vistas, archivo);
-        if (c->lectura == Lectura_de_paquete::no_es_paquete)
-            return Abrir_skin(ruta, s, motivo, valores_);  // a plain file in the path: as a single load says
+        Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo);
+        if (No_es_paquete(c->lectura))
+            return Abrir_skin(ruta, valores_);  // a plain file in the path: as a single load says
         if (!c->paquete)
-            return Fallo(motivo, c->motivo);
+            return c->lectura.fallo();
         if (!c->completo) {
             // Every skin's entries at once: one pass for all the cards.
             c->completo = true;
-            int error = 0;
-            const Descriptor fd(Abrir_regular(archivo, error));
-            if (fd.fd < 0)
-                c->motivo = Motivo_del_sistema(error);
-            else if (!Leer_lo_nombrado(fd.fd, c->paquete, c->paquete->skins(), valores_, c->motivo)
-                     && c->motivo.isEmpty())
-                c->motivo = Archivo_roto();
-            if (!c->motivo.isEmpty()) {
-                c->lectura = Lectura_de_paquete::fallo;
+            const Descriptor fd(Abrir_regular(archivo));
+            Hecho leido = fd.fd < 0 ? Hecho(*fd.fallo) : Leer_lo_nombrado(fd.fd, c->paquete, c->paquete->skins(), valores_);
+            if (!leido) {
+                c->lectura = leido.texto().isEmpty() ? No_abre(Archivo_roto()) : leido.fallo();
                 c->paquete.reset();
-                return Fallo(motivo, c->motivo);
+                return c->lectura.fallo();
             }
         }
         p = c->paquete;
     }
-    s = Skin_abierta();
+    Skin_abierta s;
     s.ruta = ruta;
-    if (!Elegir_skin(p, ruta.mid(archivo.size() + 1), s, motivo))
-        return false;
+    if (Hecho elegida = Elegir_skin(p, ruta.mid(archivo.size() + 1), s); !elegida)
+        return elegida.fallo();
     s.origen = Origen_de_ficheros(p);
-    return true;
+    return s;
 }
 
 void Origenes_compartidos::Dejar(const QString &ruta)
@@ -331,7 +332,7 @@ void Origenes_compartidos::Dejar(const QString &ruta)
     if (c->pendientes > 0 && --c->pendientes == 0) {
         c->paquete.reset();  // nothing of it is needed any more; a later card reads it again
         c->indexado = c->completo = false;
-        c->motivo.clear();
+        c->lectura = Lectura_de_paquete::no_es_paquete;
     }
 }
 

@@ -27,14 +27,12 @@ struct Skin_abierta {
     QByteArray bytes;
     Origen_de_ficheros origen;
     QString anadido;  // "/inner.skin" when the path named the archive alone
-    QStringList varias;  // a package of several skins: their names inside
 };
 // Opens the skin a path names, through a package where the path goes into
-// one; that package keeps the entries the skin's values name. False and why
-// when it cannot be opened: the system's reason, a limit, libarchive's
-// reason, "no skin inside", or several skins (varias).
-bool Abrir_skin(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr,
-                const Valores_de_ficheros &valores = {});
+// one; that package keeps the entries the skin's values name. Or why it
+// cannot be opened: the system's reason, a limit, libarchive's reason, "no
+// skin inside", or several skins (varias, with their names inside).
+Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_ficheros &valores = {});
 
 // The skins inside the archive a path names alone (their names inside, in
 // order); empty when the path is no package or cannot be read.
@@ -65,7 +63,7 @@ public:
     // done (Dejar) it is let go. Without it a package lives as long as this.
     void Reservar(const QStringList &skins);
     // Opens a skin as Abrir_skin does, through its shared package.
-    bool Abrir(const QString &ruta, Skin_abierta &s, QString *motivo = nullptr);
+    Resultado<Skin_abierta> Abrir(const QString &ruta);
     // A card of this skin is done.
     void Dejar(const QString &ruta);
 

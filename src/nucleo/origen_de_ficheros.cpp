@@ -69,12 +69,11 @@ Listado Leer_listado(const QString &carpeta)
     // The names as bytes: QDir decodes every name as UTF-8 and loses the
     // bytes of one made on Windows, which must be opened as they are.
     QStringList nombres;
-    QList<QByteArray> crudos;
-    if (Listar_nombres(carpeta, crudos)) {
+    if (const Resultado<QList<QByteArray>> crudos = Listar_nombres(carpeta)) {
         l.abierta = true;
         const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
         QList<std::pair<QString, QByteArray>> de_windows;
-        for (const QByteArray &crudo : std::as_const(crudos)) {
+        for (const QByteArray &crudo : *crudos) {
             if (Es_utf8_valido(crudo))
                 nombres << QString::fromUtf8(crudo);
             else  // unpacked from a Windows archive: the name is 8-bit Windows text
@@ -139,17 +138,17 @@ Estado_de_ruta Origen_de_ficheros::Estado(const QString &ruta) const
     return e;
 }
 
-bool Origen_de_ficheros::Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo) const
+Resultado<QImage> Origen_de_ficheros::Cargar_bitmap(const QString &ruta) const
 {
     if (!Abarca(ruta))
-        return zarvel::Cargar_bitmap(ruta, imagen, motivo);
+        return zarvel::Cargar_bitmap(ruta);
     QString dentro;
     if (!paquete_->interior(ruta, dentro))
-        return Fallo(motivo, Motivo_de_bitmap(ENOENT));  // above the package's root
+        return Fallo_de_bitmap(Fallo_al_leer(ENOENT));  // above the package's root
     const auto it = paquete_->ficheros.constFind(dentro);
     if (it == paquete_->ficheros.constEnd())
-        return Fallo(motivo, Motivo_de_bitmap(paquete_->carpetas.contains(dentro) ? EISDIR : ENOENT));
-    return Decodificar_bitmap(*it, imagen, motivo);
+        return Fallo_de_bitmap(Fallo_al_leer(paquete_->carpetas.contains(dentro) ? EISDIR : ENOENT));
+    return Decodificar_bitmap(*it);
 }
 
 QString Origen_de_ficheros::Fichero_comun() const { return paquete_ ? paquete_->archivo : QString(); }

@@ -48,8 +48,8 @@ public:
     // Whether this source alone answers for the path: the disk is then never asked.
     bool Abarca(const QString &ruta) const;
     Estado_de_ruta Estado(const QString &ruta) const;
-    // A bitmap as RGB32, whatever its format; false and why as Cargar_bitmap says it.
-    bool Cargar_bitmap(const QString &ruta, QImage &imagen, QString *motivo = nullptr) const;
+    // A bitmap as RGB32, whatever its format, or why not as Cargar_bitmap says it.
+    Resultado<QImage> Cargar_bitmap(const QString &ruta) const;
     // The file every path of this source lives in: a change of it is a change
     // of all of them (what live reload watches). Empty when each path is a
     // file of its own.

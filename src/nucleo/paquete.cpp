@@ -348,9 +348,12 @@ QString Entrada_enlazada(const Paquete &p, archive_entry *e, const QString &nomb
     return !destino.isEmpty() && p.entradas.contains(entrada) ? entrada : QString();
 }
 
+// What the walk found, its reason in motivo when it failed.
+enum class Recorrido { no_es_paquete, leido, fallo };
+
 // The first pass's walk over every header: names normalised, refused names
 // set aside, folders listed; with con_skins each .skin entry read.
-Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &motivo, bool con_skins)
+Recorrido Recorrer(Lector_de_archivo &lector, Paquete &p, QString &motivo, bool con_skins)
 {
     QHash<QString, QSet<QString>> nombres_de;  // folder inside -> the names in it
     nombres_de.insert(QString(), {});
@@ -368,13 +371,13 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
     for (int r; (r = lector.siguiente(e)) != 0;) {
         if (r < 0) {
             if (!lector.reconocido())
-                return Lectura_de_paquete::no_es_paquete;
+                return Recorrido::no_es_paquete;
             motivo = lector.error();
-            return Lectura_de_paquete::fallo;
+            return Recorrido::fallo;
         }
         if (++entradas > ENTRADAS_MAXIMAS) {
             motivo = QStringLiteral("more than %1 entries").arg(ENTRADAS_MAXIMAS);
-            return Lectura_de_paquete::fallo;
+            return Recorrido::fallo;
         }
         const QString crudo = Nombre_de_entrada(e, lector.zip());
         Rechazo por_que = Rechazo::vacio;
@@ -391,7 +394,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
             p.enlaces.insert(nombre, entrada);
             if (con_skins && Es_nombre_de_skin(nombre) && p.ficheros.contains(entrada)
                 && !Copiar_enlazada(p, nombre, entrada, motivo))
-                return Lectura_de_paquete::fallo;
+                return Recorrido::fallo;
             continue;
         }
         if (tipo == AE_IFLNK || archive_entry_hardlink(e)) {
@@ -409,7 +412,7 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
         }
         if (archive_entry_is_encrypted(e)) {
             motivo = QStringLiteral("encrypted entry '%1'").arg(crudo);
-            return Lectura_de_paquete::fallo;
+            return Recorrido::fallo;
         }
         anotar(nombre);
         if (p.entradas.contains(nombre) && !p.enlaces.contains(nombre))
@@ -418,10 +421,10 @@ Lectura_de_paquete Recorrer(Lector_de_archivo &lector, Paquete &p, QString &moti
         p.entradas.insert(nombre, entradas);
         p.crudos.insert(entradas, QByteArray(archive_entry_pathname(e)));
         if (con_skins && Es_nombre_de_skin(nombre) && !Guardar_entrada(lector, e, nombre, crudo, p, motivo))
-            return Lectura_de_paquete::fallo;
+            return Recorrido::fallo;
     }
     Listar_carpetas(nombres_de, p);
-    return Lectura_de_paquete::leido;
+    return Recorrido::leido;
 }
 
 }  // namespace
@@ -450,6 +453,11 @@ QString Texto_de_rechazo(Rechazo r)
     return QStringLiteral("not a regular file");
 }
 
+namespace {
+// A package that cannot be read, in the archive library's words or a limit's.
+Fallo Roto(const QString &motivo) { return {Clase_de_fallo::no_se_lee, motivo, {}}; }
+}  // namespace
+
 QString Archivo_roto(const QString &motivo)
 {
     return QStringLiteral("broken archive: ") + (motivo.isEmpty() ? QStringLiteral("damaged or cut short") : motivo);
@@ -473,19 +481,27 @@ bool Parece_paquete(int fd)
     return Tomado_por_archivo(lector, lector.abrir(fd));
 }
 
-Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo, bool solo_nombres)
+Resultado<Lectura_de_paquete> Indexar_paquete(int fd, const QString &archivo, Paquete &p, bool solo_nombres)
 {
     p = Paquete();
     p.archivo = archivo;
     Lector_de_archivo lector;
-    if (!lector.abrir(fd))
-        return lector.reconocido() ? (motivo = lector.error(), Lectura_de_paquete::fallo)
-                                   : Lectura_de_paquete::no_es_paquete;
-    const Lectura_de_paquete r = Recorrer(lector, p, motivo, !solo_nombres);
+    if (!lector.abrir(fd)) {
+        if (lector.reconocido())
+            return Roto(lector.error());
+        return Lectura_de_paquete::no_es_paquete;
+    }
+    QString motivo;
+    const Recorrido r = Recorrer(lector, p, motivo, !solo_nombres);
     p.formato = archive_format(lector.a);
     for (int i = 0; i + 1 < archive_filter_count(lector.a); ++i)  // the last is the file itself
         p.filtros << archive_filter_code(lector.a, i);
-    return r;
+    switch (r) {
+    case Recorrido::no_es_paquete: return Lectura_de_paquete::no_es_paquete;
+    case Recorrido::leido: return Lectura_de_paquete::leido;
+    case Recorrido::fallo: break;
+    }
+    return Roto(motivo);
 }
 
 QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const QSet<QString> &nombradas)
@@ -514,7 +530,8 @@ QSet<QString> Sin_nombrar_de(const Paquete &p, const QStringList &skins, const Q
     return r;
 }
 
-bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo)
+namespace {
+bool Leer_entradas_en(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo)
 {
     // Only each name's last header is read: whole, or its start to tell a picture.
     // A hard link is read as the entry it names, then copied.
@@ -571,6 +588,16 @@ bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<
             break;
     }
     return copiar_enlazadas();
+}
+
+}  // namespace
+
+Hecho Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar)
+{
+    QString motivo;
+    if (!Leer_entradas_en(fd, p, nombres, mirar, motivo))
+        return Roto(motivo);
+    return {};
 }
 
 }  // namespace zarvel

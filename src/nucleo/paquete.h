@@ -6,6 +6,7 @@
 // of the core asks a file source (origen_de_ficheros.h).
 #include "listado.h"
 #include "rechazo.h"
+#include "resultado.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -65,7 +66,7 @@ struct Paquete {
 // valid UTF-8 (as Linux zip tools write it), else the DOS code page, CP437.
 QString Nombre_de_zip(QByteArrayView crudo);
 
-enum class Lectura_de_paquete { no_es_paquete, leido, fallo };
+enum class Lectura_de_paquete { no_es_paquete, leido };
 // What a package that cannot be read says: the archive library's reason,
 // when it gives one.
 QString Archivo_roto(const QString &motivo = QString());
@@ -81,12 +82,13 @@ bool Parece_paquete(int fd);
 bool Empieza_como_paquete(int fd);
 // The first pass, over the archive open at fd (from its start): every header
 // and the content of the .skin entries; with solo_nombres no content at all.
-Lectura_de_paquete Indexar_paquete(int fd, const QString &archivo, Paquete &p, QString &motivo,
-                                   bool solo_nombres = false);
+// A file that is no archive is no failure; one that cannot be read, or
+// passes a limit, is (what was read before the break stays in p).
+Resultado<Lectura_de_paquete> Indexar_paquete(int fd, const QString &archivo, Paquete &p, bool solo_nombres = false);
 // The second pass: the content of the named entries (names inside), and of
 // those in mirar only whether their first bytes read as a picture, each
 // from its last header. Nothing is read when nothing is asked.
-bool Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar, QString &motivo);
+Hecho Leer_entradas(int fd, Paquete &p, const QSet<QString> &nombres, const QSet<QString> &mirar);
 // The entries a check of these skins looks at beside what they name: the
 // files, no skin among them, whose nearest folder holding a skin is the
 // folder of one of these.

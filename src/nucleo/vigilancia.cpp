@@ -36,12 +36,14 @@ bool Observador_inotify::anadir(const QString &ruta)
     // own changes.
     // A write in a folder tells that a file made anew is open: it is not
     // read until its close.
-    const int wd = Anadir_vigilancia(fd_, ruta,
-                                     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
-                                         | IN_MODIFY | IN_DELETE_SELF | IN_MOVE_SELF,
+    const Resultado<int> vigilancia = Anadir_vigilancia(
+        fd_, ruta,
+        IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE | IN_MODIFY | IN_DELETE_SELF
+            | IN_MOVE_SELF,
         IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
-    if (wd < 0)
+    if (!vigilancia)
         return false;
+    const int wd = *vigilancia;
     quitar(ruta);
     watch_de_.insert(ruta, wd);
     rutas_de_[wd].insert(ruta);

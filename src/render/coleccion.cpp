@@ -18,13 +18,14 @@ namespace zarvel::render {
 bool Buscar_fuente(const QString &nombrada, const QString &ruta, int hilos, Origenes_compartidos *compartidos,
                    QStringList &halladas, bool &entera)
 {
-    QString motivo;
     QList<std::pair<QString, QString>> sin_leer;
-    if (!Buscar_skins(ruta, halladas, &motivo, hilos, compartidos, &sin_leer)) {
-        Avisar(QStringLiteral("cannot read '%1': %2").arg(nombrada, motivo));
+    Resultado<QStringList> buscadas = Buscar_skins(ruta, hilos, compartidos, &sin_leer);
+    if (!buscadas) {
+        Avisar(QStringLiteral("cannot read '%1': %2").arg(nombrada, buscadas.texto()));
         entera = false;
         return false;
     }
+    halladas = *std::move(buscadas);
     for (const auto &[carpeta, por_que] : std::as_const(sin_leer))
         Avisar(QStringLiteral("cannot read '%1': %2").arg(carpeta, por_que));
     entera = sin_leer.isEmpty();
@@ -140,11 +141,10 @@ int Galeria(const Peticion &pedida)
     Peticion r = pedida;
     Linea_base linea_base;
     if (!r.linea_base.isEmpty()) {
-        QString motivo;
-        if (!Leer_linea_base(r.linea_base, linea_base, &motivo)) {
-            Avisar(QStringLiteral("--baseline: ") + motivo);
-            return NO_ABRE;
-        }
+        Resultado<Linea_base> leida = Leer_linea_base(r.linea_base);
+        if (!leida)
+            return Fallar(QStringLiteral("--baseline"), leida.fallo());
+        linea_base = *std::move(leida);
         if (const QStringList distintas = Fijar_con_linea_base(r, linea_base.opciones); !distintas.isEmpty()) {
             QStringList cada;
             for (const QString &o : distintas) {
@@ -171,18 +171,17 @@ int Galeria(const Peticion &pedida)
     Quitar_repetidas(skins);  // SOURCEs that overlap find some skins twice
     Progreso progreso(true);
     Galeria_hecha hecha;
-    QString motivo;
     Ajustes_de_galeria ajustes = Ajustes_de(r);
     if (!r.linea_base.isEmpty())
         ajustes.linea_base = &linea_base;
-    const bool escrita = Escribir_galeria(
-        r.galeria, skins, ajustes, r.hilos, hecha, &motivo,
+    const Hecho escrita = Escribir_galeria(
+        r.galeria, skins, ajustes, r.hilos, hecha,
         [&progreso](int hechos, int total, const QString &skin) { progreso.Dibujar(hechos, total, skin); },
         compartidos.get());
     progreso.Borrar();
     if (!escrita) {
-        Avisar(motivo);
-        return NO_ESCRIBE;
+        Avisar(escrita.texto());
+        return Salida_de(escrita.fallo());
     }
     const Resumen_de_galeria &resumen = hecha.resumen;
     Avisar(resumen.texto());

@@ -4,31 +4,28 @@
 #include "escritura.h"
 #include "salida.h"
 
+#include <optional>
+
 namespace zarvel::render {
 
 int Comparar(const Peticion &r, const Escena &base)
 {
     const QDateTime momento = r.ahora ? *r.ahora : QDateTime::currentDateTime();
     Carga cargas[2];
-    bool abiertas = true;
+    std::optional<Salida> fallida;  // both are said before the run ends
     for (int i = 0; i < 2; ++i) {
         cargas[i] = Cargar_y_componer(r.skins[i].second, r.opciones, base, r.estados, momento);
-        if (!cargas[i].abierto) {
-            Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skins[i].first, cargas[i].diagnostico.motivo_apertura));
-            abiertas = false;
-        }
+        if (!cargas[i].abierto)
+            fallida = Fallar(QStringLiteral("cannot open skin '%1'").arg(r.skins[i].first), cargas[i].diagnostico.apertura);
     }
-    if (!abiertas)
-        return NO_ABRE;
+    if (fallida)
+        return *fallida;
     const QString a = r.skins[0].first + cargas[0].anadido, b = r.skins[1].first + cargas[1].anadido;
     const Diferencia d = Diferenciar(cargas[0], r.skins[0].second + cargas[0].anadido, cargas[1],
                                      r.skins[1].second + cargas[1].anadido);
     if (!r.salida.isEmpty()) {
-        QString motivo;
-        if (!Escribir_salida(Imagen_de_diferencia(d, r.escala), r.salida, false, motivo)) {
-            Avisar(QStringLiteral("cannot write '%1': %2").arg(r.salida, motivo));
-            return NO_ESCRIBE;
-        }
+        if (const Hecho escrito = Escribir_salida(Imagen_de_diferencia(d, r.escala), r.salida, false); !escrito)
+            return Fallar(QStringLiteral("cannot write '%1'").arg(r.salida), escrito.fallo());
     }
     if (r.json())
         Imprimir(QString::fromUtf8(Diferencia_en_json(a, b, d)));

@@ -33,24 +33,22 @@ void Al_recibir_senal(int)
 
 }  // namespace
 
-bool Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando, QString &motivo)
+Hecho Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando)
 {
     const Estado_de_ruta estado = Estado_de(destino);
     const bool directa = destino == QLatin1String("-") || (estado.existe && !estado.regular);
     escritura_directa = vigilando && directa;
-    const bool escrito = destino == QLatin1String("-")
-        ? Escribir_todo(STDOUT_FILENO, Png_de(imagen), &motivo)
-        : Guardar_png(imagen, destino, &motivo, vigilando ? Lector::no_esperar : Lector::esperar);
+    Hecho escrito = destino == QLatin1String("-")
+        ? Escribir_todo(STDOUT_FILENO, Png_de(imagen))
+        : Guardar_png(imagen, destino, vigilando ? Lector::no_esperar : Lector::esperar);
     escritura_directa = 0;
     return escrito;
 }
 
-int Leer_senales_de_fin(QString &motivo)
+Resultado<int> Leer_senales_de_fin()
 {
-    if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0) {
-        motivo = QString::fromLocal8Bit(std::strerror(errno));
-        return -1;
-    }
+    if (::pipe2(tuberia_de_senales, O_CLOEXEC | O_NONBLOCK) != 0)
+        return Fallo_al_leer(errno);
     struct sigaction sa {};
     sa.sa_handler = Al_recibir_senal;
     sigemptyset(&sa.sa_mask);

@@ -4,16 +4,18 @@
 #include <QImage>
 #include <QString>
 
+#include "resultado.h"
+
 namespace zarvel::render {
 
 // Writes the PNG to destino, or to standard output for "-". A watch never
 // waits for a FIFO's reader to come: with nobody reading, the next change
 // tries again.
-bool Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando, QString &motivo);
+Hecho Escribir_salida(const QImage &imagen, const QString &destino, bool vigilando);
 
 // Makes SIGINT and SIGTERM write a byte into a pipe and returns the pipe's
-// end to read, or -1 with motivo. A signal that comes while a write into a
-// pipe or device blocks ends the process there instead.
-int Leer_senales_de_fin(QString &motivo);
+// end to read, or why not. A signal that comes while a write into a pipe
+// or device blocks ends the process there instead.
+Resultado<int> Leer_senales_de_fin();
 
 }  // namespace zarvel::render

@@ -37,11 +37,18 @@ void Imprimir(const QByteArray &linea)
 bool Volcar_stdout()
 {
     const QByteArray datos = std::exchange(para_stdout, QByteArray());
-    QString motivo;
-    if (Escribir_todo(STDOUT_FILENO, datos, &motivo))
-        return true;
-    Avisar(QStringLiteral("cannot write standard output: %1").arg(motivo));
-    return false;
+    const Hecho escrito = Escribir_todo(STDOUT_FILENO, datos);
+    if (!escrito)
+        Fallar(QStringLiteral("cannot write standard output"), escrito.fallo());
+    return static_cast<bool>(escrito);
+}
+
+Salida Salida_de(const Fallo &fallo) { return fallo.al_leer() ? NO_ABRE : NO_ESCRIBE; }
+
+Salida Fallar(const QString &lead, const Fallo &fallo)
+{
+    Avisar(lead + QStringLiteral(": ") + fallo.texto);
+    return Salida_de(fallo);
 }
 
 Progreso::Progreso(bool pedido) : activo_(pedido && ::isatty(STDERR_FILENO)) {}

@@ -4,9 +4,17 @@
 #include <QString>
 #include <cstdio>
 
+#include "resultado.h"
+
 namespace zarvel::render {
 
 enum Salida { OK = 0, NO_ABRE = 1, USO = 2, PROBLEMAS = 3, NO_ESCRIBE = 4, APLAZADA = -1, VARIAS = -2 };
+// The status of a failure of the file and package layer, the one place that
+// decides it: what was given could not be read, or what was asked for could
+// not be written.
+Salida Salida_de(const Fallo &fallo);
+// Says on stderr "LEAD: the failure's words" and gives its status.
+Salida Fallar(const QString &lead, const Fallo &fallo);
 
 void Decir(FILE *f, const QString &s);
 // A message on stderr, as every message of this command starts.

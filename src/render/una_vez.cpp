@@ -17,12 +17,12 @@ namespace {
 int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 {
     const QImage imagen = r.hoja ? Hoja_de_contactos(c, momento, r.escala) : c.escena.Renderizar_pantalla(r.escala);
-    QString motivo;
-    if (Escribir_salida(imagen, r.salida, r.vigilar, motivo))
+    const Hecho escrito = Escribir_salida(imagen, r.salida, r.vigilar);
+    if (escrito)
         return OK;
-    Avisar(r.a_stdout() ? QStringLiteral("cannot write standard output: %1").arg(motivo)
-                        : QStringLiteral("cannot write '%1': %2").arg(r.salida, motivo));
-    return NO_ESCRIBE;
+    return Fallar(r.a_stdout() ? QStringLiteral("cannot write standard output")
+                               : QStringLiteral("cannot write '%1'").arg(r.salida),
+                  escrito.fallo());
 }
 
 // One run's check: its problems handed to the sink. What is silenced is
@@ -39,22 +39,22 @@ int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salid
 int No_abre(const Peticion &r, const Carga &c, Salida_de_revision *salida)
 {
     // A check opens a package of several out into its skins.
-    if (r.revisar && !r.vigilar && !c.varias.isEmpty())
+    const Fallo &f = c.diagnostico.apertura;
+    if (r.revisar && !r.vigilar && f.clase == Clase_de_fallo::varias)
         return VARIAS;
-    if (c.varias.isEmpty()) {
-        Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, c.diagnostico.motivo_apertura));
+    if (f.clase != Clase_de_fallo::varias) {
+        Avisar(QStringLiteral("cannot open skin '%1': %2").arg(r.skin, f.texto));
     } else {
-        Avisar(QStringLiteral("cannot open skin '%1': %2; name one as %1/%3:")
-                   .arg(r.skin, c.diagnostico.motivo_apertura, c.varias.first()));
-        for (const QString &dentro : std::as_const(c.varias))
+        Avisar(QStringLiteral("cannot open skin '%1': %2; name one as %1/%3:").arg(r.skin, f.texto, f.varias.first()));
+        for (const QString &dentro : f.varias)
             Avisar(QStringLiteral("  %1/%2").arg(r.skin, dentro));
     }
     if (r.revisar && salida) {
-        salida->Sin_abrir(r.skin, c.diagnostico.motivo_apertura);
+        salida->Sin_abrir(r.skin, f.texto);
         if (!Volcar_stdout())
             return NO_ESCRIBE;
     }
-    return NO_ABRE;
+    return Salida_de(f);
 }
 
 }  // namespace
@@ -132,8 +132,9 @@ int Revisar_varias(const Peticion &r, const Escena &base)
         const int resultado = Una_vez(una, base, c, nullptr, salida.get(), &halladas);
         if (resultado == VARIAS) {
             // A package of several: each of its skins is checked in its place.
-            for (qsizetype j = 0; j < c.varias.size(); ++j)
-                skins.insert(i + 1 + j, {skin + QLatin1Char('/') + c.varias[j], ruta + QLatin1Char('/') + c.varias[j]});
+            const QStringList &varias = c.diagnostico.apertura.varias;
+            for (qsizetype j = 0; j < varias.size(); ++j)
+                skins.insert(i + 1 + j, {skin + QLatin1Char('/') + varias[j], ruta + QLatin1Char('/') + varias[j]});
             continue;
         }
         if (resultado == NO_ESCRIBE)

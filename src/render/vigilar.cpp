@@ -20,12 +20,9 @@ namespace {
 // until a signal; otra_vez gives nothing for a run to be confirmed later.
 int Vigilar_y_repetir(const QString &skin, const std::function<std::optional<QStringList>(bool)> &otra_vez)
 {
-    QString motivo;
-    const int senales_fd = Leer_senales_de_fin(motivo);
-    if (senales_fd < 0) {
-        Avisar(QStringLiteral("cannot watch: %1").arg(motivo));
-        return NO_ABRE;
-    }
+    const Resultado<int> senales_fd = Leer_senales_de_fin();
+    if (!senales_fd)
+        return Fallar(QStringLiteral("cannot watch"), senales_fd.fallo());
     // A reader of the output that goes away is a failed write, said and
     // tried again at the next change, not the end of the watch.
     std::signal(SIGPIPE, SIG_IGN);
@@ -37,7 +34,7 @@ int Vigilar_y_repetir(const QString &skin, const std::function<std::optional<QSt
     // then a change, not lost between the read and the watch.
     vigilante.Antes_de_leer(vigilado);
     const QStringList rutas = otra_vez(true).value_or(QStringList());
-    QSocketNotifier senales(senales_fd, QSocketNotifier::Read);
+    QSocketNotifier senales(*senales_fd, QSocketNotifier::Read);
     QObject::connect(&senales, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
     const auto de_nuevo = [&](bool confirmando) {
         vigilante.Antes_de_leer(vigilado);

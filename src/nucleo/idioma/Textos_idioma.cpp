@@ -145,10 +145,10 @@ QString Buscar_fichero_idioma(const QStringList &carpetas, const QString &ficher
 
 bool Leer_idioma(Textos_idioma &t, const QStringList &carpetas, const QString &fichero_idioma)
 {
-    QByteArray bytes;
-    if (!Leer_fichero(Buscar_fichero_idioma(carpetas, fichero_idioma), bytes))
+    const Resultado<QByteArray> bytes = Leer_fichero(Buscar_fichero_idioma(carpetas, fichero_idioma));
+    if (!bytes)
         return false;
-    Leer_lineas(bytes, [&t](const Campo &clave, const Campo &valor, int) {
+    Leer_lineas(*bytes, [&t](const Campo &clave, const Campo &valor, int) {
         return t.Aplicar_clave_idioma(clave.texto(), valor.texto());
     });
     return true;

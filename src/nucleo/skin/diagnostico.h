@@ -2,6 +2,7 @@
 // What one load found wrong, for zarvel-render --check and the window's
 // problems list: filled by the reader and the preparation as they decide.
 #include "rechazo.h"
+#include "resultado.h"
 #include "lineas.h"
 #include "skin/Modelo_skin.h"
 
@@ -76,7 +77,9 @@ struct Imagen_fallida {
     int linea = 0;  // the entry whose value named the bitmap, from 1
 };
 struct Diagnostico_skin {
-    QString motivo_apertura;  // why the file did not open, in the system's words
+    // Why the file did not open: its kind, the system's words, and for a
+    // package of several skins their names inside.
+    Fallo apertura;
     QByteArray bytes;  // the file as read: the skipped lines point into it
     std::vector<Linea_saltada> lineas;
     QVector<Imagen_fallida> imagenes;

@@ -153,7 +153,12 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
         auto leido = l.bitmaps.find(ruta);
         if (leido == l.bitmaps.end()) {
             Lectura_skin::Bitmap_leido b;
-            b.cargado = l.origen.Cargar_bitmap(ruta, b.imagen, &b.motivo);
+            if (Resultado<QImage> cargada = l.origen.Cargar_bitmap(ruta)) {
+                b.cargado = true;
+                b.imagen = *std::move(cargada);
+            } else {
+                b.motivo = cargada.texto();
+            }
             leido = l.bitmaps.insert(ruta, b);
         }
         motivo = leido->motivo;
@@ -203,14 +208,17 @@ QStringList Valores_de_ficheros_de_skin(const QByteArray &bytes)
 bool Cargar_skin(const QString &ruta_dada, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag, Skin_abierta *abierta,
                  Origenes_compartidos *compartidos)
 {
-    Skin_abierta propia;
-    Skin_abierta &s = abierta ? *abierta : propia;
-    QString *motivo = diag ? &diag->motivo_apertura : nullptr;
-    if (!(compartidos ? compartidos->Abrir(ruta_dada, s, motivo)
-                      : Abrir_skin(ruta_dada, s, motivo, Valores_de_ficheros_de_skin))) {
+    Resultado<Skin_abierta> abriendo =
+        compartidos ? compartidos->Abrir(ruta_dada) : Abrir_skin(ruta_dada, Valores_de_ficheros_de_skin);
+    if (!abriendo) {
+        if (diag)
+            diag->apertura = abriendo.fallo();
         m.sin_skin = true;
         return false;
     }
+    Skin_abierta propia;
+    Skin_abierta &s = abierta ? *abierta : propia;
+    s = *std::move(abriendo);
     const QString &ruta = s.ruta;
     const QByteArray bytes = std::exchange(s.bytes, QByteArray());
     m.sin_skin = false;
