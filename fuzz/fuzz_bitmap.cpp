@@ -25,16 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
 {
     Escribir_entrada(bytes_ruta, datos, n);
 
-    QImage imagen;
-    QString motivo;
-    if (Cargar_bitmap(ruta, imagen, &motivo)) {
+    const Resultado<QImage> cargada = Cargar_bitmap(ruta);
+    if (cargada) {
+        const QImage &imagen = *cargada;
         // A loaded bitmap is always RGB32 with every pixel opaque.
         if (imagen.isNull() || imagen.format() != QImage::Format_RGB32)
             __builtin_trap();
         for (int y = 0; y < imagen.height(); ++y)
             if (qAlpha(imagen.pixel(0, y)) != 255)
                 __builtin_trap();
-    } else if (motivo.isEmpty()) {
+    } else if (cargada.texto().isEmpty()) {
         __builtin_trap();  // a failure always says why
     }
     return 0;

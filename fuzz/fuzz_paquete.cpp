@@ -39,30 +39,32 @@ void Comprobar_paquete(const Paquete &p)
 
 void Comprobar(const QString &pedida)
 {
-    Skin_abierta s;
-    QString motivo;
-    if (!Abrir_skin(pedida, s, &motivo, Valores_de_ficheros_de_skin)) {
-        if (motivo.isEmpty())
-            __builtin_trap();  // a failure always says why
+    const Resultado<Skin_abierta> abierta = Abrir_skin(pedida, Valores_de_ficheros_de_skin);
+    if (!abierta) {
+        if (abierta.texto().isEmpty() || !abierta.fallo().al_leer())
+            __builtin_trap();  // a failure always says why, and opening writes nothing
         return;
     }
+    const Skin_abierta &s = *abierta;
     const QString archivo = s.origen.Fichero_comun();
     if (archivo.isEmpty())
         return;  // no archive: read as a plain skin file
     if (archivo != ruta || !s.ruta.startsWith(ruta + QLatin1Char('/')))
         __builtin_trap();
     // Both passes as the load made them, every entry asked for.
-    int error = 0;
-    const int fd = Abrir_regular(ruta, error);
+    const Resultado<Fichero_abierto> abierto = Abrir_regular(ruta);
+    if (!abierto)
+        return;
+    const int fd = abierto->fd;
     Paquete p;
-    if (fd < 0 || Indexar_paquete(fd, ruta, p, motivo) != Lectura_de_paquete::leido) {
-        if (fd >= 0)
-            ::close(fd);
+    const Resultado<Lectura_de_paquete> lectura = Indexar_paquete(fd, ruta, p);
+    if (!lectura || *lectura != Lectura_de_paquete::leido) {
+        ::close(fd);
         return;
     }
     Comprobar_paquete(p);
     const QStringList todas = p.entradas.keys();
-    if (Leer_entradas(fd, p, QSet<QString>(todas.begin(), todas.end()), {}, motivo))
+    if (Leer_entradas(fd, p, QSet<QString>(todas.begin(), todas.end()), {}))
         Comprobar_paquete(p);
     ::close(fd);
 }

@@ -1,6 +1,7 @@
 // A whole skin load, preparation and composition from bytes, next to a fixed
 // folder of bitmaps (the full example skin's).
 #include "carga.h"
+#include "paquete.h"
 #include "presentacion/composicion.h"
 #include "presentacion/fuentes.h"
 #include "skin/lector_skin.h"
@@ -52,8 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
     Escena base;
     Colocar_pic_fondo(base);
     Carga c = Cargar_presentacion(ruta_skin, Modelo_skin(), o, base);
+    // The file exists: it must open, unless its content is an archive's (the
+    // content decides, never the name), which may hold no skin.
+    if (!c.abierto && !Parece_paquete(QByteArray(reinterpret_cast<const char *>(datos), static_cast<qsizetype>(n))))
+        __builtin_trap();
     if (!c.abierto)
-        __builtin_trap();  // the file exists: it must open
+        return 0;
     for (int estado = 0; estado < 5; ++estado) {
         c.modelo.estado_cerrar = static_cast<int16_t>(estado);
         c.modelo.estado_volumen = c.modelo.estado_conexion = static_cast<int16_t>(estado & 1);
