@@ -753,10 +753,9 @@ private slots:
                  QList<int>({2, 1, 1, 1, 4}));
         // The changed card names what changed, as --diff does, and has its picture.
         const QStringList lineas = cambiada["changes"].toVariant().toStringList();
-        QCOMPARE(lineas.mid(0, 2), (QStringList{"src/s1/s1.skin:6: change: TITLEFONT (lbl_titulo_n) kept its place "
-                                                "with other pixels",
-                                                "src/s1/s1.skin:6: change: TITLEFONT colour FFFFFF \u2192 FFE0A0"}));
-        QVERIFY(lineas.value(2).contains(" pixels changed in "));
+        QCOMPARE(lineas.mid(0, 1),
+                 QStringList{"src/s1/s1.skin:6: change: TITLEFONT colour FFFFFF \u2192 FFE0A0: title redrawn, 401 px"});
+        QVERIFY(lineas.value(1).contains(" pixels changed in "));
         QCOMPARE(QImage(g2 + "/" + cambiada["diff"].toString()).size(), QSize(720, 320));
         // A removed card keeps its old screen, copied into DIR.
         QCOMPARE(Leer(g2 + "/" + quitada["png"].toString()), Leer(g1 + "/" + antes.value("src/s2/s2.skin")));
@@ -769,12 +768,14 @@ private slots:
         QCOMPARE(otra.codigo, 2);
         QVERIFY2(otra.errores.contains("--hide menu (the baseline's: clock)"), otra.errores.constData());
         QVERIFY(!QFile::exists(d.filePath("g4")));
-        // A baseline of an older version has no layouts: pixels only.
+        // A baseline of an older version has no layouts and no keys: the
+        // pixels, and the pieces as this run placed them.
         QJsonObject vieja = j1;
         QJsonArray sin_disposicion;
         for (const QJsonValue &v : vieja["skins"].toArray()) {
             QJsonObject s = v.toObject();
             s.remove("layout");
+            s.remove("keys");
             sin_disposicion.append(s);
         }
         vieja["skins"] = sin_disposicion;
@@ -783,8 +784,9 @@ private slots:
         for (const QJsonValue &v : QJsonDocument::fromJson(Leer(d.filePath("g5/gallery.json"))).object()["skins"].toArray())
             if (v.toObject()["change"] == "changed") {
                 const QStringList solo = v.toObject()["changes"].toVariant().toStringList();
-                QCOMPARE(solo.size(), 1);
-                QVERIFY(solo[0].contains(" pixels changed in "));
+                QCOMPARE(solo.size(), 2);
+                QCOMPARE(solo[0], "src/s1/s1.skin: change: title redrawn, no key changed");
+                QVERIFY(solo[1].contains(" pixels changed in "));
             }
         // In the browser, before the gallery is run again over itself.
         const auto En_navegador = [](const QString &galeria) {

@@ -709,88 +709,134 @@ private slots:
 
     void diferencias_data()
     {
-        // A change made to a copy of the full example, and the lines --diff
-        // gives for it (after "B:"), the pixel line last when pixels changed.
+        // A change made to a copy of the full example (comun: made to both
+        // first), the lines --diff A B gives for it ("A:" and "B:" for the
+        // skin a line is at), the pixel line last as "pixels"; and the lines
+        // of --diff B A.
+        QTest::addColumn<QString>("comun");
         QTest::addColumn<QString>("cambio");
+        QTest::addColumn<QStringList>("opciones");
         QTest::addColumn<QStringList>("lineas");
+        QTest::addColumn<QStringList>("al_reves");
         QTest::addColumn<int>("salida");
-        QTest::newRow("icono mas ancho")
-            << "home" << QStringList{
-                   "24: change: TITLEFONT (lbl_titulo_s) is 2 px narrower: 22 x 12, was 24 x 12",
-                   "24: change: TITLEFONT (lbl_titulo_n) is 2 px narrower: 22 x 12, was 24 x 12",
-                   "11: change: HOME (pic_home_t) is 2 px wider: 20 x 17, was 18 x 17; moved 2 px left; moved with "
-                   "it: MENU (pic_menu_t) 2 px left, VOLUMEON (pic_volumen_t) 2 px left, BATTERY/MEMORY "
-                   "(pic_bateria_t) 2 px left, CUSTOM2 (pic_custom2_t) 2 px left, CUSTOM1 (pic_custom1_t) 2 px left, "
-                   "CONNECTED (pic_conexion_t) 2 px left, NOTIFICATION (pic_notify_t) 2 px left",
-                   "pixels"} << 3;
-        QTest::newRow("fuente recoloreada")
-            << "color" << QStringList{"24: change: TITLEFONT (lbl_titulo_n) kept its place with other pixels",
-                                      "24: change: TITLEFONT colour FFFFFF \u2192 FFE0A0", "pixels"}
-            << 3;
-        QTest::newRow("icono mas bajo")
-            << "bajo" << QStringList{"6: change: LOGO (pic_start_t) was resized: 22 x 18, was 22 x 22; moved 2 px down",
-                                     "pixels"} << 3;
-        QTest::newRow("bitmap del mismo tamano")
-            << "logo" << QStringList{"6: change: LOGO (pic_start_t) kept its place with other pixels", "pixels"} << 3;
-        QTest::newRow("clave quitada")
-            << "menu" << QStringList{
-                   "23: change: TITLEFONT (lbl_titulo_s) is 16 px wider: 40 x 12, was 24 x 12",
-                   "23: change: TITLEFONT (lbl_titulo_n) is 16 px wider: 40 x 12, was 24 x 12",
-                   " change: MENU (pic_menu_t) disappeared; moved with it: VOLUMEON (pic_volumen_t) 16 px right, "
-                   "BATTERY/MEMORY (pic_bateria_t) 16 px right, CUSTOM2 (pic_custom2_t) 16 px right, CUSTOM1 "
-                   "(pic_custom1_t) 16 px right, CONNECTED (pic_conexion_t) 16 px right, NOTIFICATION (pic_notify_t) "
-                   "16 px right",
-                   "pixels"} << 3;
-        QTest::newRow("modo de fondo")
-            << "bgmode" << QStringList{"3: change: BGMODE (pic_background) kept its place with other pixels",
-                                       "3: change: BGMODE GRADIENT \u2192 SOLID", "pixels"}
-            << 3;
-        QTest::newRow("reempaquetada en zip") << "zip" << QStringList{} << 0;
+        const QStringList todas{"--show", "notifications,connection,custom1,custom2,battery,volume,menu,home,clock"};
+        QTest::newRow("icono mas ancho") << "" << "home" << todas << QStringList{"B:11: change: HOME Icons\\Home.bmp: home is 2 px wider: 20 x 17, was 18 x 17; moved 2 px left; moved with it: title is 2 px narrower: 22 x 12, was 24 x 12, notifications 2 px left, connection 2 px left, custom1 2 px left, custom2 2 px left, battery 2 px left, volume 2 px left, menu 2 px left", "pixels"}
+            << QStringList{"B:11: change: HOME Icons\\Home.bmp: home is 2 px narrower: 18 x 17, was 20 x 17; moved 2 px right; moved with it: title is 2 px wider: 24 x 12, was 22 x 12, notifications 2 px right, connection 2 px right, custom1 2 px right, custom2 2 px right, battery 2 px right, volume 2 px right, menu 2 px right", "pixels"} << 3;
+        QTest::newRow("fuente recoloreada") << "" << "color" << todas << QStringList{"B:24: change: TITLEFONT colour FFFFFF \u2192 FFE0A0: title redrawn, 92 px", "pixels"}
+            << QStringList{"B:24: change: TITLEFONT colour FFE0A0 \u2192 FFFFFF: title redrawn, 92 px", "pixels"} << 3;
+        QTest::newRow("icono mas bajo") << "" << "bajo" << todas << QStringList{"B:6: change: LOGO Icons\\Start.BMP: start was resized: 22 x 18, was 22 x 22; moved 2 px down", "pixels"}
+            << QStringList{"B:6: change: LOGO Icons\\Start.BMP: start was resized: 22 x 22, was 22 x 18; moved 2 px up", "pixels"} << 3;
+        QTest::newRow("bitmap del mismo tamano") << "" << "logo" << todas << QStringList{"B:6: change: LOGO Icons\\Start.BMP: start redrawn, 324 px", "pixels"}
+            << QStringList{"B:6: change: LOGO Icons\\Start.BMP: start redrawn, 324 px", "pixels"} << 3;
+        QTest::newRow("clave quitada") << "" << "menu" << todas << QStringList{"A:12: change: MENU Icons\\Menu.bmp removed: menu disappeared; moved with it: title is 16 px wider: 40 x 12, was 24 x 12, notifications 16 px right, connection 16 px right, custom1 16 px right, custom2 16 px right, battery 16 px right, volume 16 px right", "pixels"}
+            << QStringList{"B:12: change: MENU Icons\\Menu.bmp added: menu appeared at 150, 4, 16 x 17; moved with it: title is 16 px narrower: 24 x 12, was 40 x 12, notifications 16 px left, connection 16 px left, custom1 16 px left, custom2 16 px left, battery 16 px left, volume 16 px left", "pixels"} << 3;
+        QTest::newRow("modo de fondo") << "" << "bgmode" << todas << QStringList{"B:3: change: BGMODE GRADIENT \u2192 SOLID: background strip redrawn, 4712 px", "pixels"}
+            << QStringList{"B:3: change: BGMODE SOLID \u2192 GRADIENT: background strip redrawn, 4712 px", "pixels"} << 3;
+        QTest::newRow("tira redibujada") << "file" << "taskbar" << todas << QStringList{"B:2: change: TASKBAR Bar\\Taskbar.BMP: background strip redrawn, 4712 px", "pixels"}
+            << QStringList{"B:2: change: TASKBAR Bar\\Taskbar.BMP: background strip redrawn, 4712 px", "pixels"} << 3;
+        QTest::newRow("de FILE a SOLID") << "file" << "solido" << todas << QStringList{"B:3: change: BGMODE FILE \u2192 SOLID: background strip redrawn, 4712 px", "B:4: change: SOLIDCOLOR 2E7D32 added: background strip redrawn, 4712 px", "pixels"}
+            << QStringList{"B:3: change: BGMODE SOLID \u2192 FILE: background strip redrawn, 4712 px", "A:4: change: SOLIDCOLOR 2E7D32 removed: background strip redrawn, 4712 px", "pixels"} << 3;
+        QTest::newRow("familia en otra caja") << "" << "familia" << todas << QStringList{}
+            << QStringList{} << 0;
+        QTest::newRow("clave de un elemento oculto") << "" << "notificacion" << QStringList{"--hide", "notifications"} << QStringList{"A:17: change: NOTIFICATION Status\\Notify.bmp removed: not drawn with these options"}
+            << QStringList{"B:17: change: NOTIFICATION Status\\Notify.bmp added: not drawn with these options"} << 3;
+        QTest::newRow("los mismos pixeles") << "" << "mismos pixeles" << todas << QStringList{}
+            << QStringList{} << 0;
+        QTest::newRow("reempaquetada en zip") << "" << "zip" << todas << QStringList{}
+            << QStringList{} << 0;
     }
     void diferencias()
     {
+        QFETCH(QString, comun);
         QFETCH(QString, cambio);
+        QFETCH(QStringList, opciones);
         QFETCH(QStringList, lineas);
+        QFETCH(QStringList, al_reves);
         QFETCH(int, salida);
         QTemporaryDir d;
-        QCOMPARE(Herramienta(d.path(), "cp", {"-r", Fuente_del_proyecto() + "/examples/skins/full", d.filePath("a")}), 0);
-        QCOMPARE(Herramienta(d.path(), "cp", {"-r", d.filePath("a"), d.filePath("b")}), 0);
-        QString b = d.filePath("b/full.skin");
+        QVERIFY(QDir().mkpath(d.filePath("a/col")));
+        QCOMPARE(Herramienta(d.path(), "cp", {"-r", Fuente_del_proyecto() + "/examples/skins/full", d.filePath("a/col/full")}), 0);
+        QString a = d.filePath("a/col/full/full.skin");
+        if (comun == "file")
+            Escribir(a, Leer(a).replace("BGMODE=Gradient", "BGMODE=FILE"));
+        QVERIFY(QDir().mkpath(d.filePath("b/col")));
+        QCOMPARE(Herramienta(d.path(), "cp", {"-r", d.filePath("a/col/full"), d.filePath("b/col/full")}), 0);
+        QString b = d.filePath("b/col/full/full.skin");
         QByteArray skin = Leer(b);
         if (cambio == "home")
-            Crear_bmp(d.filePath("b/icons/home.bmp"), 20, 17, QColor(0x30, 0x60, 0x90));
+            Crear_bmp(d.filePath("b/col/full/icons/home.bmp"), 20, 17, QColor(0x30, 0x60, 0x90));
         else if (cambio == "bajo")
-            Crear_bmp(d.filePath("b/icons/start.bmp"), 22, 18, QColor(0x90, 0x20, 0x20));
+            Crear_bmp(d.filePath("b/col/full/icons/start.bmp"), 22, 18, QColor(0x90, 0x20, 0x20));
         else if (cambio == "logo")
-            Crear_bmp(d.filePath("b/icons/start.bmp"), 22, 22, QColor(0x90, 0x20, 0x20));
-        else if (cambio == "color")
+            Crear_bmp(d.filePath("b/col/full/icons/start.bmp"), 22, 22, QColor(0x90, 0x20, 0x20));
+        else if (cambio == "taskbar")
+            Crear_bmp(d.filePath("b/col/full/bar/taskbar.bmp"), 240, 26, QColor(0x20, 0x90, 0x20));
+        else if (cambio == "mismos pixeles") {
+            // The same pixels in another format, under the same name: the content decides.
+            const QImage logo(d.filePath("b/col/full/icons/start.bmp"));
+            QVERIFY(logo.save(d.filePath("b/col/full/icons/start.bmp"), "PNG"));
+        } else if (cambio == "color")
             Escribir(b, skin.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        else if (cambio == "familia")
+            Escribir(b, skin.replace("TITLEFONT=Tahoma,", "TITLEFONT=TAHOMA,"));
         else if (cambio == "menu")
             Escribir(b, skin.replace("MENU=Icons\\Menu.bmp\r\n", ""));
+        else if (cambio == "notificacion")
+            Escribir(b, skin.replace("NOTIFICATION=Status\\Notify.bmp\r\n", ""));
         else if (cambio == "bgmode")
             Escribir(b, skin.replace("BGMODE=Gradient", "BGMODE=SOLID"));
+        else if (cambio == "solido")
+            Escribir(b, skin.replace("BGMODE=FILE", "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32"));
         else if (cambio == "zip") {
-            QCOMPARE(Herramienta(d.filePath("a"), "zip", {"-qr", d.filePath("b.zip"), "."}), 0);
-            b = d.filePath("b.zip");
+            QCOMPARE(Herramienta(d.filePath("a/col/full"), "zip", {"-qr", d.filePath("b/col/full.zip"), "."}), 0);
+            QVERIFY(QDir(d.filePath("b/col/full")).removeRecursively());
+            b = d.filePath("b/col/full.zip");
         }
-        const QStringList opciones{"--at", "2004-03-07T09:05", "--show",
-                                   "notifications,connection,custom1,custom2,battery,volume,menu,home,clock"};
-        const Ejecucion r = Ejecutar(QStringList{"--diff", d.filePath("a/full.skin"), b, "-o", d.filePath("d.png")} + opciones);
-        QCOMPARE(r.codigo, salida);
-        // Each line after "B", the pixel line as "pixels".
-        QStringList vistas;
-        QString linea_de_pixeles;
+        opciones = QStringList{"--at", "2004-03-07T09:05"} + opciones;
         const QString nombre_b = b + (cambio == "zip" ? "/full.skin" : "");
-        for (const QString &l : QString::fromUtf8(r.salida).split('\n', Qt::SkipEmptyParts)) {
-            QVERIFY2(l.startsWith(nombre_b + ":"), qPrintable(l));
-            const QString resto = l.mid(nombre_b.size() + 1);
-            if (resto.contains(" pixels changed in "))
-                linea_de_pixeles = resto;
-            vistas << (resto.contains(" pixels changed in ") ? QStringLiteral("pixels") : resto);
-        }
-        QCOMPARE(vistas, lineas);
+        // Each line as "A:" or "B:" and what follows its skin, the pixel line as "pixels".
+        const auto vistas_de = [&](const QByteArray &salida, const QString &x, const QString &y, QString *pixeles) {
+            QStringList vistas;
+            for (const QString &l : QString::fromUtf8(salida).split('\n', Qt::SkipEmptyParts)) {
+                const QString lado = l.startsWith(y + ":") ? "B" : l.startsWith(x + ":") ? "A" : QString();
+                if (lado.isEmpty())
+                    return QStringList{"ni de A ni de B: " + l};
+                const QString resto = l.mid((lado == "B" ? y : x).size() + 1);
+                if (resto.contains(" pixels changed in ") && pixeles)
+                    *pixeles = resto;
+                vistas << (resto.contains(" pixels changed in ") ? QStringLiteral("pixels") : lado + ":" + resto);
+                // Words of the author, never the window's widget names.
+                if (l.contains("pic_") || l.contains("lbl_"))
+                    return QStringList{"con nombre de widget: " + l};
+            }
+            return vistas;
+        };
+        const Ejecucion r = Ejecutar(QStringList{"--diff", a, b, "-o", d.filePath("d.png")} + opciones);
+        QCOMPARE(r.codigo, salida);
+        QString linea_de_pixeles;
+        QCOMPARE(vistas_de(r.salida, a, nombre_b, &linea_de_pixeles), lineas);
+        const Ejecucion inversa = Ejecutar(QStringList{"--diff", b, a} + opciones);
+        QCOMPARE(inversa.codigo, salida);
+        QCOMPARE(vistas_de(inversa.salida, nombre_b, a, nullptr), al_reves);
+        // A gallery of B against one of A gives --diff's lines, under the card's name.
+        const Ejecucion base = Ejecutar(QStringList{"--gallery", d.filePath("ga"), d.filePath("a/col")} + opciones);
+        QCOMPARE(base.codigo, 0);
+        const Ejecucion revision = Ejecutar(QStringList{"--gallery", d.filePath("gb"), "--baseline", d.filePath("ga"), d.filePath("b/col")} + opciones);
+        QCOMPARE(revision.codigo, 0);
+        const QJsonArray fichas = QJsonDocument::fromJson(Leer(d.filePath("gb/gallery.json"))).object().value("skins").toArray();
+        QStringList de_la_galeria;
+        const QString tarjeta = "col/full/full.skin";
+        for (const QJsonValue &f : fichas)
+            if (f.toObject().value("change").toString() != "removed")
+                for (const QJsonValue &l : f.toObject().value("changes").toArray())
+                    de_la_galeria << l.toString();
+        QStringList esperadas;
+        for (const QString &l : QString::fromUtf8(r.salida).split('\n', Qt::SkipEmptyParts))
+            esperadas << (l.startsWith(nombre_b + ":") ? tarjeta + l.mid(nombre_b.size()) : tarjeta + l.mid(a.size()));
+        if (cambio != "zip")  // a card found under another path is another card
+            QCOMPARE(de_la_galeria, esperadas);
         // The picture's marked pixels are exactly where the two renders differ.
-        QCOMPARE(Ejecutar(QStringList{d.filePath("a/full.skin"), "-o", d.filePath("ra.png")} + opciones).codigo, 0);
+        QCOMPARE(Ejecutar(QStringList{a, "-o", d.filePath("ra.png")} + opciones).codigo, 0);
         QCOMPARE(Ejecutar(QStringList{b, "-o", d.filePath("rb.png")} + opciones).codigo, 0);
         const QImage x(d.filePath("ra.png")), y(d.filePath("rb.png")), dif(d.filePath("d.png"));
         QCOMPARE(dif.size(), QSize(720, 320));
@@ -803,7 +849,7 @@ private slots:
                 QCOMPARE(dif.pixel(240 + col, fila), y.pixel(col, fila));
                 marcadas += distinto;
             }
-        QCOMPARE(marcadas > 0, salida == 3 && lineas.contains("pixels"));
+        QCOMPARE(marcadas > 0, lineas.contains("pixels"));
         if (marcadas > 0)
             QCOMPARE(linea_de_pixeles, Regiones_esperadas(x, y));
     }

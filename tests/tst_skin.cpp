@@ -908,7 +908,7 @@ private slots:
         const Ejecucion diff = Ejecutar({"--diff", d.filePath("a/a.skin"), d.filePath("b/b.skin")});
         QCOMPARE(diff.codigo, 3);
         QCOMPARE(diff.salida, QFile::encodeName(d.filePath("b/b.skin"))
-                                  + ":1: change: LOGO: neither bitmap could be read: they could not be compared\n");
+                                  + ":1: change: LOGO logo.bmp: neither bitmap could be read: they could not be compared\n");
         QVERIFY2(!diff.errores.contains("QImage"), diff.errores.constData());
     }
 

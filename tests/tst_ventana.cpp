@@ -1444,23 +1444,23 @@ private slots:
         const QPoint marca(int(inicio.left) - 17 + 5, int(inicio.top) - 201 + 7);
         QCOMPARE(z.factor(), 4);
         QTest::mouseMove(z.lienzo(), marca * z.factor() + QPoint(1, 1));
-        // Named as --layout names it, and as the author knows it: key and element.
-        QTRY_COMPARE(z.lectura(), QStringLiteral("%1, %2  ABCDEF  pic_start_t \u2014 LOGO (Menú Inicio)")
+        // Named as the author knows it: key and element, no widget's name.
+        QTRY_COMPARE(z.lectura(), QStringLiteral("%1, %2  ABCDEF  LOGO (Menú Inicio)")
                                       .arg(marca.x())
                                       .arg(marca.y()));
         z.Leer_en(QPoint(200, 100));
-        QVERIFY2(z.lectura().endsWith(QStringLiteral("pic_fondo \u2014 la imagen de Hoy")), qPrintable(z.lectura()));
+        QVERIFY2(z.lectura().endsWith(QStringLiteral("  TODAYTHEME (la imagen de Hoy)")), qPrintable(z.lectura()));
         z.Leer_en(QPoint(100, 3));
-        QVERIFY2(z.lectura().endsWith(QStringLiteral("pic_background \u2014 BGMODE, TASKBAR (Barra de tareas)")),
+        QVERIFY2(z.lectura().endsWith(QStringLiteral("  BGMODE, TASKBAR, SOLIDCOLOR, LEFTGRAD, RIGHTGRAD (Barra de tareas)")),
                  qPrintable(z.lectura()));
         // In the language chosen.
         p.dialogos.respuesta =
             Dialogos::Eleccion{QStringLiteral("/elsewhere/ZRV_Lng_EN.txt"), QStringLiteral("ZRV_Lng_EN.txt")};
         Control<QPushButton>(f, "btn_idioma")->click();
-        QVERIFY2(z.lectura().endsWith(QStringLiteral("pic_background \u2014 BGMODE, TASKBAR (Taskbar)")),
+        QVERIFY2(z.lectura().endsWith(QStringLiteral("  BGMODE, TASKBAR, SOLIDCOLOR, LEFTGRAD, RIGHTGRAD (Taskbar)")),
                  qPrintable(z.lectura()));
         z.Leer_en(marca);
-        QVERIFY2(z.lectura().endsWith(QStringLiteral("pic_start_t \u2014 LOGO (Start Menu)")), qPrintable(z.lectura()));
+        QVERIFY2(z.lectura().endsWith(QStringLiteral("  LOGO (Start Menu)")), qPrintable(z.lectura()));
         // Keys and the wheel change the factor within 2..8.
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(&z, Qt::Key_Plus);

@@ -3,6 +3,7 @@
 // window and the comparison with another skin.
 #include "Explorador.h"
 #include "Form1.h"
+#include "vocabulario.h"
 #include "Herramientas.h"
 #include "Vista_previa.h"
 #include "carga.h"
@@ -51,50 +52,21 @@ void Form1::Dar_problemas(Salida_de_revision &salida) const
         salida.Sin_abrir(skin_de_problemas_, motivo_problemas_);
 }
 
-namespace {
-// Each piece of the preview as an author knows it: the skin keys that fill
-// it, and the element's words from the caption table (the check box's,
-// where it has one); a shadow copy is its text's shadow.
-struct Nombre_de_pieza {
-    Id_pieza pieza;
-    const char *claves;
-    const char *texto;
-    bool sombra = false;
-};
-constexpr Nombre_de_pieza NOMBRES_DE_PIEZA[] = {
-    {Id_pieza::pantallappc, "", "ZOOMSCREEN"},
-    {Id_pieza::pic_fondo, "", "ZOOMTODAY"},
-    {Id_pieza::pic_menubar, "MENUBAR", "ZOOMMENUBAR"},
-    {Id_pieza::pic_background, "BGMODE, TASKBAR", "ZOOMTASKBAR"},
-    {Id_pieza::lbl_hora_s, "CLOCKFONT, SMALLCLOCKFONT", "TIMEDATE", true},
-    {Id_pieza::lbl_hora_n, "CLOCKFONT, SMALLCLOCKFONT", "TIMEDATE"},
-    {Id_pieza::lbl_titulo_s, "TITLEFONT", "WINDOWTITLE", true},
-    {Id_pieza::lbl_titulo_n, "TITLEFONT", "WINDOWTITLE"},
-    {Id_pieza::lbl_new, "", "ZOOMNEW"},
-    {Id_pieza::pic_start_t, "LOGO", "STARTMENU"},
-    {Id_pieza::pic_notify_t, "NOTIFICATION", "NOTIFICATIONS"},
-    {Id_pieza::pic_conexion_t, "CONNECTED, DISCONNECTED", "CONNECTION"},
-    {Id_pieza::pic_custom1_t, "CUSTOM1", "CUSTOM1"},
-    {Id_pieza::pic_custom2_t, "CUSTOM2", "CUSTOM2"},
-    {Id_pieza::pic_bateria_t, "BATTERY/MEMORY", "BATTERYMEMORY"},
-    {Id_pieza::pic_volumen_t, "VOLUMEON, VOLUMEOFF", "VOLUME"},
-    {Id_pieza::pic_menu_t, "MENU", "MENU"},
-    {Id_pieza::pic_home_t, "HOME", "HOME"},
-    {Id_pieza::pic_close_t, "CLOSE, TAPHOLDCLOSE, OK, TAPHOLDOK", "OKCLOSE"},
-};
-static_assert(std::size(NOMBRES_DE_PIEZA) == NUM_PIEZAS, "every piece has its name");
-}  // namespace
-
 QStringList Form1::Nombres_de_piezas() const
 {
+    // Each piece as an author knows it: the keys that fill it, and the
+    // element's words from the caption table; a shadow copy is its text's shadow.
     QStringList r;
-    for (int i = 0; i < NUM_PIEZAS; ++i)
-        r << QString();
-    for (const Nombre_de_pieza &n : NOMBRES_DE_PIEZA) {
-        QString texto = Texto(n.texto);
-        if (n.sombra)
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const Palabras_de_pieza &w = Palabras_de(Id_pieza(i));
+        QString texto = Texto(w.texto);
+        if (w.sombra)
             texto = Texto("ZOOMSHADOW").arg(texto);
-        r[int(n.pieza)] = *n.claves ? QStringLiteral("%1 (%2)").arg(QLatin1String(n.claves), texto) : texto;
+        QStringList claves;
+        for (const int k : w.claves)
+            if (k >= 0)
+                claves << Nombre_de_clave(k);
+        r << (claves.isEmpty() ? texto : QStringLiteral("%1 (%2)").arg(claves.join(QStringLiteral(", ")), texto));
     }
     return r;
 }
@@ -308,5 +280,5 @@ void Form1::Actualizar_comparacion()
     }
     const QString b = otra_skin_ + cargas[1].anadido;
     const Diferencia d = Diferenciar(cargas[0], rutas[0] + cargas[0].anadido, cargas[1], b);
-    comparacion_->Mostrar(d, Lineas_de_diferencia(b, d));
+    comparacion_->Mostrar(d, Lineas_de_diferencia(rutas[0] + cargas[0].anadido, b, d));
 }

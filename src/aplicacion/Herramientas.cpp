@@ -83,15 +83,10 @@ void Ventana_zoom::Leer_en(QPoint pixel)
     ultimo_ = pixel;
     const QRgb c = pantalla_.pixel(pixel);
     const QPoint ventana = Escena::interior().topLeft() + pixel;
-    // The topmost piece at the pixel's centre, named as --layout names it,
-    // then as the skin's author knows it.
+    // The topmost piece at the pixel's centre, named as the skin's author
+    // knows it: its keys and the element's words, never a widget's name.
     const int pieza = escena_.Pieza_en(QPointF(ventana) + QPointF(0.5, 0.5));
-    QString nombre = QStringLiteral("-");
-    if (pieza >= 0) {
-        nombre = QLatin1String(Escena::nombre(static_cast<Id_pieza>(pieza)));
-        if (!nombres_.value(pieza).isEmpty())
-            nombre += QStringLiteral(" \u2014 ") + nombres_[pieza];
-    }
+    const QString nombre = pieza >= 0 && !nombres_.value(pieza).isEmpty() ? nombres_[pieza] : QStringLiteral("-");
     lectura_->setText(QStringLiteral("%1, %2  %3  %4")
                           .arg(pixel.x())
                           .arg(pixel.y())

@@ -5,6 +5,10 @@
 #include "disposicion.h"
 #include "lineas.h"
 #include "skin/revision.h"
+#include "vocabulario.h"
+
+#include <QCryptographicHash>
+#include <QHash>
 
 #include <QDir>
 #include <QJsonArray>
@@ -24,98 +28,159 @@ namespace zarvel {
 
 namespace {
 
-// Each piece of the layout with the keys that fill it, the first the one a
-// change is told at; right-hand pieces are placed from the right edge leftwards.
-struct Pieza_con_claves {
-    Id_pieza id;
-    std::initializer_list<const char *> claves;
-    bool derecha;
+using I = Clave_imagen;
+using T = Clave_texto;
+
+QString Hex(Color_skin c) { return QStringLiteral("%1").arg(uint32_t(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
+QString Hex_de_plataforma(Color_plataforma c)
+{
+    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+// A bitmap's pixels as a digest: two bitmaps of the same pixels are the same
+// value, whatever their files (a skin repackaged as a zip is no change).
+QByteArray Huella(const QImage &imagen)
+{
+    const QImage rgb = imagen.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const qint32 medidas[2] = {rgb.width(), rgb.height()};
+    h.addData(QByteArrayView(reinterpret_cast<const char *>(medidas), sizeof medidas));
+    std::vector<QRgb> fila(size_t(rgb.width()));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            fila[size_t(x)] = p[x] | 0xFF000000;  // alpha is never drawn
+        h.addData(QByteArrayView(reinterpret_cast<const char *>(fila.data()), qsizetype(fila.size() * sizeof(QRgb))));
+    }
+    return h.result().toHex().left(16);
+}
+
+constexpr char ILEGIBLE[] = "unreadable", FALTA[] = "missing";
+
+// A font record as read: name, size, colour and the three flags.
+QString Fuente_leida(const Fuente_skin &f)
+{
+    return QStringLiteral("%1,%2,%3,%4%5%6")
+        .arg(f.nombre)
+        .arg(f.tamano)
+        .arg(Hex(f.color))
+        .arg(QLatin1String(f.negrita ? "B" : ""), QLatin1String(f.cursiva ? "I" : ""), QLatin1String(f.sombra ? "S" : ""));
+}
+
+// Two values of a key as read are the same: a font's family in any case.
+bool Mismo_valor(int clave, const Valor_de_clave &x, const Valor_de_clave &y)
+{
+    if (Es_de_imagen(clave)) {
+        // Two unreadable bitmaps are never taken for the same.
+        if (x.pixeles == ILEGIBLE || y.pixeles == ILEGIBLE)
+            return false;
+        // A bitmap not drawn (TASKBAR but in FILE) is its value as written.
+        if (x.pixeles.isEmpty() || y.pixeles.isEmpty())
+            return x.valor == y.valor;
+        return x.pixeles == y.pixeles;
+    }
+    switch (Clave_texto(clave - NUM_CLAVES_IMAGEN)) {
+    case T::TITLEFONT:
+    case T::CLOCKFONT:
+    case T::SMALLCLOCKFONT: return x.valor.compare(y.valor, Qt::CaseInsensitive) == 0 && x.valor.section(QLatin1Char(','), 1) == y.valor.section(QLatin1Char(','), 1);
+    default: return x.valor == y.valor;
+    }
+}
+
+QString O_ninguno(const QString &s) { return s.isEmpty() ? QStringLiteral("(none)") : s; }
+
+// What became of a key's value, in words: "FFF2B2 → FF0000", "colour FFF2B2
+// → FF0000", "taskbar.bmp", "home.bmp added".
+QString Que_cambio(int clave, const Valor_de_clave &x, const Valor_de_clave &y)
+{
+    const QString flecha = QStringLiteral(" \u2192 ");
+    if (!x.linea && y.linea)
+        return QStringLiteral("%1 added").arg(O_ninguno(y.escrito));
+    if (x.linea && !y.linea)
+        return QStringLiteral("%1 removed").arg(O_ninguno(x.escrito));
+    if (Es_de_imagen(clave)) {
+        return x.escrito == y.escrito ? y.escrito : x.escrito + flecha + y.escrito;
+    }
+    switch (Clave_texto(clave - NUM_CLAVES_IMAGEN)) {
+    case T::TITLEFONT:
+    case T::CLOCKFONT:
+    case T::SMALLCLOCKFONT: {
+        const QStringList a = x.valor.split(QLatin1Char(',')), b = y.valor.split(QLatin1Char(','));
+        QStringList partes;
+        if (a.value(0).compare(b.value(0), Qt::CaseInsensitive) != 0)
+            partes << QStringLiteral("name ") + O_ninguno(a.value(0)) + flecha + O_ninguno(b.value(0));
+        for (const auto &[n, que] : {std::pair{1, "size"}, {2, "colour"}})
+            if (a.value(n) != b.value(n))
+                partes << QLatin1String(que) + QLatin1Char(' ') + a.value(n) + flecha + b.value(n);
+        for (const auto &[letra, que] : {std::pair{'B', "bold"}, {'I', "italic"}, {'S', "shadow"}}) {
+            const bool antes = a.value(3).contains(QLatin1Char(letra)), ahora = b.value(3).contains(QLatin1Char(letra));
+            if (antes != ahora)
+                partes << QStringLiteral("%1 %2%3%4")
+                              .arg(QLatin1String(que), QLatin1String(antes ? "true" : "false"), flecha,
+                                   QLatin1String(ahora ? "true" : "false"));
+        }
+        return partes.join(QStringLiteral(", "));
+    }
+    case T::CUSTOMBATTERYCOLOR: {
+        // Written value, then the battery and memory tables.
+        const QStringList a = x.valor.split(QLatin1Char('|')), b = y.valor.split(QLatin1Char('|'));
+        QStringList partes;
+        if (a.value(0) != b.value(0))
+            partes << O_ninguno(a.value(0)) + flecha + O_ninguno(b.value(0));
+        for (const auto &[n, que] : {std::pair{1, "battery colours"}, {2, "memory colours"}}) {
+            const QStringList p = a.value(n).split(QLatin1Char(' ')), q = b.value(n).split(QLatin1Char(' '));
+            int distintos = 0;
+            for (qsizetype k = 0; k < std::max(p.size(), q.size()); ++k)
+                distintos += p.value(k) != q.value(k);
+            if (distintos)
+                partes << QStringLiteral("%1: %2 of 11 changed").arg(QLatin1String(que)).arg(distintos);
+        }
+        return partes.join(QStringLiteral(", "));
+    }
+    default: return O_ninguno(x.valor) + flecha + O_ninguno(y.valor);
+    }
+}
+
+// One side of a diff: its load (or what a baseline kept of it), its keys'
+// values, its screen.
+struct Lado {
+    const Carga &carga;
+    const Valores_de_skin &valores;
+    const QImage &pantalla;
+    QString modo() const { return valores[size_t(Indice_de_clave(T::BGMODE))].valor; }
+    const Pieza &pieza(Id_pieza p) const { return carga.escena[p]; }
 };
-const Pieza_con_claves PIEZAS[] = {
-    {Id_pieza::pic_fondo, {"TODAYTHEME"}, false},
-    {Id_pieza::pic_menubar, {"MENUBAR"}, false},
-    {Id_pieza::pic_background, {"BGMODE", "TASKBAR", "SOLIDCOLOR", "LEFTGRAD", "RIGHTGRAD"}, false},
-    {Id_pieza::lbl_hora_s, {"CLOCKFONT", "SMALLCLOCKFONT"}, true},
-    {Id_pieza::lbl_hora_n, {"CLOCKFONT", "SMALLCLOCKFONT"}, true},
-    {Id_pieza::lbl_titulo_s, {"TITLEFONT"}, false},
-    {Id_pieza::lbl_titulo_n, {"TITLEFONT"}, false},
-    {Id_pieza::lbl_new, {}, false},
-    {Id_pieza::pic_start_t, {"LOGO"}, false},
-    {Id_pieza::pic_notify_t, {"NOTIFICATION"}, true},
-    {Id_pieza::pic_conexion_t, {"CONNECTED", "DISCONNECTED"}, true},
-    {Id_pieza::pic_custom1_t, {"CUSTOM1"}, true},
-    {Id_pieza::pic_custom2_t, {"CUSTOM2"}, true},
-    {Id_pieza::pic_bateria_t, {"BATTERY/MEMORY", "CUSTOMBATTERYCOLOR"}, true},
-    {Id_pieza::pic_volumen_t, {"VOLUMEON", "VOLUMEOFF"}, true},
-    {Id_pieza::pic_menu_t, {"MENU"}, true},
-    {Id_pieza::pic_home_t, {"HOME"}, true},
-    {Id_pieza::pic_close_t, {"CLOSE", "TAPHOLDCLOSE", "OK", "TAPHOLDOK"}, true},
-};
 
-// The image key of a name as written, or -1.
-int Indice_de_imagen(QLatin1String clave)
+QString Px(double d) { return QString::number(std::abs(d)); }
+
+QRect Rect_en_pantalla(const Pieza &p) { return p.rect().toAlignedRect().translated(-Escena::interior().topLeft()); }
+
+// The changed pixels inside a box of the screen.
+int Pixeles_en(const Diferencia &d, const QRect &caja)
 {
-    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
-        if (clave == QLatin1String(Nombre_clave_imagen(Clave_imagen(i))))
-            return i;
-    return -1;
+    const QRect r = caja.intersected(d.zona_marcada);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const uchar *fila = d.marcadas.constScanLine(y - d.zona_marcada.top());
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += fila[x - d.zona_marcada.left()] != 0;
+    }
+    return n;
 }
 
-// The line of B's entry of a key (0: none), by its name as written.
-int Linea_de(const Carga &b, QLatin1String clave)
+// What a piece shows is its place less what the pieces above it cover in
+// either load: a title drawn over the band is the title's change, not the
+// band's. Compared on the two screens, as the author sees them.
+bool Mismo_recorte(Id_pieza p, const Lado &a, const Lado &b)
 {
-    if (const int i = Indice_de_imagen(clave); i >= 0)
-        return b.diagnostico.linea_de_imagen[size_t(i)];
-    for (int i = 0; i < NUM_CLAVES_TEXTO; ++i)
-        if (clave == QLatin1String(Nombre_clave_texto(Clave_texto(i))))
-            return b.diagnostico.linea_de_texto[size_t(i)];
-    return 0;
-}
-
-// The first of the keys B gives, and its line.
-std::pair<QString, int> Clave_de(const Carga &b, const Pieza_con_claves &p)
-{
-    for (const char *c : p.claves)
-        if (const int linea = Linea_de(b, QLatin1String(c)))
-            return {QLatin1String(c), linea};
-    return {p.claves.size() ? QLatin1String(*p.claves.begin()) : QString(), 0};
-}
-
-// A piece cut from its keys' bitmaps over the taskbar is the same when
-// those bitmaps are, pixel for pixel, whatever their paths or the band
-// behind them (a band's change is told on its own); any other piece, by
-// what it shows.
-bool Mismos_pixeles(const Pieza_con_claves &p, const Carga &a, const Carga &b)
-{
-    bool con_bitmap = false;
-    if (p.id != Id_pieza::pic_background && p.id != Id_pieza::pic_menubar)
-        for (const char *c : p.claves)
-            if (const int i = Indice_de_imagen(QLatin1String(c)); i >= 0) {
-                con_bitmap = true;
-                if (a.modelo.imagenes[size_t(i)] != b.modelo.imagenes[size_t(i)])
-                    return false;
-            }
-    const Pieza &x = a.escena[p.id], &y = b.escena[p.id];
-    return (con_bitmap || x.imagen == y.imagen) && x.caption == y.caption && x.fuente == y.fuente && x.color == y.color;
-}
-
-// Whether a piece that kept its place shows the same pixels in both.
-using Mismos = std::function<bool(const Pieza_con_claves &)>;
-
-// The same from the two screens alone, for an earlier gallery's card: its
-// layout and its picture are all it kept, no bitmaps. What a piece shows is
-// its place less what the pieces above it cover in either load: a title
-// drawn over the band is the title's change, not the band's.
-bool Mismo_recorte(const Pieza_con_claves &p, const Carga &a, const Carga &b, const QImage &x, const QImage &y)
-{
-    if (a.escena[p.id].caption != b.escena[p.id].caption)
+    if (a.pieza(p).caption != b.pieza(p).caption)
         return false;
-    const QPoint origen = Escena::interior().topLeft();
-    QRegion zona = QRegion(a.escena[p.id].rect().toAlignedRect().translated(-origen)).intersected(x.rect());
-    for (int i = int(p.id) + 1; i < NUM_PIEZAS; ++i)
-        for (const Carga *c : {&a, &b})
-            if (const Pieza &encima = c->escena[Id_pieza(i)]; encima.visible)
-                zona -= encima.rect().toAlignedRect().translated(-origen);
+    const QImage &x = a.pantalla, &y = b.pantalla;
+    QRegion zona = QRegion(Rect_en_pantalla(a.pieza(p))).intersected(x.rect());
+    for (int i = int(p) + 1; i < NUM_PIEZAS; ++i)
+        for (const Lado *l : {&a, &b})
+            if (const Pieza &encima = l->pieza(Id_pieza(i)); encima.visible)
+                zona -= Rect_en_pantalla(encima);
     for (const QRect &r : zona)
         for (int fila = r.top(); fila <= r.bottom(); ++fila)
             if (std::memcmp(x.constScanLine(fila) + r.left() * sizeof(QRgb), y.constScanLine(fila) + r.left() * sizeof(QRgb),
@@ -124,20 +189,10 @@ bool Mismo_recorte(const Pieza_con_claves &p, const Carga &a, const Carga &b, co
     return true;
 }
 
-QString Nombre(const Pieza_con_claves &p, const QString &clave)
+// Where and how a piece changed between the layouts: empty when it kept its
+// place and size (its pixels are told apart).
+QString Movimiento(const Pieza &a, const Pieza &b)
 {
-    const QString pieza = QLatin1String(Escena::nombre(p.id));
-    return clave.isEmpty() ? pieza : QStringLiteral("%1 (%2)").arg(clave, pieza);
-}
-
-QString Px(double d) { return QString::number(std::abs(d)); }
-
-// What became of one piece, or empty when nothing.
-QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Carga &cb, const Mismos &mismos)
-{
-    const Pieza &a = ca.escena[pieza.id], &b = cb.escena[pieza.id];
-    const double x = b.left - a.left, y = b.top - a.top;
-    const int w = b.width - a.width, h = b.height - a.height;
     const QPointF origen = Escena::interior().topLeft();
     if (!a.visible && b.visible)
         return QStringLiteral("appeared at %1, %2, %3 x %4")
@@ -150,6 +205,7 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
     if (!a.visible)
         return {};
     QStringList partes;
+    const int w = b.width - a.width, h = b.height - a.height;
     const auto tamanos = [&] {
         return QStringLiteral("%1 x %2, was %3 x %4").arg(b.width).arg(b.height).arg(a.width).arg(a.height);
     };
@@ -158,124 +214,244 @@ QString Cambio_de_pieza(const Pieza_con_claves &pieza, const Carga &ca, const Ca
     else if (w != 0)
         partes << QStringLiteral("is %1 px %2: ").arg(std::abs(w)).arg(QLatin1String(w > 0 ? "wider" : "narrower"))
                 + tamanos();
-    if (x)
+    if (const double x = b.left - a.left)
         partes << QStringLiteral("moved %1 px %2").arg(Px(x), QLatin1String(x < 0 ? "left" : "right"));
-    if (y)
+    if (const double y = b.top - a.top)
         partes << QStringLiteral("moved %1 px %2").arg(Px(y), QLatin1String(y < 0 ? "up" : "down"));
-    if (partes.isEmpty() && !mismos(pieza))
-        partes << QStringLiteral("kept its place with other pixels");
     return partes.join(QStringLiteral("; "));
 }
 
-// The pieces, in piece order. A right-hand piece of the same size and
-// pixels that moved left by exactly what the pieces to its right grew is
-// told on the line of the nearest of them that changed width.
-void Diferenciar_piezas(const Carga &a, const Carga &b, const Mismos &mismos, QVector<Cambio> &cambios)
+// A text's shadow goes with its text: one piece to an author.
+bool Es_sombra(Id_pieza p) { return Palabras_de(p).sombra; }
+
+// The pieces that draw a key's value in either load, main pieces only.
+QVector<Id_pieza> Piezas_que_dibujan(int clave, const Lado &a, const Lado &b)
 {
-    const size_t n = std::size(PIEZAS);
-    std::vector<int> de_pieza(n, -1);  // its change's index in propios
-    QVector<Cambio> propios;
-    for (size_t i = 0; i < n; ++i) {
-        const QString que = Cambio_de_pieza(PIEZAS[i], a, b, mismos);
-        if (que.isEmpty())
+    QVector<Id_pieza> r;
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const Id_pieza p = Id_pieza(i);
+        if (Es_sombra(p))
             continue;
-        const auto [clave, linea] = Clave_de(b, PIEZAS[i]);
-        de_pieza[i] = int(propios.size());
-        propios.append({linea, QLatin1String(Escena::nombre(PIEZAS[i].id)), clave,
-                        Nombre(PIEZAS[i], clave) + QLatin1Char(' ') + que, {}});
+        const bool en_a = a.pieza(p).visible && Dibuja(p, clave, a.modo(), a.carga.modelo, a.carga.opciones);
+        const bool en_b = b.pieza(p).visible && Dibuja(p, clave, b.modo(), b.carga.modelo, b.carga.opciones);
+        if (en_a || en_b)
+            r << p;
     }
-    // Right to left, as A's were placed (a piece only B shows, where B has it).
-    std::vector<size_t> derecha;
-    for (size_t i = 0; i < n; ++i)
-        if (PIEZAS[i].derecha && (a.escena[PIEZAS[i].id].visible || b.escena[PIEZAS[i].id].visible))
-            derecha.push_back(i);
-    const auto borde = [&](size_t i) {
-        const Pieza &p = a.escena[PIEZAS[i].id].visible ? a.escena[PIEZAS[i].id] : b.escena[PIEZAS[i].id];
-        return p.left + p.width;
+    return r;
+}
+
+// The room a piece takes on the row of right-hand pieces: its change of
+// width, appearing (+) or going (-) included.
+int Ancho_cambiado(const Pieza &a, const Pieza &b) { return (b.visible ? b.width : 0) - (a.visible ? a.width : 0); }
+
+struct Linea_en_obra {
+    Cambio cambio;
+    int orden = 0;  // 0: B's line, 1: A's line (a key only A gives), 2: no line
+};
+
+// The lines of a diff, made in three steps: every key that differs; the
+// pieces that changed; each of those no key line tells of, told with what
+// caused it, or on a line of its own.
+class Explicacion {
+public:
+    Explicacion(const Lado &a, const Lado &b, const Diferencia &d) : a_(a), b_(b), d_(d) { linea_de_pieza_.fill(-1); }
+
+    void Claves()
+    {
+        for (int k = 0; k < NUM_CLAVES; ++k) {
+            const Valor_de_clave &x = a_.valores[size_t(k)], &y = b_.valores[size_t(k)];
+            // A key given in one skin only is a change, whatever its value.
+            if ((x.linea || y.linea) && !(x.linea && y.linea && Mismo_valor(k, x, y)))
+                Linea_de_clave(k, x, y);
+        }
+    }
+
+    // The pieces that changed, in the layouts or on the screen, and the
+    // right-hand ones whose room changed: what moves the others.
+    void Piezas()
+    {
+        const auto cambio_de = [this](Id_pieza q) {
+            const Pieza &x = a_.pieza(q), &y = b_.pieza(q);
+            return (x.visible || y.visible) && (!Movimiento(x, y).isEmpty() || !Mismo_recorte(q, a_, b_));
+        };
+        for (int i = 1; i < NUM_PIEZAS; ++i)  // the screen frame never changes
+            if (!Es_sombra(Id_pieza(i)))
+                cambiada_[size_t(i)] =
+                    cambio_de(Id_pieza(i)) || (Es_sombra(Id_pieza(i - 1)) && cambio_de(Id_pieza(i - 1)));
+        for (int i = 0; i < NUM_PIEZAS; ++i) {
+            const Id_pieza p = Id_pieza(i);
+            if (!Palabras_de(p).derecha || !cambiada_[size_t(i)])
+                continue;
+            const Pieza &x = a_.pieza(p), &y = b_.pieza(p);
+            if (const int ancho = Ancho_cambiado(x, y)) {
+                const Pieza &donde = x.visible ? x : y;
+                causas_.append({p, ancho, donde.left + donde.width});
+            }
+        }
+    }
+
+    void Sin_clave()
+    {
+        for (int i = 0; i < NUM_PIEZAS; ++i) {
+            const Id_pieza p = Id_pieza(i);
+            if (cambiada_[size_t(i)] && linea_de_pieza_[size_t(i)] < 0 && !Detras(i) && !Arrastrada(p) && !Titulo(p))
+                Linea_propia(p);
+        }
+    }
+
+    // In the order of their lines in B, then A's, then those at no line.
+    QVector<Cambio> Lineas()
+    {
+        std::stable_sort(lineas_.begin(), lineas_.end(), [](const Linea_en_obra &x, const Linea_en_obra &y) {
+            return std::pair(x.orden, x.orden == 2 ? 0 : x.cambio.linea)
+                < std::pair(y.orden, y.orden == 2 ? 0 : y.cambio.linea);
+        });
+        QVector<Cambio> r;
+        for (Linea_en_obra &l : lineas_) {
+            if (!l.cambio.arrastradas.isEmpty())
+                l.cambio.mensaje += QStringLiteral("; moved with it: ") + l.cambio.arrastradas.join(QStringLiteral(", "));
+            r << l.cambio;
+        }
+        return r;
+    }
+
+private:
+    struct Causa {
+        Id_pieza pieza;
+        int ancho;
+        double borde;  // its right edge, where the load that shows it has it (A first)
     };
-    std::stable_sort(derecha.begin(), derecha.end(), [&](size_t x, size_t y) { return borde(x) > borde(y); });
-    std::vector<bool> llevada(size_t(propios.size()), false);
-    double crecido = 0;
-    int causa = -1;
-    for (size_t i : derecha) {
-        const Pieza &pa = a.escena[PIEZAS[i].id], &pb = b.escena[PIEZAS[i].id];
-        const int ancho = (pb.visible ? pb.width : 0) - (pa.visible ? pa.width : 0);
-        if (causa >= 0 && de_pieza[i] >= 0 && pa.visible && pb.visible && ancho == 0 && pa.height == pb.height
-            && pa.top == pb.top && crecido != 0 && pb.left - pa.left == -crecido && mismos(PIEZAS[i])) {
-            const auto [clave, linea] = Clave_de(b, PIEZAS[i]);
-            propios[causa].arrastradas << QStringLiteral("%1 %2 px %3")
-                                              .arg(Nombre(PIEZAS[i], clave), Px(crecido),
-                                                   QLatin1String(crecido > 0 ? "left" : "right"));
-            llevada[size_t(de_pieza[i])] = true;
+
+    // The key's line, at B's line for it (A's when only A gives it), with
+    // what it did to the first piece that draws it.
+    void Linea_de_clave(int k, const Valor_de_clave &x, const Valor_de_clave &y)
+    {
+        Linea_en_obra l;
+        l.orden = y.linea ? 0 : 1;
+        l.cambio.lado_a = !y.linea;
+        l.cambio.linea = y.linea ? y.linea : x.linea;
+        l.cambio.clave = Nombre_de_clave(k);
+        const QVector<Id_pieza> piezas = Piezas_que_dibujan(k, a_, b_);
+        QString efecto = QStringLiteral("not drawn with these options");
+        if (!piezas.isEmpty()) {
+            const Id_pieza p = piezas.front();
+            const Pieza &pa = a_.pieza(p), &pb = b_.pieza(p);
+            l.cambio.pieza = Nombre_de_pieza(p);
+            const QString movido = Movimiento(pa, pb);
+            const QRect caja = (pa.visible ? Rect_en_pantalla(pa) : QRect()).united(pb.visible ? Rect_en_pantalla(pb) : QRect());
+            const int px = Pixeles_en(d_, caja);
+            efecto = l.cambio.pieza + QLatin1Char(' ')
+                + (!movido.isEmpty() ? movido
+                       : px        ? QStringLiteral("redrawn, %1 px").arg(px)
+                                   : QStringLiteral("unchanged on the screen"));
         }
-        if (ancho != 0 && de_pieza[i] >= 0) {
-            crecido += ancho;
-            causa = de_pieza[i];
-        }
+        l.cambio.mensaje = QStringLiteral("%1 %2: %3").arg(l.cambio.clave, Que_cambio(k, x, y), efecto);
+        if (x.pixeles == ILEGIBLE && y.pixeles == ILEGIBLE)
+            l.cambio.mensaje = QStringLiteral("%1 %2: neither bitmap could be read: they could not be compared")
+                                   .arg(l.cambio.clave, y.escrito);
+        for (const Id_pieza p : piezas)
+            if (linea_de_pieza_[size_t(p)] < 0)
+                linea_de_pieza_[size_t(p)] = int(lineas_.size());
+        lineas_ << l;
     }
-    for (qsizetype i = 0; i < propios.size(); ++i) {
-        if (llevada[size_t(i)])
-            continue;
-        Cambio c = propios[i];
-        if (!c.arrastradas.isEmpty())
-            c.mensaje += QStringLiteral("; moved with it: ") + c.arrastradas.join(QStringLiteral(", "));
-        cambios.append(c);
+
+    // One that kept its place, size and text shows what changed behind it
+    // (an icon's transparent pixels, the strip under a title): that change's
+    // line tells it.
+    bool Detras(int i) const
+    {
+        const Pieza &x = a_.pieza(Id_pieza(i)), &y = b_.pieza(Id_pieza(i));
+        if (!Movimiento(x, y).isEmpty() || x.caption != y.caption)
+            return false;
+        const QRect aqui = Rect_en_pantalla(x.visible ? x : y);
+        for (int j = 1; j < i; ++j)
+            if ((cambiada_[size_t(j)] || linea_de_pieza_[size_t(j)] >= 0)
+                && (Rect_en_pantalla(a_.pieza(Id_pieza(j))).intersects(aqui)
+                    || Rect_en_pantalla(b_.pieza(Id_pieza(j))).intersects(aqui)))
+                return true;
+        return false;
     }
-}
 
-// A bitmap that is there in both skins and neither could read tells
-// nothing of its pixels: two of them are never taken for the same.
-void Sin_comparar(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
+    // A right-hand piece of the same size that moved sideways by exactly the
+    // room the pieces to its right gained or gave: told with the nearest.
+    bool Arrastrada(Id_pieza p)
+    {
+        const Pieza &x = a_.pieza(p), &y = b_.pieza(p);
+        if (!Palabras_de(p).derecha || !x.visible || !y.visible || x.width != y.width || x.height != y.height
+            || x.top != y.top || x.left == y.left)
+            return false;
+        int suma = 0;
+        const Causa *cercana = nullptr;
+        for (const Causa &c : std::as_const(causas_))
+            if (c.pieza != p && c.borde > x.left + x.width - 0.5) {
+                suma += c.ancho;
+                if (!cercana || c.borde < cercana->borde)
+                    cercana = &c;
+            }
+        if (!cercana || y.left - x.left != -suma)
+            return false;
+        Contar_en(cercana->pieza,
+                  QStringLiteral("%1 %2 px %3").arg(Nombre_de_pieza(p), Px(suma), QLatin1String(suma > 0 ? "left" : "right")));
+        return true;
+    }
+
+    // The title takes the room the start button and the right-hand pieces
+    // leave it: one that only moved or changed width follows them.
+    bool Titulo(Id_pieza p)
+    {
+        const Pieza &x = a_.pieza(p), &y = b_.pieza(p);
+        if (p != Id_pieza::lbl_titulo_n || !x.visible || !y.visible || x.height != y.height || x.top != y.top)
+            return false;
+        const Id_pieza inicio = Id_pieza::pic_start_t;
+        const bool por_inicio = x.left != y.left && cambiada_[size_t(inicio)]
+            && Ancho_cambiado(a_.pieza(inicio), b_.pieza(inicio)) != 0;
+        const Causa *cercana = nullptr;
+        for (const Causa &c : std::as_const(causas_))
+            if (!cercana || c.borde < cercana->borde)
+                cercana = &c;
+        if (!por_inicio && !(x.left == y.left && cercana))
+            return false;
+        Contar_en(por_inicio ? inicio : cercana->pieza, Nombre_de_pieza(p) + QLatin1Char(' ') + Movimiento(x, y));
+        return true;
+    }
+
+    // What followed a piece goes on its line: its key's, or one of its own.
+    void Contar_en(Id_pieza causa, const QString &que)
+    {
+        const int l = linea_de_pieza_[size_t(causa)] >= 0 ? linea_de_pieza_[size_t(causa)] : Linea_propia(causa);
+        lineas_[l].cambio.arrastradas << que;
+    }
+
+    int Linea_propia(Id_pieza p)
+    {
+        Linea_en_obra propia;
+        propia.orden = 2;
+        propia.cambio.pieza = Nombre_de_pieza(p);
+        if (const int k = Palabras_de(p).claves[0]; k >= 0)
+            propia.cambio.clave = Nombre_de_clave(k);
+        const QString movido = Movimiento(a_.pieza(p), b_.pieza(p));
+        propia.cambio.mensaje = QStringLiteral("%1 %2, no key changed")
+                                    .arg(propia.cambio.pieza, movido.isEmpty() ? QStringLiteral("redrawn") : movido);
+        linea_de_pieza_[size_t(p)] = int(lineas_.size());
+        lineas_ << propia;
+        return linea_de_pieza_[size_t(p)];
+    }
+
+    const Lado &a_, &b_;
+    const Diferencia &d_;
+    QVector<Linea_en_obra> lineas_;
+    std::array<int, NUM_PIEZAS> linea_de_pieza_;  // the line that tells of each piece, -1: none yet
+    std::array<bool, NUM_PIEZAS> cambiada_{};
+    QVector<Causa> causas_;
+};
+
+void Diferenciar_claves_y_piezas(const Lado &a, const Lado &b, Diferencia &d)
 {
-    const auto ilegible = [](const Imagen_fallida &i) { return !i.falta; };
-    for (const Imagen_fallida &y : b.diagnostico.imagenes)
-        if (ilegible(y) && std::any_of(a.diagnostico.imagenes.cbegin(), a.diagnostico.imagenes.cend(),
-                                       [&](const Imagen_fallida &x) { return x.clave == y.clave && ilegible(x); }))
-            cambios.append({y.linea, QString(), y.clave,
-                            QStringLiteral("%1: neither bitmap could be read: they could not be compared").arg(y.clave),
-                            {}});
-}
-
-QString Hex(Color_skin c) { return QStringLiteral("%1").arg(uint32_t(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
-QString Si_no(bool v) { return QLatin1String(v ? "true" : "false"); }
-QString Numero(int16_t n) { return QString::number(n); }
-QString Tal_cual(const QString &s) { return s; }
-
-void Cambiar(const Carga &b, QVector<Cambio> &cambios, const char *clave, const QString &que, const QString &antes,
-             const QString &despues)
-{
-    if (antes == despues)
-        return;
-    const QString k = QLatin1String(clave);
-    cambios.append({Linea_de(b, QLatin1String(clave)), QString(), k,
-                    QStringLiteral("%1%2 %3 \u2192 %4")
-                        .arg(k, que.isEmpty() ? QString() : QLatin1Char(' ') + que,
-                             antes.isEmpty() ? QStringLiteral("(none)") : antes,
-                             despues.isEmpty() ? QStringLiteral("(none)") : despues),
-                    {}});
-}
-
-// Values are written out only when they differ: most of a review's values
-// do not, and a diff is meant to cost little beyond drawing the two screens.
-template <class T, class Texto>
-void Cambiar_si(const Carga &b, QVector<Cambio> &cambios, const char *clave, const char *que, const T &x, const T &y,
-                Texto texto)
-{
-    if (!(x == y))
-        Cambiar(b, cambios, clave, QLatin1String(que), texto(x), texto(y));
-}
-
-void Diferenciar_fuente(const Carga &b, QVector<Cambio> &cambios, const char *clave, const Fuente_skin &x,
-                        const Fuente_skin &y)
-{
-    if (x == y)
-        return;
-    Cambiar_si(b, cambios, clave, "name", x.nombre, y.nombre, Tal_cual);
-    Cambiar_si(b, cambios, clave, "size", x.tamano, y.tamano, Numero);
-    Cambiar_si(b, cambios, clave, "colour", x.color, y.color, Hex);
-    Cambiar_si(b, cambios, clave, "bold", x.negrita, y.negrita, Si_no);
-    Cambiar_si(b, cambios, clave, "italic", x.cursiva, y.cursiva, Si_no);
-    Cambiar_si(b, cambios, clave, "shadow", x.sombra, y.sombra, Si_no);
+    Explicacion e(a, b, d);
+    e.Claves();
+    e.Piezas();
+    e.Sin_clave();
+    d.cambios = e.Lineas();
 }
 
 // TODAYTHEME as written: its resolved path from its skin's folder, so the
@@ -284,43 +460,6 @@ QString Tema(const Carga &c, const QString &skin)
 {
     const QString ruta = c.modelo.texto(Clave_texto::TODAYTHEME);
     return ruta.isEmpty() ? ruta : QDir(Carpeta_de_path(skin)).relativeFilePath(ruta);
-}
-
-QString Modo(const QString &bgmode) { return bgmode.trimmed().toUpper(); }
-
-// What a layout records of the model: the three fonts and the two colour tables.
-void Diferenciar_fuentes_y_colores(const Carga &a, const Carga &b, QVector<Cambio> &cambios)
-{
-    const Modelo_skin &x = a.modelo, &y = b.modelo;
-    Diferenciar_fuente(b, cambios, "TITLEFONT", x.fuente_titulo, y.fuente_titulo);
-    Diferenciar_fuente(b, cambios, "CLOCKFONT", x.fuente_reloj, y.fuente_reloj);
-    Diferenciar_fuente(b, cambios, "SMALLCLOCKFONT", x.fuente_reloj_pequeno, y.fuente_reloj_pequeno);
-    for (const auto &[que, p, q] : {std::tuple{"battery colours", &x.colores_bateria, &y.colores_bateria},
-                                    std::tuple{"memory colours", &x.colores_memoria, &y.colores_memoria}}) {
-        int distintos = 0;
-        for (size_t i = 0; i < p->size(); ++i)
-            distintos += (*p)[i] != (*q)[i];
-        if (distintos)
-            cambios.append({Linea_de(b, QLatin1String("CUSTOMBATTERYCOLOR")), QString(),
-                            QStringLiteral("CUSTOMBATTERYCOLOR"),
-                            QStringLiteral("%1: %2 of 11 changed").arg(QLatin1String(que)).arg(distintos), {}});
-    }
-}
-
-void Diferenciar_modelo(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b,
-                        QVector<Cambio> &cambios)
-{
-    const Modelo_skin &x = a.modelo, &y = b.modelo;
-    Diferenciar_fuentes_y_colores(a, b, cambios);
-    Cambiar_si(b, cambios, "SOLIDCOLOR", "", x.color_solido, y.color_solido, Hex);
-    Cambiar_si(b, cambios, "LEFTGRAD", "", x.color_degradado_izquierdo, y.color_degradado_izquierdo, Hex);
-    Cambiar_si(b, cambios, "RIGHTGRAD", "", x.color_degradado_derecho, y.color_degradado_derecho, Hex);
-    // " solid" and "SOLID" name one mode: Cambiar compares them as read.
-    Cambiar_si(b, cambios, "BGMODE", "", x.texto(Clave_texto::BGMODE), y.texto(Clave_texto::BGMODE), Modo);
-    // The same resolved path from the same folder is the same value.
-    if (x.texto(Clave_texto::TODAYTHEME) != y.texto(Clave_texto::TODAYTHEME)
-        || Carpeta_de_path(skin_a) != Carpeta_de_path(skin_b))
-        Cambiar(b, cambios, "TODAYTHEME", QString(), Tema(a, skin_a), Tema(b, skin_b));
 }
 
 // The changed pixels of the two screens, and their 8-connected regions. The
@@ -399,6 +538,101 @@ QString Caja(const QRect &r)
 
 }  // namespace
 
+Valores_de_skin Valores_de(const Carga &c, const QString &skin)
+{
+    Valores_de_skin v;
+    const Diagnostico_skin &d = c.diagnostico;
+    const Modelo_skin &m = c.modelo;
+    // Each key's value as its line in effect wrote it.
+    QHash<int, int> clave_en_linea;
+    for (int k = 0; k < NUM_CLAVES; ++k) {
+        v[size_t(k)].linea = Es_de_imagen(k) ? d.linea_de_imagen[size_t(k)] : d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)];
+        if (v[size_t(k)].linea)
+            clave_en_linea.insert(v[size_t(k)].linea, k);
+    }
+    if (!clave_en_linea.isEmpty() && !d.utf16)
+        Leer_lineas(d.bytes, [&](const Campo &, const Campo &valor, int linea) {
+            if (const auto it = clave_en_linea.constFind(linea); it != clave_en_linea.constEnd())
+                v[size_t(*it)].escrito = valor.texto().trimmed();
+            return true;
+        });
+    // A bitmap that did not load has no line in effect: its entry is the failure's.
+    for (const Imagen_fallida &f : d.imagenes)
+        for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k)
+            if (f.clave == Nombre_de_clave(k) && v[size_t(k)].linea <= f.linea) {
+                v[size_t(k)].linea = f.linea;
+                v[size_t(k)].escrito = f.valor.trimmed();
+            }
+    const QString modo = m.texto(T::BGMODE).trimmed().toUpper();
+    for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k) {
+        Valor_de_clave &x = v[size_t(k)];
+        x.valor = x.escrito;
+        if (!x.linea)
+            continue;
+        // The strip's key holds the strip itself unless its mode is FILE.
+        if (k == Indice_de_clave(I::TASKBAR) && modo != QLatin1String("FILE"))
+            continue;
+        const bool ilegible = std::any_of(d.imagenes.cbegin(), d.imagenes.cend(), [&](const Imagen_fallida &f) {
+            return !f.falta && f.linea == x.linea;
+        });
+        if (ilegible)
+            x.pixeles = ILEGIBLE;
+        else if (!m.imagenes[size_t(k)].isNull())
+            x.pixeles = Huella(m.imagenes[size_t(k)]);
+        else
+            x.pixeles = FALTA;
+    }
+    const auto texto = [&](T t) -> Valor_de_clave & { return v[size_t(Indice_de_clave(t))]; };
+    const auto con_linea = [](const Valor_de_clave &x, const QString &s) { return x.linea ? s : QString(); };
+    texto(T::BGMODE).valor = con_linea(texto(T::BGMODE), modo);
+    texto(T::SOLIDCOLOR).valor = con_linea(texto(T::SOLIDCOLOR), Hex(m.color_solido));
+    texto(T::LEFTGRAD).valor = con_linea(texto(T::LEFTGRAD), Hex(m.color_degradado_izquierdo));
+    texto(T::RIGHTGRAD).valor = con_linea(texto(T::RIGHTGRAD), Hex(m.color_degradado_derecho));
+    texto(T::TITLEFONT).valor = Fuente_leida(m.fuente_titulo);
+    texto(T::CLOCKFONT).valor = Fuente_leida(m.fuente_reloj);
+    texto(T::SMALLCLOCKFONT).valor = Fuente_leida(m.fuente_reloj_pequeno);
+    texto(T::TODAYTHEME).valor = Tema(c, skin);
+    QStringList bateria, memoria;
+    for (size_t i = 0; i < m.colores_bateria.size(); ++i) {
+        bateria << Hex_de_plataforma(m.colores_bateria[i]);
+        memoria << Hex_de_plataforma(m.colores_memoria[i]);
+    }
+    Valor_de_clave &colores = texto(T::CUSTOMBATTERYCOLOR);
+    colores.valor = colores.escrito.toUpper() + QLatin1Char('|') + bateria.join(QLatin1Char(' ')) + QLatin1Char('|')
+        + memoria.join(QLatin1Char(' '));
+    return v;
+}
+
+QJsonObject Valores_en_json(const Valores_de_skin &v)
+{
+    QJsonObject j;
+    for (int k = 0; k < NUM_CLAVES; ++k) {
+        const Valor_de_clave &x = v[size_t(k)];
+        if (!x.linea)
+            continue;  // a key not given is told by its absence
+        QJsonObject o{{QStringLiteral("line"), x.linea}, {QStringLiteral("written"), x.escrito},
+                      {QStringLiteral("value"), x.valor}};
+        if (!x.pixeles.isEmpty())
+            o.insert(QStringLiteral("pixels"), QString::fromLatin1(x.pixeles));
+        j.insert(Nombre_de_clave(k), o);
+    }
+    return j;
+}
+
+Valores_de_skin Valores_de_json(const QJsonObject &j)
+{
+    Valores_de_skin v;
+    for (int k = 0; k < NUM_CLAVES; ++k) {
+        const QJsonObject o = j.value(Nombre_de_clave(k)).toObject();
+        Valor_de_clave &x = v[size_t(k)];
+        x.linea = o.value(QStringLiteral("line")).toInt();
+        x.escrito = o.value(QStringLiteral("written")).toString();
+        x.valor = o.value(QStringLiteral("value")).toString();
+        x.pixeles = o.value(QStringLiteral("pixels")).toString().toLatin1();
+    }
+    return v;
+}
+
 Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b)
 {
     return Diferenciar(a, skin_a, a.escena.Renderizar_pantalla(1), b, skin_b, b.escena.Renderizar_pantalla(1));
@@ -407,37 +641,26 @@ Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, co
 Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
                        const QString &skin_b, const QImage &pantalla_b)
 {
-    Diferencia d;
-    d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
-    d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
-    Diferenciar_piezas(a, b, [&](const Pieza_con_claves &p) { return Mismos_pixeles(p, a, b); }, d.cambios);
-    Sin_comparar(a, b, d.cambios);
-    Diferenciar_modelo(a, skin_a, b, skin_b, d.cambios);
-    Diferenciar_pixeles(d);
-    return d;
+    return Diferenciar_con_base(Valores_de(a, skin_a), a, pantalla_a, b, skin_b, pantalla_b);
 }
 
-Diferencia Diferenciar_con_base(const QJsonObject &disposicion_a, const QImage &pantalla_a, const Carga &b,
-                                const QImage &pantalla_b)
+Diferencia Diferenciar_con_base(const Valores_de_skin &valores_a, const Carga &a, const QImage &pantalla_a,
+                                const Carga &b, const QString &skin_b, const QImage &pantalla_b)
 {
     Diferencia d;
     d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
     d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
-    if (const std::optional<Carga> a = Carga_de_disposicion(disposicion_a)) {
-        Diferenciar_piezas(
-            *a, b, [&](const Pieza_con_claves &p) { return Mismo_recorte(p, *a, b, d.pantalla_a, d.pantalla_b); },
-            d.cambios);
-        Diferenciar_fuentes_y_colores(*a, b, d.cambios);
-    }
     Diferenciar_pixeles(d);
+    const Valores_de_skin valores_b = Valores_de(b, skin_b);
+    Diferenciar_claves_y_piezas({a, valores_a, d.pantalla_a}, {b, valores_b, d.pantalla_b}, d);
     return d;
 }
 
-QStringList Lineas_de_diferencia(const QString &skin_b, const Diferencia &d)
+QStringList Lineas_de_diferencia(const QString &skin_a, const QString &skin_b, const Diferencia &d)
 {
     QStringList r;
     for (const Cambio &c : d.cambios)
-        r << Visible(QStringLiteral("%1: change: %2").arg(Lugar_de(skin_b, c.linea), c.mensaje));
+        r << Visible(QStringLiteral("%1: change: %2").arg(Lugar_de(c.lado_a ? skin_a : skin_b, c.linea), c.mensaje));
     if (d.pixeles > 0) {
         QStringList cajas;
         for (const Region_cambiada &g : d.regiones)
@@ -458,9 +681,10 @@ QByteArray Diferencia_en_json(const QString &skin_a, const QString &skin_b, cons
     QJsonArray cambios, regiones;
     const auto o_nulo = [](const QString &s) { return s.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(s); };
     for (const Cambio &c : d.cambios)
-        cambios.append(QJsonObject{{QStringLiteral("line"), c.linea},
+        cambios.append(QJsonObject{{QStringLiteral("skin"), QLatin1String(c.lado_a ? "a" : "b")},
+                                   {QStringLiteral("line"), c.linea},
                                    {QStringLiteral("piece"), o_nulo(c.pieza)},
-                                   {QStringLiteral("key"), o_nulo(c.clave)},
+                                   {QStringLiteral("key"), c.clave},
                                    {QStringLiteral("message"), c.mensaje},
                                    {QStringLiteral("moved_along"), QJsonArray::fromStringList(c.arrastradas)}});
     for (const Region_cambiada &g : d.regiones)

@@ -61,6 +61,9 @@ struct Ficha {
     // The layout as gallery.json writes it in the card (its lines after the
     // first led by four spaces), slots named as published; empty: none.
     QByteArray disposicion;
+    // Each key's value as read and its bitmap's digest (Valores_en_json):
+    // what a later review compares, with no old skin at hand.
+    QJsonObject claves;
     // Against a baseline: the mark, the change lines, and whether there is
     // a picture of the difference (ID-diff.png). A removed card's
     // screen is the baseline's, copied.

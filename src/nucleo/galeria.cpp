@@ -178,9 +178,13 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         return;
     }
     const QJsonObject vieja = antes->json.value(QStringLiteral("layout")).toObject();
+    // A baseline from before 0.14 kept no keys: only its pixels and layout are compared.
+    const QJsonValue claves_antes = antes->json.value(QStringLiteral("keys"));
+    const bool con_claves = claves_antes.isObject();
     const QByteArray bytes = Leer_pantalla_de_base(*antes);
     const bool leido = !bytes.isEmpty();
-    if (leido && bytes == png && Mismas_sin_ranuras(vieja, QJsonDocument::fromJson(f.disposicion).object()))
+    if (leido && bytes == png && Mismas_sin_ranuras(vieja, QJsonDocument::fromJson(f.disposicion).object())
+        && (!con_claves || claves_antes.toObject() == f.claves))
         return;
     const int escala_base = a.linea_base->escala;
     const QImage pantalla = leido ? QImage::fromData(bytes, "PNG") : QImage();
@@ -189,11 +193,14 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         f.cambios << QStringLiteral("%1: change: the baseline's picture of it cannot be read").arg(f.relativa);
         return;
     }
-    const Diferencia d = Diferenciar_con_base(vieja, A_escala_1(pantalla, escala_base), c, A_escala_1(f.pantalla, a.escala));
+    const std::optional<Carga> de_antes = Carga_de_disposicion(vieja);
+    const Valores_de_skin valores_antes = con_claves ? Valores_de_json(claves_antes.toObject()) : Valores_de(c, f.skin);
+    const Diferencia d = Diferenciar_con_base(valores_antes, de_antes ? *de_antes : c, A_escala_1(pantalla, escala_base),
+                                              c, f.skin, A_escala_1(f.pantalla, a.escala));
     if (!d.hay())
         return;
     f.cambio = Marca_de_cambio::cambiada;
-    f.cambios = Lineas_de_diferencia(f.relativa, d);
+    f.cambios = Lineas_de_diferencia(f.relativa, f.relativa, d);
     diferencia = Imagen_de_diferencia(d, a.escala);
     f.con_diferencia = true;
 }
@@ -389,8 +396,10 @@ Hecho Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gal
     const qsizetype dentro = h.skin.size() - Fichero_vigilado(h.skin).size();
     f.publicada = dentro > 0 && dentro < f.relativa.size() ? f.relativa.chopped(dentro) : f.relativa;
     Publicar_problemas(f, h);
-    if (f.abierta)
+    if (f.abierta) {
         f.disposicion = Disposicion_indentada(c, 4, [&h](const QString &r) { return Ranura_publicable(h, r); });
+        f.claves = Valores_en_json(Valores_de(c, h.skin));
+    }
     const QByteArray bytes = f.abierta ? Png_de(f.pantalla) : QByteArray();
     QImage diferencia;
     if (a.linea_base) {
@@ -561,6 +570,7 @@ Hecho Escribir_galeria(const QString &dir, const QVector<Hallada> &skins, const 
         const Hecho escrito = Escribir_ficha(skins[i], ruta, a, base, origenes, f);
         QByteArray json = Json_de_ficha(f, i + 1, nombres[i], a);
         f.disposicion = QByteArray();
+        f.claves = QJsonObject();
         const std::lock_guard cerrado(cerrojo);
         // The message is made only on a failure: this runs for every card, under the lock.
         const Hecho puesta = escrito ? manifiesto.Poner(i, std::move(json)) : Hecho();

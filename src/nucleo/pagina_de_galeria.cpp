@@ -359,6 +359,8 @@ const std::vector<Campo_de_ficha> &Campos_de_ficha()
              if (const QJsonObject d = v.toObject(); !d.isEmpty())
                  f.disposicion = Json_indentado(d, 4);
          }},
+        {"keys", [](P p) { return O_nulo(p.f.abierta, p.f.claves); },
+         [](Ficha &f, const QJsonValue &v) { f.claves = v.toObject(); }},
         {"errors", [](P p) { return QJsonValue(p.f.cuentas.errores); },
          [](Ficha &f, const QJsonValue &v) { f.cuentas.errores = v.toInt(); }},
         {"warnings", [](P p) { return QJsonValue(p.f.cuentas.avisos); },

@@ -30,7 +30,7 @@ int Comparar(const Peticion &r, const Escena &base)
     if (r.json())
         Imprimir(QString::fromUtf8(Diferencia_en_json(a, b, d)));
     else
-        for (const QString &l : Lineas_de_diferencia(b, d))
+        for (const QString &l : Lineas_de_diferencia(a, b, d))
             Imprimir(l);
     if (!Volcar_stdout())
         return NO_ESCRIBE;
