@@ -756,7 +756,7 @@ private slots:
         QCOMPARE(lineas.mid(0, 1),
                  QStringList{"src/s1/s1.skin:6: change: TITLEFONT colour FFFFFF \u2192 FFE0A0: title redrawn, 401 px"});
         QVERIFY(lineas.value(1).contains(" pixels changed in "));
-        QCOMPARE(QImage(g2 + "/" + cambiada["diff"].toString()).size(), QSize(720, 320));
+        QCOMPARE(QImage(g2 + "/" + cambiada["diff"].toString()).size(), QSize(720, 336));
         // A removed card keeps its old screen, copied into DIR.
         QCOMPARE(Leer(g2 + "/" + quitada["png"].toString()), Leer(g1 + "/" + antes.value("src/s2/s2.skin")));
         // No absolute path in the layouts either.

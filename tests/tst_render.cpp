@@ -839,14 +839,15 @@ private slots:
         QCOMPARE(Ejecutar(QStringList{a, "-o", d.filePath("ra.png")} + opciones).codigo, 0);
         QCOMPARE(Ejecutar(QStringList{b, "-o", d.filePath("rb.png")} + opciones).codigo, 0);
         const QImage x(d.filePath("ra.png")), y(d.filePath("rb.png")), dif(d.filePath("d.png"));
-        QCOMPARE(dif.size(), QSize(720, 320));
+        // Under the row of names, 16 px high.
+        QCOMPARE(dif.size(), QSize(720, 336));
         int marcadas = 0;
         for (int fila = 0; fila < 320; ++fila)
             for (int col = 0; col < 240; ++col) {
                 const bool distinto = (x.pixel(col, fila) & 0xFFFFFF) != (y.pixel(col, fila) & 0xFFFFFF);
-                QCOMPARE(dif.pixel(480 + col, fila) == qRgb(255, 0, 255), distinto);
-                QCOMPARE(dif.pixel(col, fila), x.pixel(col, fila));
-                QCOMPARE(dif.pixel(240 + col, fila), y.pixel(col, fila));
+                QCOMPARE(dif.pixel(480 + col, 16 + fila) == qRgb(255, 0, 255), distinto);
+                QCOMPARE(dif.pixel(col, 16 + fila), x.pixel(col, fila));
+                QCOMPARE(dif.pixel(240 + col, 16 + fila), y.pixel(col, fila));
                 marcadas += distinto;
             }
         QCOMPARE(marcadas > 0, lineas.contains("pixels"));

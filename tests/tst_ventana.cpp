@@ -1564,24 +1564,24 @@ private slots:
         };
         QStringList lineas;
         const QImage esperada = del_comando(&lineas);
-        QCOMPARE(esperada.size(), QSize(720, 320));
+        QCOMPARE(esperada.size(), QSize(720, 336));
         QCOMPARE(v->imagen().convertToFormat(QImage::Format_RGB32), esperada);
         QCOMPARE(lista(), lineas);
         QVERIFY(lineas.size() >= 2);
         // The toggle flips the first panel to the other skin in place.
         v->alternar()->click();
-        QCOMPARE(v->imagen().copy(0, 0, 240, 320), esperada.copy(240, 0, 240, 320));
-        QCOMPARE(v->imagen().copy(240, 0, 480, 320), esperada.copy(240, 0, 480, 320));
+        QCOMPARE(v->imagen().copy(0, 16, 240, 320), esperada.copy(240, 16, 240, 320));
+        QCOMPARE(v->imagen().copy(240, 0, 480, 336), esperada.copy(240, 0, 480, 336));
         v->alternar()->click();
         QCOMPARE(v->imagen().convertToFormat(QImage::Format_RGB32), esperada);
         // Saving the current skin as the other: no change, without a click.
         Escribir(a, Leer(b));
         QTRY_COMPARE_WITH_TIMEOUT(lista(), QStringList{QString::fromUtf8("Sin cambios: las dos se ven igual.")}, 1500);
-        QCOMPARE(v->imagen().copy(0, 0, 240, 320), esperada.copy(240, 0, 240, 320));
+        QCOMPARE(v->imagen().copy(0, 16, 240, 320), esperada.copy(240, 16, 240, 320));
         // A box ticked in the window is drawn in both, as --show would.
         Control<QCheckBox>(f, "opc_notify")->click();
-        QCOMPARE(v->imagen().copy(0, 0, 240, 320), v->imagen().copy(240, 0, 240, 320));
-        QVERIFY(v->imagen().copy(0, 0, 240, 320) != esperada.copy(240, 0, 240, 320));
+        QCOMPARE(v->imagen().copy(0, 16, 240, 320), v->imagen().copy(240, 16, 240, 320));
+        QVERIFY(v->imagen().copy(0, 16, 240, 320) != esperada.copy(240, 16, 240, 320));
     }
 
     void lista_de_orden()

@@ -280,5 +280,6 @@ void Form1::Actualizar_comparacion()
     }
     const QString b = otra_skin_ + cargas[1].anadido;
     const Diferencia d = Diferenciar(cargas[0], rutas[0] + cargas[0].anadido, cargas[1], b);
-    comparacion_->Mostrar(d, Lineas_de_diferencia(rutas[0] + cargas[0].anadido, b, d));
+    const QString a = rutas[0] + cargas[0].anadido;
+    comparacion_->Mostrar(d, Lineas_de_diferencia(a, b, d), a, b);
 }

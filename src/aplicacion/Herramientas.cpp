@@ -230,9 +230,10 @@ void Ventana_comparacion::Poner_textos(const QString &alternar, const QString &s
     }
 }
 
-void Ventana_comparacion::Mostrar(const Diferencia &d, const QStringList &lineas)
+void Ventana_comparacion::Mostrar(const Diferencia &d, const QStringList &lineas, const QString &nombre_a,
+                                  const QString &nombre_b)
 {
-    compuesta_ = Imagen_de_diferencia(d, 1);
+    compuesta_ = Imagen_de_diferencia(d, 1, nombre_a, nombre_b);
     otra_ = d.pantalla_b;
     lineas_ = lineas;
     lista_->clear();
@@ -256,7 +257,7 @@ void Ventana_comparacion::Pintar()
     mostrada_ = compuesta_;
     if (alternar_->isChecked() && !mostrada_.isNull()) {
         QPainter pintor(&mostrada_);
-        pintor.drawImage(0, 0, otra_);
+        pintor.drawImage(0, FILA_DE_NOMBRES, otra_);
     }
     imagen_->setPixmap(mostrada_.isNull() ? QPixmap() : QPixmap::fromImage(mostrada_));
 }

@@ -104,7 +104,9 @@ class Ventana_comparacion : public QWidget {
 public:
     explicit Ventana_comparacion(QWidget *padre);
     void Poner_textos(const QString &alternar, const QString &sin_cambios);
-    void Mostrar(const zarvel::Diferencia &d, const QStringList &lineas);
+    // The picture names the two skins as given.
+    void Mostrar(const zarvel::Diferencia &d, const QStringList &lineas, const QString &nombre_a,
+                 const QString &nombre_b);
     // Nothing to compare: a skin that cannot be opened, said why.
     void Mostrar_motivo(const QString &motivo);
     QImage imagen() const { return mostrada_; }  // the picture as shown now

@@ -5,9 +5,11 @@
 #include "disposicion.h"
 #include "lineas.h"
 #include "skin/revision.h"
+#include "presentacion/fuentes.h"
 #include "vocabulario.h"
 
 #include <QCryptographicHash>
+#include <QFontMetrics>
 #include <QHash>
 
 #include <QDir>
@@ -710,7 +712,7 @@ bool Marcada(const Diferencia &d, int x, int y)
 }
 }  // namespace
 
-QImage Imagen_de_diferencia(const Diferencia &d, int escala)
+QImage Imagen_de_diferencia(const Diferencia &d, int escala, const QString &nombre_a, const QString &nombre_b)
 {
     const QImage &x = d.pantalla_a, &y = d.pantalla_b;
     QImage dif(x.size(), QImage::Format_RGB32);
@@ -733,11 +735,28 @@ QImage Imagen_de_diferencia(const Diferencia &d, int escala)
                     reinterpret_cast<QRgb *>(dif.scanLine(fila))[col] = MARCO;
             }
     }
-    QImage todo(3 * x.width(), x.height(), QImage::Format_RGB32);
+    QImage todo(3 * x.width(), FILA_DE_NOMBRES + x.height(), QImage::Format_RGB32);
+    todo.fill(qRgb(48, 48, 48));
     QPainter pintor(&todo);
-    pintor.drawImage(0, 0, x);
-    pintor.drawImage(x.width(), 0, y);
-    pintor.drawImage(2 * x.width(), 0, dif);
+    pintor.drawImage(0, FILA_DE_NOMBRES, x);
+    pintor.drawImage(x.width(), FILA_DE_NOMBRES, y);
+    pintor.drawImage(2 * x.width(), FILA_DE_NOMBRES, dif);
+    // Which side is which: each name over its panel, cut in its middle
+    // where it is longer than the panel (the file name stays).
+    pintor.setFont(Fuente_en_puntos(Familia_o_arial(QStringLiteral("arial")), 8, false, false));
+    pintor.setPen(Qt::white);
+    const QFontMetrics medidas = pintor.fontMetrics();
+    const QString rotulos[] = {
+        QStringLiteral("A: ") + nombre_a, QStringLiteral("B: ") + nombre_b,
+        d.pixeles ? QStringLiteral("%1 px changed (magenta), %2 region%3 (cyan)")
+                        .arg(d.pixeles)
+                        .arg(d.regiones.size())
+                        .arg(QLatin1String(d.regiones.size() == 1 ? "" : "s"))
+                  : QStringLiteral("no pixel changed")};
+    for (int i = 0; i < 3; ++i) {
+        const QRect caja(i * x.width() + 4, 0, x.width() - 8, FILA_DE_NOMBRES);
+        pintor.drawText(caja, Qt::AlignVCenter | Qt::AlignLeft, medidas.elidedText(rotulos[i], Qt::ElideMiddle, caja.width()));
+    }
     pintor.end();
     return escala == 1 ? todo : todo.scaled(todo.size() * escala, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }

@@ -76,9 +76,12 @@ Diferencia Diferenciar_con_base(const Valores_de_skin &valores_a, const Carga &a
 QStringList Lineas_de_diferencia(const QString &skin_a, const QString &skin_b, const Diferencia &d);
 // The same as one JSON object (docs/diff-json.md).
 QByteArray Diferencia_en_json(const QString &skin_a, const QString &skin_b, const Diferencia &d);
-// A, B and the difference side by side (720 x 320 times escala): A dimmed
-// to grey, every changed pixel in one colour, each region framed 1 px
-// outside its box in another, never over a changed pixel.
-QImage Imagen_de_diferencia(const Diferencia &d, int escala);
+// A, B and the difference side by side (720 x 336 times escala): a row of
+// names on top (A's and B's as given, the changed pixels and what the two
+// colours mark), then the three panels from row FILA_DE_NOMBRES: A, B, and
+// A dimmed to grey with every changed pixel in magenta and each region
+// framed 1 px outside its box in cyan, never over a changed pixel.
+inline constexpr int FILA_DE_NOMBRES = 16;
+QImage Imagen_de_diferencia(const Diferencia &d, int escala, const QString &nombre_a, const QString &nombre_b);
 
 }  // namespace zarvel

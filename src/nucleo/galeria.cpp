@@ -201,7 +201,7 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         return;
     f.cambio = Marca_de_cambio::cambiada;
     f.cambios = Lineas_de_diferencia(f.relativa, f.relativa, d);
-    diferencia = Imagen_de_diferencia(d, a.escala);
+    diferencia = Imagen_de_diferencia(d, a.escala, f.relativa, f.relativa);
     f.con_diferencia = true;
 }
 

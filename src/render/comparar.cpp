@@ -24,7 +24,7 @@ int Comparar(const Peticion &r, const Escena &base)
     const Diferencia d = Diferenciar(cargas[0], r.skins[0].second + cargas[0].anadido, cargas[1],
                                      r.skins[1].second + cargas[1].anadido);
     if (!r.salida.isEmpty()) {
-        if (const Hecho escrito = Escribir_salida(Imagen_de_diferencia(d, r.escala), r.salida, false); !escrito)
+        if (const Hecho escrito = Escribir_salida(Imagen_de_diferencia(d, r.escala, a, b), r.salida, false); !escrito)
             return Fallar(QStringLiteral("cannot write '%1'").arg(r.salida), escrito.fallo());
     }
     if (r.json())

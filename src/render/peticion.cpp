@@ -126,7 +126,7 @@ QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
     return {
         {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
          [](Peticion &r, const QStringList &) { r.estricto = true; }},
-        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); as --format json.",
+        {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); with --diff: one object. As --format json.",
          nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
         {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
          "FORMAT", [](Peticion &r, const QStringList &v) { r.formato = Leer_formato(v.last()); }},
@@ -183,8 +183,8 @@ const QVector<Opcion_de_orden> &Tabla()
          nullptr,
          [](Peticion &r, const QStringList &) { r.revisar = true; }},
         {nullptr, "diff",
-         "Compare two skins, A and B, drawn alike: what changed, by piece, key and pixel; with -o, A, B and the "
-         "difference side by side.",
+         "Compare two skins, A and B, drawn alike: each key that differs, at its line, with what it did to the "
+         "screen, then the changed pixels; with -o, A, B and the difference side by side under their names.",
          nullptr, [](Peticion &r, const QStringList &) { r.diferenciar = true; }},
         {nullptr, "show", "Tick these element boxes.", "LIST",
          [](Peticion &r, const QStringList &v) { Marcar_listas(r.opciones, v, true, "--show"); }},
@@ -361,7 +361,7 @@ const std::vector<Regla> &Reglas()
              if (d.posicionales.isEmpty())
                  Uso(QStringLiteral("missing SKIN"));
          }},
-        {"diff", "--diff", {}, nullptr, {"check", "layout", "gallery", "watch", "sheet", "json"},
+        {"diff", "--diff", {}, nullptr, {"check", "layout", "gallery", "watch", "sheet"},
          "--diff cannot be given with --%1",
          [](const Dadas &d) {
              if (d.posicionales.size() != 2)
@@ -393,7 +393,7 @@ const std::vector<Regla> &Reglas()
          }},
         {"scale", "--scale", {"output", "gallery"}, "%1 needs -o FILE", {}, nullptr},
         {"strict", "--strict", {"check", "gallery"}, NECESITA_REVISION, {}, nullptr},
-        {"json", "--json", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"json", "--json", {"check", "diff"}, "%1 needs --check or --diff", {}, nullptr},
         {"disable", "--disable", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"enable", "--enable", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"color", "--color", {"check"}, NECESITA_REVISION, {}, nullptr},
