@@ -57,7 +57,33 @@ QByteArray Huella(const QImage &imagen)
     return h.result().toHex().left(16);
 }
 
-constexpr char ILEGIBLE[] = "unreadable", FALTA[] = "missing";
+// What pixeles holds besides a digest: a bitmap that could not be read or
+// was not there, and one whose digest is still to be made from imagen.
+constexpr char ILEGIBLE[] = "unreadable", FALTA[] = "missing", EN_IMAGEN[] = "=";
+
+// Two bitmaps of a load at hand, by their pixels. QImage's own comparison
+// visits every pixel even of one picture shared by both loads, most of a
+// diff's cost (benchmark diferencia_vs_dos_renders): one shared picture is
+// the same, and rows are told apart by memcmp before any pixel is masked.
+bool Mismos_pixeles(const QImage &x, const QImage &y)
+{
+    if (x.cacheKey() == y.cacheKey())
+        return true;
+    if (x.size() != y.size() || x.format() != QImage::Format_RGB32 || y.format() != QImage::Format_RGB32)
+        return x == y;
+    const size_t fila = size_t(x.width()) * sizeof(QRgb);
+    for (int f = 0; f < x.height(); ++f) {
+        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(f));
+        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(f));
+        if (std::memcmp(p, q, fila) != 0)
+            for (int c = 0; c < x.width(); ++c)
+                if ((p[c] ^ q[c]) & 0xFFFFFF)
+                    return false;
+    }
+    return true;
+}
+
+QByteArray Huella_de(const Valor_de_clave &v) { return v.pixeles == EN_IMAGEN ? Huella(v.imagen) : v.pixeles; }
 
 // A font record as read: name, size, colour and the three flags.
 QString Fuente_leida(const Fuente_skin &f)
@@ -79,7 +105,9 @@ bool Mismo_valor(int clave, const Valor_de_clave &x, const Valor_de_clave &y)
         // A bitmap not drawn (TASKBAR but in FILE) is its value as written.
         if (x.pixeles.isEmpty() || y.pixeles.isEmpty())
             return x.valor == y.valor;
-        return x.pixeles == y.pixeles;
+        if (!x.imagen.isNull() && !y.imagen.isNull())
+            return Mismos_pixeles(x.imagen, y.imagen);
+        return Huella_de(x) == Huella_de(y);
     }
     switch (Clave_texto(clave - NUM_CLAVES_IMAGEN)) {
     case T::TITLEFONT:
@@ -143,14 +171,167 @@ QString Que_cambio(int clave, const Valor_de_clave &x, const Valor_de_clave &y)
     }
 }
 
+// Each key's value as its line in effect wrote it, read from the skin's
+// bytes the first time one is asked: most diffs never ask.
+class Escritos {
+public:
+    explicit Escritos(const Carga &c) : c_(c) {}
+    const QString &de(int linea) const
+    {
+        if (!leidos_) {
+            leidos_ = true;
+            if (!c_.diagnostico.utf16)
+                Leer_lineas(c_.diagnostico.bytes, [this](const Campo &, const Campo &valor, int l) {
+                    por_linea_.insert(l, valor.texto().trimmed());
+                    return true;
+                });
+        }
+        static const QString ninguno;
+        const auto it = por_linea_.constFind(linea);
+        return it == por_linea_.constEnd() ? ninguno : *it;
+    }
+
+private:
+    const Carga &c_;
+    mutable bool leidos_ = false;
+    mutable QHash<int, QString> por_linea_;
+};
+
+int Linea_en_efecto(const Diagnostico_skin &d, int k)
+{
+    int linea = Es_de_imagen(k) ? d.linea_de_imagen[size_t(k)] : d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)];
+    // A bitmap that did not load has no line in effect: its entry is the failure's.
+    if (Es_de_imagen(k))
+        for (const Imagen_fallida &f : d.imagenes)
+            if (f.clave == Nombre_de_clave(k))
+                linea = std::max(linea, f.linea);
+    return linea;
+}
+
+QString Modo_de(const Modelo_skin &m) { return m.texto(T::BGMODE).trimmed().toUpper(); }
+
+// TODAYTHEME as written: its resolved path from its skin's folder, so the
+// same value in two folders is no change.
+QString Tema(const Carga &c, const QString &skin)
+{
+    const QString ruta = c.modelo.texto(Clave_texto::TODAYTHEME);
+    return ruta.isEmpty() ? ruta : QDir(Carpeta_de_path(skin)).relativeFilePath(ruta);
+}
+
+// One key's value in a load, as Valor_de_clave says.
+Valor_de_clave Valor_de(const Carga &c, const QString &skin, int k, const Escritos &escritos)
+{
+    const Diagnostico_skin &d = c.diagnostico;
+    const Modelo_skin &m = c.modelo;
+    Valor_de_clave x;
+    x.linea = Linea_en_efecto(d, k);
+    if (x.linea)
+        x.escrito = escritos.de(x.linea);
+    if (Es_de_imagen(k)) {
+        x.valor = x.escrito;
+        // The strip's key holds the strip itself unless its mode is FILE.
+        if (!x.linea || (k == Indice_de_clave(I::TASKBAR) && Modo_de(m) != QLatin1String("FILE")))
+            return x;
+        const bool ilegible = std::any_of(d.imagenes.cbegin(), d.imagenes.cend(),
+                                          [&](const Imagen_fallida &f) { return !f.falta && f.linea == x.linea; });
+        if (ilegible) {
+            x.pixeles = ILEGIBLE;
+        } else if (!m.imagenes[size_t(k)].isNull()) {
+            x.imagen = m.imagenes[size_t(k)];
+            x.pixeles = EN_IMAGEN;
+        } else {
+            x.pixeles = FALTA;
+        }
+        return x;
+    }
+    const auto con_linea = [&x](const QString &s) { return x.linea ? s : QString(); };
+    switch (Clave_texto(k - NUM_CLAVES_IMAGEN)) {
+    case T::BGMODE: x.valor = con_linea(Modo_de(m)); break;
+    case T::SOLIDCOLOR: x.valor = con_linea(Hex(m.color_solido)); break;
+    case T::LEFTGRAD: x.valor = con_linea(Hex(m.color_degradado_izquierdo)); break;
+    case T::RIGHTGRAD: x.valor = con_linea(Hex(m.color_degradado_derecho)); break;
+    case T::TITLEFONT: x.valor = Fuente_leida(m.fuente_titulo); break;
+    case T::CLOCKFONT: x.valor = Fuente_leida(m.fuente_reloj); break;
+    case T::SMALLCLOCKFONT: x.valor = Fuente_leida(m.fuente_reloj_pequeno); break;
+    case T::TODAYTHEME: x.valor = Tema(c, skin); break;
+    case T::CUSTOMBATTERYCOLOR: {
+        QStringList bateria, memoria;
+        for (size_t i = 0; i < m.colores_bateria.size(); ++i) {
+            bateria << Hex_de_plataforma(m.colores_bateria[i]);
+            memoria << Hex_de_plataforma(m.colores_memoria[i]);
+        }
+        x.valor = x.escrito.toUpper() + QLatin1Char('|') + bateria.join(QLatin1Char(' ')) + QLatin1Char('|')
+            + memoria.join(QLatin1Char(' '));
+        break;
+    }
+    }
+    return x;
+}
+
+// What a key's value as read stands on in a load: equal inputs give equal
+// values, so two loads whose inputs match need no value made (a diff of a
+// skin against itself makes none).
+bool Mismas_entradas(int k, const Carga &a, const QString &skin_a, const Carga &b, const QString &skin_b)
+{
+    const Modelo_skin &x = a.modelo, &y = b.modelo;
+    if (Es_de_imagen(k)) {
+        const bool taskbar = k == Indice_de_clave(I::TASKBAR);
+        return !x.imagenes[size_t(k)].isNull() && !y.imagenes[size_t(k)].isNull()
+            && (!taskbar || (Modo_de(x) == QLatin1String("FILE") && Modo_de(y) == QLatin1String("FILE")))
+            && Mismos_pixeles(x.imagenes[size_t(k)], y.imagenes[size_t(k)]);
+    }
+    const Clave_texto t = Clave_texto(k - NUM_CLAVES_IMAGEN);
+    if (x.texto(t) != y.texto(t))
+        return false;
+    switch (t) {
+    case T::SOLIDCOLOR: return x.color_solido == y.color_solido;
+    case T::LEFTGRAD: return x.color_degradado_izquierdo == y.color_degradado_izquierdo;
+    case T::RIGHTGRAD: return x.color_degradado_derecho == y.color_degradado_derecho;
+    case T::TITLEFONT: return x.fuente_titulo == y.fuente_titulo;
+    case T::CLOCKFONT: return x.fuente_reloj == y.fuente_reloj;
+    case T::SMALLCLOCKFONT: return x.fuente_reloj_pequeno == y.fuente_reloj_pequeno;
+    case T::TODAYTHEME: return Carpeta_de_path(skin_a) == Carpeta_de_path(skin_b);
+    case T::CUSTOMBATTERYCOLOR: return x.colores_bateria == y.colores_bateria && x.colores_memoria == y.colores_memoria;
+    case T::BGMODE: return true;
+    }
+    return false;
+}
+
 // One side of a diff: its load (or what a baseline kept of it), its keys'
 // values, its screen.
-struct Lado {
+class Lado {
+public:
+    // guardados: what a gallery kept of the skin; without them its values are
+    // read from the load, each only when asked.
+    Lado(const Carga &c, const QString &skin, const QImage &pantalla, const Valores_de_skin *guardados)
+        : carga(c), pantalla(pantalla), skin_(skin), guardados_(guardados), escritos_(c)
+    {
+        modo_ = guardados ? (*guardados)[size_t(Indice_de_clave(T::BGMODE))].valor
+                          : (Linea_en_efecto(c.diagnostico, Indice_de_clave(T::BGMODE)) ? Modo_de(c.modelo) : QString());
+    }
     const Carga &carga;
-    const Valores_de_skin &valores;
     const QImage &pantalla;
-    QString modo() const { return valores[size_t(Indice_de_clave(T::BGMODE))].valor; }
+    bool viva() const { return !guardados_; }
+    const QString &skin() const { return skin_; }
+    const QString &modo() const { return modo_; }
     const Pieza &pieza(Id_pieza p) const { return carga.escena[p]; }
+    int linea(int k) const { return guardados_ ? (*guardados_)[size_t(k)].linea : Linea_en_efecto(carga.diagnostico, k); }
+    const Valor_de_clave &valor(int k) const
+    {
+        if (guardados_)
+            return (*guardados_)[size_t(k)];
+        std::optional<Valor_de_clave> &v = hechos_[size_t(k)];
+        if (!v)
+            v = Valor_de(carga, skin_, k, escritos_);
+        return *v;
+    }
+
+private:
+    const QString &skin_;
+    const Valores_de_skin *guardados_;
+    Escritos escritos_;
+    QString modo_;
+    mutable std::array<std::optional<Valor_de_clave>, NUM_CLAVES> hechos_;
 };
 
 QString Px(double d) { return QString::number(std::abs(d)); }
@@ -173,10 +354,13 @@ int Pixeles_en(const Diferencia &d, const QRect &caja)
 // What a piece shows is its place less what the pieces above it cover in
 // either load: a title drawn over the band is the title's change, not the
 // band's. Compared on the two screens, as the author sees them.
-bool Mismo_recorte(Id_pieza p, const Lado &a, const Lado &b)
+bool Mismo_recorte(Id_pieza p, const Lado &a, const Lado &b, const Diferencia &d)
 {
     if (a.pieza(p).caption != b.pieza(p).caption)
         return false;
+    // Nothing changed where it stands: the same, without a region's work.
+    if (!Rect_en_pantalla(a.pieza(p)).intersects(d.zona_marcada))
+        return true;
     const QImage &x = a.pantalla, &y = b.pantalla;
     QRegion zona = QRegion(Rect_en_pantalla(a.pieza(p))).intersected(x.rect());
     for (int i = int(p) + 1; i < NUM_PIEZAS; ++i)
@@ -256,15 +440,20 @@ struct Linea_en_obra {
 // caused it, or on a line of its own.
 class Explicacion {
 public:
-    Explicacion(const Lado &a, const Lado &b, const Diferencia &d) : a_(a), b_(b), d_(d) { linea_de_pieza_.fill(-1); }
+    Explicacion(Lado a, Lado b, const Diferencia &d) : a_(std::move(a)), b_(std::move(b)), d_(d) { linea_de_pieza_.fill(-1); }
 
     void Claves()
     {
         for (int k = 0; k < NUM_CLAVES; ++k) {
-            const Valor_de_clave &x = a_.valores[size_t(k)], &y = b_.valores[size_t(k)];
+            const int la = a_.linea(k), lb = b_.linea(k);
+            if (!la && !lb)
+                continue;
             // A key given in one skin only is a change, whatever its value.
-            if ((x.linea || y.linea) && !(x.linea && y.linea && Mismo_valor(k, x, y)))
-                Linea_de_clave(k, x, y);
+            if (la && lb
+                && ((a_.viva() && b_.viva() && Mismas_entradas(k, a_.carga, a_.skin(), b_.carga, b_.skin()))
+                    || Mismo_valor(k, a_.valor(k), b_.valor(k))))
+                continue;
+            Linea_de_clave(k, a_.valor(k), b_.valor(k));
         }
     }
 
@@ -274,7 +463,7 @@ public:
     {
         const auto cambio_de = [this](Id_pieza q) {
             const Pieza &x = a_.pieza(q), &y = b_.pieza(q);
-            return (x.visible || y.visible) && (!Movimiento(x, y).isEmpty() || !Mismo_recorte(q, a_, b_));
+            return (x.visible || y.visible) && (!Movimiento(x, y).isEmpty() || !Mismo_recorte(q, a_, b_, d_));
         };
         for (int i = 1; i < NUM_PIEZAS; ++i)  // the screen frame never changes
             if (!Es_sombra(Id_pieza(i)))
@@ -439,7 +628,7 @@ private:
         return linea_de_pieza_[size_t(p)];
     }
 
-    const Lado &a_, &b_;
+    const Lado a_, b_;
     const Diferencia &d_;
     QVector<Linea_en_obra> lineas_;
     std::array<int, NUM_PIEZAS> linea_de_pieza_;  // the line that tells of each piece, -1: none yet
@@ -447,22 +636,6 @@ private:
     QVector<Causa> causas_;
 };
 
-void Diferenciar_claves_y_piezas(const Lado &a, const Lado &b, Diferencia &d)
-{
-    Explicacion e(a, b, d);
-    e.Claves();
-    e.Piezas();
-    e.Sin_clave();
-    d.cambios = e.Lineas();
-}
-
-// TODAYTHEME as written: its resolved path from its skin's folder, so the
-// same value in two folders is no change.
-QString Tema(const Carga &c, const QString &skin)
-{
-    const QString ruta = c.modelo.texto(Clave_texto::TODAYTHEME);
-    return ruta.isEmpty() ? ruta : QDir(Carpeta_de_path(skin)).relativeFilePath(ruta);
-}
 
 // The changed pixels of the two screens, and their 8-connected regions. The
 // screens are told apart by memcmp, at memory speed, a whole screen first
@@ -542,66 +715,10 @@ QString Caja(const QRect &r)
 
 Valores_de_skin Valores_de(const Carga &c, const QString &skin)
 {
+    Escritos escritos(c);
     Valores_de_skin v;
-    const Diagnostico_skin &d = c.diagnostico;
-    const Modelo_skin &m = c.modelo;
-    // Each key's value as its line in effect wrote it.
-    QHash<int, int> clave_en_linea;
-    for (int k = 0; k < NUM_CLAVES; ++k) {
-        v[size_t(k)].linea = Es_de_imagen(k) ? d.linea_de_imagen[size_t(k)] : d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)];
-        if (v[size_t(k)].linea)
-            clave_en_linea.insert(v[size_t(k)].linea, k);
-    }
-    if (!clave_en_linea.isEmpty() && !d.utf16)
-        Leer_lineas(d.bytes, [&](const Campo &, const Campo &valor, int linea) {
-            if (const auto it = clave_en_linea.constFind(linea); it != clave_en_linea.constEnd())
-                v[size_t(*it)].escrito = valor.texto().trimmed();
-            return true;
-        });
-    // A bitmap that did not load has no line in effect: its entry is the failure's.
-    for (const Imagen_fallida &f : d.imagenes)
-        for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k)
-            if (f.clave == Nombre_de_clave(k) && v[size_t(k)].linea <= f.linea) {
-                v[size_t(k)].linea = f.linea;
-                v[size_t(k)].escrito = f.valor.trimmed();
-            }
-    const QString modo = m.texto(T::BGMODE).trimmed().toUpper();
-    for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k) {
-        Valor_de_clave &x = v[size_t(k)];
-        x.valor = x.escrito;
-        if (!x.linea)
-            continue;
-        // The strip's key holds the strip itself unless its mode is FILE.
-        if (k == Indice_de_clave(I::TASKBAR) && modo != QLatin1String("FILE"))
-            continue;
-        const bool ilegible = std::any_of(d.imagenes.cbegin(), d.imagenes.cend(), [&](const Imagen_fallida &f) {
-            return !f.falta && f.linea == x.linea;
-        });
-        if (ilegible)
-            x.pixeles = ILEGIBLE;
-        else if (!m.imagenes[size_t(k)].isNull())
-            x.pixeles = Huella(m.imagenes[size_t(k)]);
-        else
-            x.pixeles = FALTA;
-    }
-    const auto texto = [&](T t) -> Valor_de_clave & { return v[size_t(Indice_de_clave(t))]; };
-    const auto con_linea = [](const Valor_de_clave &x, const QString &s) { return x.linea ? s : QString(); };
-    texto(T::BGMODE).valor = con_linea(texto(T::BGMODE), modo);
-    texto(T::SOLIDCOLOR).valor = con_linea(texto(T::SOLIDCOLOR), Hex(m.color_solido));
-    texto(T::LEFTGRAD).valor = con_linea(texto(T::LEFTGRAD), Hex(m.color_degradado_izquierdo));
-    texto(T::RIGHTGRAD).valor = con_linea(texto(T::RIGHTGRAD), Hex(m.color_degradado_derecho));
-    texto(T::TITLEFONT).valor = Fuente_leida(m.fuente_titulo);
-    texto(T::CLOCKFONT).valor = Fuente_leida(m.fuente_reloj);
-    texto(T::SMALLCLOCKFONT).valor = Fuente_leida(m.fuente_reloj_pequeno);
-    texto(T::TODAYTHEME).valor = Tema(c, skin);
-    QStringList bateria, memoria;
-    for (size_t i = 0; i < m.colores_bateria.size(); ++i) {
-        bateria << Hex_de_plataforma(m.colores_bateria[i]);
-        memoria << Hex_de_plataforma(m.colores_memoria[i]);
-    }
-    Valor_de_clave &colores = texto(T::CUSTOMBATTERYCOLOR);
-    colores.valor = colores.escrito.toUpper() + QLatin1Char('|') + bateria.join(QLatin1Char(' ')) + QLatin1Char('|')
-        + memoria.join(QLatin1Char(' '));
+    for (int k = 0; k < NUM_CLAVES; ++k)
+        v[size_t(k)] = Valor_de(c, skin, k, escritos);
     return v;
 }
 
@@ -615,7 +732,7 @@ QJsonObject Valores_en_json(const Valores_de_skin &v)
         QJsonObject o{{QStringLiteral("line"), x.linea}, {QStringLiteral("written"), x.escrito},
                       {QStringLiteral("value"), x.valor}};
         if (!x.pixeles.isEmpty())
-            o.insert(QStringLiteral("pixels"), QString::fromLatin1(x.pixeles));
+            o.insert(QStringLiteral("pixels"), QString::fromLatin1(Huella_de(x)));
         j.insert(Nombre_de_clave(k), o);
     }
     return j;
@@ -640,22 +757,35 @@ Diferencia Diferenciar(const Carga &a, const QString &skin_a, const Carga &b, co
     return Diferenciar(a, skin_a, a.escena.Renderizar_pantalla(1), b, skin_b, b.escena.Renderizar_pantalla(1));
 }
 
-Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
-                       const QString &skin_b, const QImage &pantalla_b)
-{
-    return Diferenciar_con_base(Valores_de(a, skin_a), a, pantalla_a, b, skin_b, pantalla_b);
-}
-
-Diferencia Diferenciar_con_base(const Valores_de_skin &valores_a, const Carga &a, const QImage &pantalla_a,
-                                const Carga &b, const QString &skin_b, const QImage &pantalla_b)
+namespace {
+// The screens compared and their pixels first: what the keys' lines count.
+Diferencia Diferenciar_lados(const Carga &a, const QString &skin_a, const QImage &pantalla_a,
+                             const Valores_de_skin *guardados_a, const Carga &b, const QString &skin_b,
+                             const QImage &pantalla_b)
 {
     Diferencia d;
     d.pantalla_a = pantalla_a.convertToFormat(QImage::Format_RGB32);
     d.pantalla_b = pantalla_b.convertToFormat(QImage::Format_RGB32);
     Diferenciar_pixeles(d);
-    const Valores_de_skin valores_b = Valores_de(b, skin_b);
-    Diferenciar_claves_y_piezas({a, valores_a, d.pantalla_a}, {b, valores_b, d.pantalla_b}, d);
+    Explicacion e(Lado(a, skin_a, d.pantalla_a, guardados_a), Lado(b, skin_b, d.pantalla_b, nullptr), d);
+    e.Claves();
+    e.Piezas();
+    e.Sin_clave();
+    d.cambios = e.Lineas();
     return d;
+}
+}  // namespace
+
+Diferencia Diferenciar(const Carga &a, const QString &skin_a, const QImage &pantalla_a, const Carga &b,
+                       const QString &skin_b, const QImage &pantalla_b)
+{
+    return Diferenciar_lados(a, skin_a, pantalla_a, nullptr, b, skin_b, pantalla_b);
+}
+
+Diferencia Diferenciar_con_base(const Valores_de_skin &valores_a, const Carga &a, const QImage &pantalla_a,
+                                const Carga &b, const QString &skin_b, const QImage &pantalla_b)
+{
+    return Diferenciar_lados(a, QString(), pantalla_a, &valores_a, b, skin_b, pantalla_b);
 }
 
 QStringList Lineas_de_diferencia(const QString &skin_a, const QString &skin_b, const Diferencia &d)

@@ -50,6 +50,9 @@ struct Valor_de_clave {
     int linea = 0;
     QString escrito, valor;
     QByteArray pixeles;
+    // The bitmap itself, in a load at hand (shared, not copied): two loads
+    // compare their bitmaps directly, and the digest is made only to be kept.
+    QImage imagen;
 };
 using Valores_de_skin = std::array<Valor_de_clave, NUM_CLAVES>;
 Valores_de_skin Valores_de(const Carga &c, const QString &skin);
