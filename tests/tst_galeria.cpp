@@ -788,6 +788,13 @@ private slots:
                 QCOMPARE(solo[0], "src/s1/s1.skin: change: title redrawn, no key changed");
                 QVERIFY(solo[1].contains(" pixels changed in "));
             }
+        // One from before 0.11 recorded no options: its own "now" and scale,
+        // given again, are its own, not refused.
+        vieja.remove("options");
+        Escribir(g1 + "/gallery.json", QJsonDocument(vieja).toJson());
+        const Ejecucion sin_opciones =
+            Ejecutar({"--gallery", d.filePath("g6"), "--baseline", g1, "--at", j1["at"].toString(), "--scale", "1", src});
+        QVERIFY2(sin_opciones.codigo == 0, sin_opciones.errores.constData());
         // In the browser, before the gallery is run again over itself.
         const auto En_navegador = [](const QString &galeria) {
             QProcess p;

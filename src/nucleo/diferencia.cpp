@@ -43,17 +43,17 @@ QString Hex_de_plataforma(Color_plataforma c)
 // value, whatever their files (a skin repackaged as a zip is no change).
 QByteArray Huella(const QImage &imagen)
 {
+    // RGB32 keeps every pixel's alpha at FF, so its rows are its colours alone.
     const QImage rgb = imagen.convertToFormat(QImage::Format_RGB32);
     QCryptographicHash h(QCryptographicHash::Sha1);
     const qint32 medidas[2] = {rgb.width(), rgb.height()};
     h.addData(QByteArrayView(reinterpret_cast<const char *>(medidas), sizeof medidas));
-    std::vector<QRgb> fila(size_t(rgb.width()));
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto *p = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x)
-            fila[size_t(x)] = p[x] | 0xFF000000;  // alpha is never drawn
-        h.addData(QByteArrayView(reinterpret_cast<const char *>(fila.data()), qsizetype(fila.size() * sizeof(QRgb))));
-    }
+    const qsizetype fila = qsizetype(rgb.width()) * qsizetype(sizeof(QRgb));
+    if (rgb.bytesPerLine() == fila)
+        h.addData(QByteArrayView(reinterpret_cast<const char *>(rgb.constBits()), fila * rgb.height()));
+    else
+        for (int y = 0; y < rgb.height(); ++y)
+            h.addData(QByteArrayView(reinterpret_cast<const char *>(rgb.constScanLine(y)), fila));
     return h.result().toHex().left(16);
 }
 

@@ -63,6 +63,13 @@ Resultado<Linea_base> Leer_linea_base(const QString &dir)
         return Fallo{Clase_de_fallo::no_se_lee, QStringLiteral("'%1' is not a gallery's gallery.json").arg(ruta), {}};
     Linea_base b;
     b.opciones = j.value(QStringLiteral("options")).toObject();
+    // A gallery from before 0.11 recorded no options, only its "now" and
+    // scale: those are the baseline's, so its own --at and --scale match.
+    if (!j.contains(QStringLiteral("options"))) {
+        if (const QJsonValue ahora = j.value(QStringLiteral("at")); ahora.isString())
+            b.opciones.insert(QStringLiteral("at"), ahora);
+        b.opciones.insert(QStringLiteral("scale"), QString::number(j.value(QStringLiteral("scale")).toInt(1)));
+    }
     b.escala = std::clamp(j.value(QStringLiteral("scale")).toInt(1), 1, 16);
     for (const QJsonValue &v : j.value(QStringLiteral("skins")).toArray()) {
         const QJsonObject card = v.toObject();
