@@ -745,6 +745,26 @@ private slots:
         QCOMPARE(f.recargas(), 4);
     }
 
+    void una_ruta_escrita_no_es_la_skin_viva()
+    {
+        // Skin A open, B's path typed in the box without Enter: a save of
+        // one of A's bitmaps reloads A, and the tools still name A.
+        Programa p;
+        Form1 &f = p.f();
+        Cargar_copia(p, "full");
+        const QString otra = Copia_de_ejemplo("solid", p.dir.filePath("solid"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(otra);
+        const QImage antes = Vista(f)->imagen();
+        Renombrar_encima(p.dir.filePath("full/icons/menu.bmp"), Bmp_de(Bmp(20, 20, Qt::darkRed)));
+        QTRY_VERIFY_WITH_TIMEOUT(Vista(f)->imagen() != antes, 500);
+        QCOMPARE(f.recargas(), 1);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (full)"));
+        // The typed text stays the user's, for a refresh to take.
+        QCOMPARE(Control<QLineEdit>(f, "txt_ficheroskin")->text(), otra);
+        Refrescar(f);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel Preview - v0.3beta (solid)"));
+    }
+
     void una_extraccion_una_recarga()
     {
         // tar -x of the skin's folder over itself (the skin and its bitmaps

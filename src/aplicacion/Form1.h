@@ -166,7 +166,7 @@ private:
     void Pintar_vista();
     void Clic_en_vista(QPointF punto);
     void Mostrar_error_de_fichero();
-    void Antes_de_cargar();
+    void Antes_de_cargar(const QString &ruta);
     void Vigilar_carga(const zarvel::Carga &c);
     // The skin a path names: a package of several skins asks which (the
     // list dialog); empty when that is cancelled.
@@ -174,7 +174,9 @@ private:
     // What a refresh and an automatic reload both do with a load: feed the
     // watch and the problems list, then take the model, scene, diagnostics,
     // the boxes' decisions and the caption.
-    void Tomar_carga(zarvel::Carga &c);
+    // The load of ruta becomes what the window shows: ruta is then the
+    // current skin, whatever the path box holds later.
+    void Tomar_carga(zarvel::Carga &c, const QString &ruta);
     // The problems list after a load: what --check reports, or why the skin did not open.
     void Anotar_problemas(const zarvel::Carga &c);
     void Aplicar_textos_de_herramientas();
@@ -207,6 +209,9 @@ private:
 
     std::unique_ptr<zarvel::Vigilante> vigilante_;
     QString vigilado_;  // the skin file or the package's archive
+    // The skin of the load shown: set only when a load is taken, never by
+    // typing in the path box; live reload and the tools read it.
+    QString skin_actual_;
     zarvel::Huella_de_carga huella_;  // what the shown load had
     int modales_ = 0;
     bool en_refresco_ = false;

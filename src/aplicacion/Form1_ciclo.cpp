@@ -62,9 +62,10 @@ void Form1::Actualizar_presentacion()
     // A reload asked for a moment ago is this refresh.
     recarga_pendiente_ = false;
     ticks_por_devolver_.clear();
-    Antes_de_cargar();
-    Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
-    Tomar_carga(c);
+    const QString ruta = txt_ficheroskin->text();  // a refresh reads the box
+    Antes_de_cargar(ruta);
+    Carga c = Cargar_presentacion(ruta, modelo_, Leer_opciones(), escena_);
+    Tomar_carga(c, ruta);
     if (!c.abierto) {
         // The box is modal: what stands behind it is already the reset preview.
         Pintar_vista();
@@ -75,8 +76,9 @@ void Form1::Actualizar_presentacion()
     Dibujar_pantalla();
 }
 
-void Form1::Tomar_carga(Carga &c)
+void Form1::Tomar_carga(Carga &c, const QString &ruta)
 {
+    skin_actual_ = ruta;
     // The watch and the problems list read the load before it is taken apart.
     Vigilar_carga(c);
     Anotar_problemas(c);

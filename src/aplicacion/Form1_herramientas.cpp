@@ -27,7 +27,7 @@ using namespace zarvel;
 void Form1::Anotar_problemas(const Carga &c)
 {
     // A package named alone is named as the skin found in it, as --check does.
-    const QString skin = txt_ficheroskin->text() + (c.abierto ? c.anadido : QString());
+    const QString skin = skin_actual_ + (c.abierto ? c.anadido : QString());
     skin_de_problemas_ = skin;
     motivo_problemas_ = c.abierto || skin.isEmpty() ? QString() : c.diagnostico.apertura.texto;
     // What the list shows, as --check prints it: the silenced left out, a
@@ -124,7 +124,7 @@ void Form1::Mostrar_menu_de_vista(QPoint global)
         Texto("MENUPROBLEMS").arg(motivo_problemas_.isEmpty() ? revision_.cuentas.total() : lista_problemas_.size()));
     accion_explorar_->setText(Texto("MENUBROWSE"));
     accion_comparar_->setText(Texto("MENUCOMPARE"));
-    accion_comparar_->setEnabled(!txt_ficheroskin->text().isEmpty());
+    accion_comparar_->setEnabled(!skin_actual_.isEmpty());
     menu_vista_->popup(global);
 }
 
@@ -157,7 +157,7 @@ QString Nombre_junto_a(const QString &skin, const QString &sufijo)
 void Form1::Guardar_vista_como_png()
 {
     Guardar_imagen(escena_.Renderizar_pantalla(), "SAVEPREVIEW",
-                   Nombre_junto_a(txt_ficheroskin->text(), QStringLiteral(".png")));
+                   Nombre_junto_a(skin_actual_, QStringLiteral(".png")));
 }
 
 void Form1::Copiar_vista() { QGuiApplication::clipboard()->setImage(escena_.Renderizar_pantalla()); }
@@ -165,13 +165,13 @@ void Form1::Copiar_vista() { QGuiApplication::clipboard()->setImage(escena_.Rend
 void Form1::Guardar_hoja_de_contactos()
 {
     // One load of the skin as the controls stand, eight compositions.
-    const Carga c = Cargar_presentacion(txt_ficheroskin->text(), modelo_, Leer_opciones(), escena_);
+    const Carga c = Cargar_presentacion(skin_actual_, modelo_, Leer_opciones(), escena_);
     if (!c.abierto) {
         Mostrar_error_de_fichero();
         return;
     }
     Guardar_imagen(Hoja_de_contactos(c, reloj_(), 1), "SAVESHEET",
-                   Nombre_junto_a(txt_ficheroskin->text(), QStringLiteral("-sheet.png")));
+                   Nombre_junto_a(skin_actual_, QStringLiteral("-sheet.png")));
 }
 
 void Form1::Abrir_zoom()
@@ -229,7 +229,7 @@ void Form1::Abrir_explorador()
         });
         // The current skin's folder first (a package's, for a skin inside
         // one), else the user's home.
-        const QString skin = txt_ficheroskin->text();
+        const QString &skin = skin_actual_;
         Explorar_en(skin.isEmpty() ? Carpeta_personal()
                                    : QFileInfo(Fichero_vigilado(QFileInfo(skin).absoluteFilePath())).absolutePath());
     } else {
@@ -246,7 +246,7 @@ void Form1::Abrir_comparacion()
     {
         Modal abierto(*this);
         eleccion = dialogos_->abrir_fichero(this, Texto("COMPARECHOOSE"), Filtros_de_skin(),
-                                            otra_skin_.isEmpty() ? txt_ficheroskin->text() : otra_skin_);
+                                            otra_skin_.isEmpty() ? skin_actual_ : otra_skin_);
     }
     if (!eleccion)
         return;
@@ -268,7 +268,7 @@ void Form1::Actualizar_comparacion()
     const Opciones opciones = Leer_opciones();
     const Estados_de_inicio estados{modelo_.estado_cerrar, modelo_.estado_volumen, modelo_.estado_conexion};
     const QDateTime ahora = reloj_();
-    const QString rutas[2] = {txt_ficheroskin->text(), otra_skin_};
+    const QString rutas[2] = {skin_actual_, otra_skin_};
     Carga cargas[2];
     for (int i = 0; i < 2; ++i) {
         cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);

@@ -21,18 +21,17 @@ Form1::Modal::~Modal()
         QTimer::singleShot(0, &f, [&f = f] { f.Recarga_automatica(); });
 }
 
-void Form1::Antes_de_cargar()
+void Form1::Antes_de_cargar(const QString &ruta)
 {
     // What the skin's files look like as a load starts: a save while it
     // reads is then seen once the load is watched.
-    const QString ruta = txt_ficheroskin->text();
     if (!ruta.isEmpty())
         vigilante_->Antes_de_leer(Fichero_vigilado(QFileInfo(ruta).absoluteFilePath(), vigilado_));
 }
 
 void Form1::Vigilar_carga(const Carga &c)
 {
-    const QString ruta = txt_ficheroskin->text();
+    const QString &ruta = skin_actual_;
     if (ruta.isEmpty()) {
         vigilante_->Detener();
         return;
@@ -52,11 +51,12 @@ void Form1::Recarga_automatica(bool confirmando)
         return;
     }
     recarga_pendiente_ = false;
-    const QString ruta = txt_ficheroskin->text();
+    // The skin shown reloads, not a path typed in the box since.
+    const QString ruta = skin_actual_;
     if (ruta.isEmpty())
         return;
     const Opciones antes = Leer_opciones();
-    Antes_de_cargar();
+    Antes_de_cargar(ruta);
     Carga c = Cargar_presentacion(ruta, modelo_, antes, escena_);
     // A save caught half-way loses what is shown: read once more a moment
     // later, and show the loss only if it stays.
@@ -83,7 +83,7 @@ void Form1::Recarga_automatica(bool confirmando)
         }
     }
     const int16_t cerrar = modelo_.estado_cerrar, volumen = modelo_.estado_volumen, conexion = modelo_.estado_conexion;
-    Tomar_carga(c);
+    Tomar_carga(c, ruta);
     // The states the author stepped to survive, where the skin still shows them.
     if (!modelo_.slot(Clave_imagen::CLOSE).isEmpty())
         modelo_.estado_cerrar = cerrar;
