@@ -1551,6 +1551,43 @@ private slots:
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
     }
 
+    void comparar_con_los_ticks_del_usuario_data()
+    {
+        QTest::addColumn<bool>("al_reves");
+        QTest::newRow("A sin MENU contra B") << false;
+        QTest::newRow("B contra A sin MENU") << true;
+    }
+    void comparar_con_los_ticks_del_usuario()
+    {
+        // A's load clears the Menu box (A has no MENU): the other skin is
+        // still drawn with the boxes as the user left them, so the lines
+        // are the command's for the two.
+        QFETCH(bool, al_reves);
+        Programa p;
+        Form1 &f = p.f();
+        QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+        QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
+        Escribir(a, Leer(a).replace("MENU=Icons\\Menu.bmp\r\n", ""));
+        if (al_reves)
+            std::swap(a, b);
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
+        Refrescar(f);
+        QCOMPARE(Control<QCheckBox>(f, "opc_menu")->isChecked(), al_reves);
+        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
+        Elegir_del_menu(f, "accion_comparar");
+        Ventana_comparacion *v = f.comparacion();
+        QVERIFY(v);
+        QStringList lista;
+        for (int i = 0; i < v->lista()->count(); ++i)
+            lista << v->lista()->item(i)->text();
+        QProcess render;
+        render.start(QStringLiteral(ZARVEL_RENDER), {"--diff", a, b, "--at", "2004-03-07T09:05"});
+        QVERIFY(render.waitForFinished(60000));
+        const QStringList lineas = QString::fromUtf8(render.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lineas.join('\n').contains("MENU Icons\\Menu.bmp"), qPrintable(lineas.join('\n')));
+        QCOMPARE(lista, lineas);
+    }
+
     void comparar_con_otra()
     {
         // The window's comparison is the command's, and follows each save.

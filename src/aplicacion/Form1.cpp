@@ -232,6 +232,16 @@ void Form1::Conectar()
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(btn_idioma, &QPushButton::clicked, this, &Form1::btn_idioma_Click);
     connect(btn_actualizar, &QPushButton::clicked, this, &Form1::btn_actualizar_Click);
+    // What the user ticks, kept apart from what a load decides.
+    ticks_del_usuario_ = [] {
+        std::array<bool, NUM_ELEMENTOS> t{};
+        const Opciones diseno = Opciones_de_diseno();
+        std::copy_n(diseno.valor.begin(), NUM_ELEMENTOS, t.begin());
+        return t;
+    }();
+    for (int i = 0; i < NUM_ELEMENTOS; ++i)
+        if (auto *b = qobject_cast<QAbstractButton *>(control_op_[i]))
+            connect(b, &QAbstractButton::clicked, this, [this, i](bool marcada) { ticks_del_usuario_[size_t(i)] = marcada; });
     // User clicks only: ticks changed by a load compose nothing half-prepared.
     for (QCheckBox *c : {opc_start, opc_titulo, opc_notify, opc_conexion, opc_custom1, opc_custom2, opc_bateria,
                          opc_volumen, opc_menu, opc_home, opc_mostrarhora, opc_mostrarfecha})

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -220,6 +221,10 @@ private:
     // Element boxes an automatic reload unticked (a bitmap caught mid-save):
     // ticked again by the first later reload that enables them.
     QSet<int> ticks_por_devolver_;
+    // The element boxes as the user last clicked them (the design values
+    // until then), apart from what a load decided: another skin is drawn
+    // with these, not with the ticks this skin's load cleared.
+    std::array<bool, zarvel::NUM_ELEMENTOS> ticks_del_usuario_{};
 
     QMenu *menu_vista_ = nullptr;
     QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr, *accion_zoom_ = nullptr,

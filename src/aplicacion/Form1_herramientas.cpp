@@ -263,9 +263,11 @@ void Form1::Actualizar_comparacion()
 {
     if (!comparacion_ || otra_skin_.isEmpty())
         return;
-    // Both as zarvel-render --diff draws them: fresh loads with the boxes,
-    // the states and the moment the preview shows.
-    const Opciones opciones = Leer_opciones();
+    // Both as zarvel-render --diff draws them: fresh loads with the boxes as
+    // the user ticked them (not as this skin's load cleared them), the
+    // states and the moment the preview shows.
+    Opciones opciones = Leer_opciones();
+    std::copy(ticks_del_usuario_.begin(), ticks_del_usuario_.end(), opciones.valor.begin());
     const Estados_de_inicio estados{modelo_.estado_cerrar, modelo_.estado_volumen, modelo_.estado_conexion};
     const QDateTime ahora = reloj_();
     const QString rutas[2] = {skin_actual_, otra_skin_};
