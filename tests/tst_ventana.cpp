@@ -1588,6 +1588,31 @@ private slots:
         QCOMPARE(lista, lineas);
     }
 
+    void la_comparacion_sigue_a_la_otra()
+    {
+        // A save of the other skin alone shows in the comparison; once it is
+        // closed, the other skin's saves are no longer followed.
+        Programa p;
+        Form1 &f = p.f();
+        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+        const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
+        Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
+        Refrescar(f);
+        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
+        Elegir_del_menu(f, "accion_comparar");
+        Ventana_comparacion *v = f.comparacion();
+        QVERIFY(v && v->isVisible());
+        QVERIFY(v->lista()->count() >= 2);
+        Renombrar_encima(b, Leer(a));
+        QTRY_COMPARE_WITH_TIMEOUT(v->lista()->count(), 1, 1500);
+        QCOMPARE(v->lista()->item(0)->text(), QString::fromUtf8("Sin cambios: las dos se ven igual."));
+        v->close();
+        Renombrar_encima(b, Leer(a).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FF0000"));
+        QTest::qWait(300);
+        QCOMPARE(v->lista()->count(), 1);
+    }
+
     void comparar_con_otra()
     {
         // The window's comparison is the command's, and follows each save.

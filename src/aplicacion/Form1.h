@@ -209,6 +209,9 @@ private:
     bool activado_ = false;
 
     std::unique_ptr<zarvel::Vigilante> vigilante_;
+    // The other skin of the comparison, watched while the comparison shows:
+    // a save of it alone is shown too.
+    std::unique_ptr<zarvel::Vigilante> vigilante_otra_;
     QString vigilado_;  // the skin file or the package's archive
     // The skin of the load shown: set only when a load is taken, never by
     // typing in the path box; live reload and the tools read it.

@@ -251,8 +251,15 @@ void Form1::Abrir_comparacion()
     if (!eleccion)
         return;
     otra_skin_ = eleccion->ruta;
-    if (!comparacion_)
+    if (!comparacion_) {
         comparacion_ = new Ventana_comparacion(this);
+        vigilante_otra_ = std::make_unique<Vigilante>();
+        connect(vigilante_otra_.get(), &Vigilante::Recargar, this, [this] {
+            if (comparacion_->isVisible())
+                Actualizar_comparacion();
+        });
+        connect(comparacion_, &Ventana_comparacion::cerrada, this, [this] { vigilante_otra_->Detener(); });
+    }
     Aplicar_textos_de_herramientas();
     Actualizar_comparacion();
     comparacion_->show();
@@ -271,9 +278,14 @@ void Form1::Actualizar_comparacion()
     const Estados_de_inicio estados{modelo_.estado_cerrar, modelo_.estado_volumen, modelo_.estado_conexion};
     const QDateTime ahora = reloj_();
     const QString rutas[2] = {skin_actual_, otra_skin_};
+    // The other skin is watched from before it is read, as the current one is.
+    const QString vigilada = Fichero_vigilado(QFileInfo(otra_skin_).absoluteFilePath());
+    vigilante_otra_->Antes_de_leer(vigilada);
     Carga cargas[2];
     for (int i = 0; i < 2; ++i) {
         cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
+        if (i == 1)
+            vigilante_otra_->Vigilar(vigilada, cargas[1].abierto ? Rutas_de_imagenes(cargas[1]) : QStringList());
         if (!cargas[i].abierto) {
             comparacion_->Mostrar_motivo(
                 QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.apertura.texto));

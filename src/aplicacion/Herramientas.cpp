@@ -252,6 +252,12 @@ void Ventana_comparacion::Mostrar_motivo(const QString &motivo)
     Pintar();
 }
 
+void Ventana_comparacion::hideEvent(QHideEvent *ev)
+{
+    QWidget::hideEvent(ev);
+    emit cerrada();
+}
+
 void Ventana_comparacion::Pintar()
 {
     mostrada_ = compuesta_;

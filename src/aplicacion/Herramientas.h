@@ -112,6 +112,10 @@ public:
     QImage imagen() const { return mostrada_; }  // the picture as shown now
     QPushButton *alternar() const { return alternar_; }
     QListWidget *lista() const { return lista_; }
+signals:
+    void cerrada();  // hidden or closed: what it watches can stop
+protected:
+    void hideEvent(QHideEvent *ev) override;
 private:
     void Pintar();
     QImage compuesta_, otra_, mostrada_;
