@@ -1577,6 +1577,7 @@ private slots:
         Elegir_del_menu(f, "accion_comparar");
         Ventana_comparacion *v = f.comparacion();
         QVERIFY(v);
+        QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() > 0, 5000);
         QStringList lista;
         for (int i = 0; i < v->lista()->count(); ++i)
             lista << v->lista()->item(i)->text();
@@ -1603,7 +1604,7 @@ private slots:
         Elegir_del_menu(f, "accion_comparar");
         Ventana_comparacion *v = f.comparacion();
         QVERIFY(v && v->isVisible());
-        QVERIFY(v->lista()->count() >= 2);
+        QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() >= 2, 5000);
         Renombrar_encima(b, Leer(a));
         QTRY_COMPARE_WITH_TIMEOUT(v->lista()->count(), 1, 1500);
         QCOMPARE(v->lista()->item(0)->text(), QString::fromUtf8("Sin cambios: las dos se ven igual."));
@@ -1647,7 +1648,8 @@ private slots:
         QStringList lineas;
         const QImage esperada = del_comando(&lineas);
         QCOMPARE(esperada.size(), QSize(720, 336));
-        QCOMPARE(v->imagen().convertToFormat(QImage::Format_RGB32), esperada);
+        // Made off the GUI thread: shown when it is done.
+        QTRY_COMPARE_WITH_TIMEOUT(v->imagen().convertToFormat(QImage::Format_RGB32), esperada, 5000);
         QCOMPARE(lista(), lineas);
         QVERIFY(lineas.size() >= 2);
         // The toggle flips the first panel to the other skin in place.
@@ -1662,8 +1664,8 @@ private slots:
         QCOMPARE(v->imagen().copy(0, 16, 240, 320), esperada.copy(240, 16, 240, 320));
         // A box ticked in the window is drawn in both, as --show would.
         Control<QCheckBox>(f, "opc_notify")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(v->imagen().copy(0, 16, 240, 320) != esperada.copy(240, 16, 240, 320), 5000);
         QCOMPARE(v->imagen().copy(0, 16, 240, 320), v->imagen().copy(240, 16, 240, 320));
-        QVERIFY(v->imagen().copy(0, 16, 240, 320) != esperada.copy(240, 16, 240, 320));
     }
 
     void lista_de_orden()

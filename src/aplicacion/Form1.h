@@ -212,6 +212,9 @@ private:
     // The other skin of the comparison, watched while the comparison shows:
     // a save of it alone is shown too.
     std::unique_ptr<zarvel::Vigilante> vigilante_otra_;
+    // The comparison's loads run off the GUI thread; only the latest
+    // asked for is shown (an older one that ends later is dropped).
+    int comparaciones_ = 0;
     QString vigilado_;  // the skin file or the package's archive
     // The skin of the load shown: set only when a load is taken, never by
     // typing in the path box; live reload and the tools read it.

@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 
 using namespace zarvel;
 
@@ -266,6 +268,37 @@ void Form1::Abrir_comparacion()
     comparacion_->raise();
 }
 
+namespace {
+// One comparison as it is made off the GUI thread: what the window shows,
+// or why the two could not be compared, and the other skin's bitmaps to watch.
+struct Comparada {
+    Diferencia d;
+    QString a, b, motivo;
+    QStringList lineas, bitmaps_de_la_otra;
+};
+
+Comparada Comparar(const QString (&rutas)[2], const Opciones &opciones, const Estados_de_inicio &estados,
+                   const QDateTime &ahora)
+{
+    Comparada r;
+    Carga cargas[2];
+    for (int i = 0; i < 2; ++i) {
+        cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
+        if (i == 1 && cargas[1].abierto)
+            r.bitmaps_de_la_otra = Rutas_de_imagenes(cargas[1]);
+        if (!cargas[i].abierto) {
+            r.motivo = QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.apertura.texto);
+            return r;
+        }
+    }
+    r.a = rutas[0] + cargas[0].anadido;
+    r.b = rutas[1] + cargas[1].anadido;
+    r.d = Diferenciar(cargas[0], r.a, cargas[1], r.b);
+    r.lineas = Lineas_de_diferencia(r.a, r.b, r.d);
+    return r;
+}
+}  // namespace
+
 void Form1::Actualizar_comparacion()
 {
     if (!comparacion_ || otra_skin_.isEmpty())
@@ -277,23 +310,27 @@ void Form1::Actualizar_comparacion()
     std::copy(ticks_del_usuario_.begin(), ticks_del_usuario_.end(), opciones.valor.begin());
     const Estados_de_inicio estados{modelo_.estado_cerrar, modelo_.estado_volumen, modelo_.estado_conexion};
     const QDateTime ahora = reloj_();
-    const QString rutas[2] = {skin_actual_, otra_skin_};
     // The other skin is watched from before it is read, as the current one is.
     const QString vigilada = Fichero_vigilado(QFileInfo(otra_skin_).absoluteFilePath());
     vigilante_otra_->Antes_de_leer(vigilada);
-    Carga cargas[2];
-    for (int i = 0; i < 2; ++i) {
-        cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
-        if (i == 1)
-            vigilante_otra_->Vigilar(vigilada, cargas[1].abierto ? Rutas_de_imagenes(cargas[1]) : QStringList());
-        if (!cargas[i].abierto) {
-            comparacion_->Mostrar_motivo(
-                QStringLiteral("%1: %2").arg(rutas[i], cargas[i].diagnostico.apertura.texto));
-            return;
-        }
-    }
-    const QString b = otra_skin_ + cargas[1].anadido;
-    const Diferencia d = Diferenciar(cargas[0], rutas[0] + cargas[0].anadido, cargas[1], b);
-    const QString a = rutas[0] + cargas[0].anadido;
-    comparacion_->Mostrar(d, Lineas_de_diferencia(a, b, d), a, b);
+    // Off the GUI thread: a large package of the other skin never holds the window.
+    const int esta = ++comparaciones_;
+    auto *espera = new QFutureWatcher<Comparada>(this);
+    connect(espera, &QFutureWatcher<Comparada>::finished, this, [this, espera, esta, vigilada] {
+        espera->deleteLater();
+        if (esta != comparaciones_ || !comparacion_)
+            return;  // a newer one is on its way
+        const Comparada r = espera->result();
+        if (comparacion_->isVisible())
+            vigilante_otra_->Vigilar(vigilada, r.bitmaps_de_la_otra);
+        if (!r.motivo.isEmpty())
+            comparacion_->Mostrar_motivo(r.motivo);
+        else
+            comparacion_->Mostrar(r.d, r.lineas, r.a, r.b);
+    });
+    const QString rutas[2] = {skin_actual_, otra_skin_};
+    espera->setFuture(QtConcurrent::run([rutas0 = rutas[0], rutas1 = rutas[1], opciones, estados, ahora] {
+        const QString ambas[2] = {rutas0, rutas1};
+        return Comparar(ambas, opciones, estados, ahora);
+    }));
 }

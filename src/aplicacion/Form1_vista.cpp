@@ -93,7 +93,9 @@ void Form1::Dibujar_pantalla()
         return;
     borde_derecho_ = Componer_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
     Pintar_vista();
-    Actualizar_comparacion();
+    // A closed comparison loads nothing at each redraw.
+    if (comparacion_ && comparacion_->isVisible())
+        Actualizar_comparacion();
 }
 
 void Form1::Timer1_Timer()
