@@ -1614,6 +1614,32 @@ private slots:
         QCOMPARE(v->lista()->count(), 1);
     }
 
+    void comparar_con_un_paquete_de_varias()
+    {
+        // The other skin in a package of two: the list to choose from, as
+        // opening it in the window offers, and the one chosen compared.
+        Programa p;
+        Form1 &f = p.f();
+        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+        Copia_de_ejemplo("full", p.dir.filePath("col/full"));
+        Copia_de_ejemplo("strip", p.dir.filePath("col/strip"));
+        const QString zip = p.dir.filePath("varias.zip");
+        if (Herramienta(p.dir.filePath("col"), "zip", {"-qr", zip, "full", "strip"}) != 0)
+            QSKIP("zip is not installed");
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
+        Refrescar(f);
+        p.dialogos.respuesta = Dialogos::Eleccion{zip, QStringLiteral("varias.zip")};
+        p.dialogos.respuesta_lista = QStringLiteral("full/full.skin");
+        Elegir_del_menu(f, "accion_comparar");
+        QCOMPARE(p.dialogos.listas.size(), 1);
+        QCOMPARE(p.dialogos.listas[0].elementos, (QStringList{"full/full.skin", "strip/strip.skin"}));
+        Ventana_comparacion *v = f.comparacion();
+        QVERIFY(v);
+        // The same skin inside the package: nothing changed.
+        QTRY_COMPARE_WITH_TIMEOUT(v->lista()->count(), 1, 5000);
+        QCOMPARE(v->lista()->item(0)->text(), QString::fromUtf8("Sin cambios: las dos se ven igual."));
+    }
+
     void comparar_con_otra()
     {
         // The window's comparison is the command's, and follows each save.

@@ -252,7 +252,11 @@ void Form1::Abrir_comparacion()
     }
     if (!eleccion)
         return;
-    otra_skin_ = eleccion->ruta;
+    // A package of several skins: which one, as the main window asks.
+    const std::optional<QString> dentro = Elegir_dentro(eleccion->ruta);
+    if (!dentro)
+        return;
+    otra_skin_ = *dentro;
     if (!comparacion_) {
         comparacion_ = new Ventana_comparacion(this);
         vigilante_otra_ = std::make_unique<Vigilante>();
