@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -214,7 +215,9 @@ private:
     std::unique_ptr<zarvel::Vigilante> vigilante_otra_;
     // The comparison's loads run off the GUI thread; only the latest
     // asked for is shown (an older one that ends later is dropped).
-    int comparaciones_ = 0;
+    // Shared with the worker: a comparison still queued when a newer one is
+    // asked for is not made at all.
+    std::shared_ptr<std::atomic<int>> comparaciones_ = std::make_shared<std::atomic<int>>(0);
     QString vigilado_;  // the skin file or the package's archive
     // The skin of the load shown: set only when a load is taken, never by
     // typing in the path box; live reload and the tools read it.

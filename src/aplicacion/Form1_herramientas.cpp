@@ -318,11 +318,11 @@ void Form1::Actualizar_comparacion()
     const QString vigilada = Fichero_vigilado(QFileInfo(otra_skin_).absoluteFilePath());
     vigilante_otra_->Antes_de_leer(vigilada);
     // Off the GUI thread: a large package of the other skin never holds the window.
-    const int esta = ++comparaciones_;
+    const int esta = ++*comparaciones_;
     auto *espera = new QFutureWatcher<Comparada>(this);
     connect(espera, &QFutureWatcher<Comparada>::finished, this, [this, espera, esta, vigilada] {
         espera->deleteLater();
-        if (esta != comparaciones_ || !comparacion_)
+        if (esta != *comparaciones_ || !comparacion_ || espera->future().resultCount() == 0)
             return;  // a newer one is on its way
         const Comparada r = espera->result();
         if (comparacion_->isVisible())
@@ -333,7 +333,10 @@ void Form1::Actualizar_comparacion()
             comparacion_->Mostrar(r.d, r.lineas, r.a, r.b);
     });
     const QString rutas[2] = {skin_actual_, otra_skin_};
-    espera->setFuture(QtConcurrent::run([rutas0 = rutas[0], rutas1 = rutas[1], opciones, estados, ahora] {
+    espera->setFuture(QtConcurrent::run([rutas0 = rutas[0], rutas1 = rutas[1], opciones, estados, ahora,
+                                         ultima = comparaciones_, esta] {
+        if (*ultima != esta)
+            return Comparada{};  // asked for again meanwhile: never shown
         const QString ambas[2] = {rutas0, rutas1};
         return Comparar(ambas, opciones, estados, ahora);
     }));
