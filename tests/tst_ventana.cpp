@@ -47,6 +47,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QToolButton>
+#include <QTextDocumentFragment>
 #include <QtTest>
 #include <memory>
 #include <unistd.h>
@@ -1549,6 +1550,28 @@ private slots:
         QCOMPARE(lista->topLevelItemCount(), 1);
         QCOMPARE(lista->topLevelItem(0)->text(0), QString());
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
+    }
+
+    void los_problemas_a_la_vista()
+    {
+        // Under the screen frame, in the window's language: the counts of a
+        // skin with two errors and a warning, a link to the list; nothing
+        // for a clean skin.
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = p.dir.filePath("mal/mal.skin");
+        Escribir(skin, "LOGOO=x\r\nLOGO=falta.bmp\r\nBGMODE=PLAID\r\n");
+        Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
+        Refrescar(f);
+        QLabel *linea = Control<QLabel>(f, "lbl_problemas");
+        QCOMPARE(linea->geometry(), QRect(16, 522, 242, 15));
+        QCOMPARE(QTextDocumentFragment::fromHtml(linea->text()).toPlainText(), QStringLiteral("2 errores, un aviso"));
+        QVERIFY(!Problemas(f) || !Problemas(f)->isVisible());
+        emit linea->linkActivated(QStringLiteral("#"));
+        QVERIFY(Problemas(f) && Problemas(f)->isVisible());
+        Escribir(skin, "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32\r\n");
+        Refrescar(f);
+        QCOMPARE(linea->text(), QString());
     }
 
     void comparar_con_los_ticks_del_usuario_data()

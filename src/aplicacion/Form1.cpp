@@ -148,6 +148,13 @@ void Form1::Crear_cabecera()
     vista_ = new Vista_previa(this);
     vista_->setObjectName(QStringLiteral("pantallappc"));
     vista_->setGeometry(16, 200, 242, 322);
+
+    // The band under the frame: the counts, as a link to the problems list.
+    lbl_problemas = new QLabel(this);
+    lbl_problemas->setObjectName(QStringLiteral("lbl_problemas"));
+    lbl_problemas->setGeometry(16, 522, 242, 15);
+    lbl_problemas->setTextFormat(Qt::RichText);
+    connect(lbl_problemas, &QLabel::linkActivated, this, &Form1::Abrir_problemas);
 }
 
 // "Mostrar Elementos": the eleven element boxes.

@@ -136,6 +136,7 @@ private slots:
     void Guardar_hoja_de_contactos();
     void Abrir_zoom();
     void Abrir_problemas();
+    void Poner_linea_de_problemas();
     void Abrir_explorador();
     void Explorar_en(const QString &carpeta);
     // The current skin against another chosen here, drawn alike; kept up
@@ -262,6 +263,8 @@ private:
     QRadioButton *opc_relojestandar = nullptr, *opc_relojpequeno = nullptr;
     QCheckBox *opc_mostrarhora = nullptr, *opc_mostrarfecha = nullptr;
     QLabel *lbl_formatohora = nullptr, *lbl_formatofecha = nullptr, *lbl_orden = nullptr;
+    // Under the screen frame: the skin's errors and warnings, a click away from the list.
+    QLabel *lbl_problemas = nullptr;
     QLineEdit *txt_formatohora = nullptr, *txt_formatofecha = nullptr;
     QListWidget *List1 = nullptr;
     Flechas_orden *UpDown1 = nullptr;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -35,6 +36,7 @@ void Form1::Anotar_problemas(const Carga &c)
     // What the list shows, as --check prints it: the silenced left out, a
     // skin that did not open one entry.
     revision_ = c.abierto ? Revisar_skin(c.diagnostico) : Revision_de_skin();
+    Poner_linea_de_problemas();
     if (c.abierto) {
         lista_problemas_ = revision_.problemas;
         lista_problemas_.removeIf([](const Problema &p) { return p.silenciado(); });
@@ -44,6 +46,20 @@ void Form1::Anotar_problemas(const Carga &c)
     }
     if (problemas_)
         Dar_problemas(*problemas_);
+}
+
+void Form1::Poner_linea_de_problemas()
+{
+    // Errors and warnings, in the window's language; nothing for a clean skin.
+    const int errores = motivo_problemas_.isEmpty() ? revision_.cuentas.errores : 1;
+    const int avisos = motivo_problemas_.isEmpty() ? revision_.cuentas.avisos : 0;
+    QStringList partes;
+    if (errores)
+        partes << (errores == 1 ? Texto("BANDERROR") : Texto("BANDERRORS").arg(errores));
+    if (avisos)
+        partes << (avisos == 1 ? Texto("BANDWARNING") : Texto("BANDWARNINGS").arg(avisos));
+    lbl_problemas->setText(partes.isEmpty() ? QString()
+                                            : QStringLiteral("<a href=\"#\">%1</a>").arg(partes.join(QStringLiteral(", ")).toHtmlEscaped()));
 }
 
 void Form1::Dar_problemas(Salida_de_revision &salida) const
@@ -75,6 +91,7 @@ QStringList Form1::Nombres_de_piezas() const
 
 void Form1::Aplicar_textos_de_herramientas()
 {
+    Poner_linea_de_problemas();
     if (zoom_) {
         zoom_->setWindowTitle(Texto("ZOOMTITLE"));
         zoom_->Poner_nombres(Nombres_de_piezas());

@@ -20,7 +20,8 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "CHOOSESKINTEXT",  "MENUBROWSE",      "BROWSETITLE",   "BROWSEFOLDER",   "BROWSEHOME",
     "ZOOMSCREEN",      "ZOOMTODAY",       "ZOOMTASKBAR",   "ZOOMMENUBAR",    "ZOOMNEW",
     "ZOOMSHADOW",      "COLUMNCODE",      "PROBLEMSCOUNT", "MENUCOMPARE",    "COMPARETITLE",
-    "COMPARECHOOSE",   "COMPARETOGGLE",   "COMPARESAME",
+    "COMPARECHOOSE",   "COMPARETOGGLE",   "COMPARESAME",   "BANDERROR",      "BANDERRORS",
+    "BANDWARNING",     "BANDWARNINGS",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -86,6 +87,10 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Elija la 'skin' con que comparar",
     "Alternar la actual y la otra",
     "Sin cambios: las dos se ven igual.",
+    "un error",
+    "%1 errores",
+    "un aviso",
+    "%1 avisos",
 };
 }  // namespace
 
