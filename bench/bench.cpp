@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include "Control_por_nombre.h"
 #include "como_usuario.h"
@@ -839,6 +840,21 @@ void Registrar_todo()
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(1000, p)); }),
                   Cronometrado_proceso([p] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(100, p)); }), 11,
                   Arranque::proceso);
+    // The window's start, from nothing to its first frame with a skin,
+    // against a bare Qt widget's to its first frame: what the window's own
+    // construction costs. Its goal is a guard; the figure to hold is the
+    // previous main's, measured beside it (docs/ARCHITECTURE.md).
+    Registrar_par("arranque_ventana_vs_qt", 200, Cronometrado([] {
+                      Ventana_de_prueba v;
+                      benchmark::DoNotOptimize(v.f->grab().size());
+                  }),
+                  Cronometrado([] {
+                      QWidget w;
+                      w.setFixedSize(465, 537);
+                      QLabel etiqueta(QStringLiteral("Zarvel Preview"), &w);
+                      benchmark::DoNotOptimize(w.grab().size());
+                  }),
+                  61);
     Registrar_par("hoja_vs_render", 2.0, Cronometrado_proceso([] {
                       Proceso(QStringLiteral(ZARVEL_RENDER),
                               {skin_completa(), QStringLiteral("--sheet"), QStringLiteral("-o"),
