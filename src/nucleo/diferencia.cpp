@@ -1,7 +1,6 @@
 #include "diferencia.h"
 
 #include "Trabajo_con_paths.h"
-#include "acceso.h"
 #include "disposicion.h"
 #include "lineas.h"
 #include "skin/revision.h"
@@ -19,10 +18,8 @@
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,11 +30,9 @@ namespace {
 using I = Clave_imagen;
 using T = Clave_texto;
 
-QString Hex(Color_skin c) { return QStringLiteral("%1").arg(uint32_t(c) & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
-QString Hex_de_plataforma(Color_plataforma c)
-{
-    return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
-}
+// A colour's low 24 bits as six hex digits: a skin colour (RRGGBB) or a
+// platform colour (BBGGRR), as each is kept.
+QString Hex(uint32_t c) { return QStringLiteral("%1").arg(c & 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper(); }
 
 // A bitmap's pixels as a digest: two bitmaps of the same pixels are the same
 // value, whatever their files (a skin repackaged as a zip is no change).
@@ -112,7 +107,10 @@ bool Mismo_valor(int clave, const Valor_de_clave &x, const Valor_de_clave &y)
     switch (Clave_texto(clave - NUM_CLAVES_IMAGEN)) {
     case T::TITLEFONT:
     case T::CLOCKFONT:
-    case T::SMALLCLOCKFONT: return x.valor.compare(y.valor, Qt::CaseInsensitive) == 0 && x.valor.section(QLatin1Char(','), 1) == y.valor.section(QLatin1Char(','), 1);
+    case T::SMALLCLOCKFONT:
+        // The family (before the first comma) in any case, the rest exactly.
+        return x.valor.section(QLatin1Char(','), 0, 0).compare(y.valor.section(QLatin1Char(','), 0, 0), Qt::CaseInsensitive) == 0
+            && x.valor.section(QLatin1Char(','), 1) == y.valor.section(QLatin1Char(','), 1);
     default: return x.valor == y.valor;
     }
 }
@@ -197,15 +195,19 @@ private:
     mutable QHash<int, QString> por_linea_;
 };
 
-int Linea_en_efecto(const Diagnostico_skin &d, int k)
+// Each key's line in effect (0: none), the failures read once.
+using Lineas_de_claves = std::array<int, NUM_CLAVES>;
+Lineas_de_claves Lineas_en_efecto(const Diagnostico_skin &d)
 {
-    int linea = Es_de_imagen(k) ? d.linea_de_imagen[size_t(k)] : d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)];
+    Lineas_de_claves l{};
+    std::copy(d.linea_de_imagen.begin(), d.linea_de_imagen.end(), l.begin());
+    std::copy(d.linea_de_texto.begin(), d.linea_de_texto.end(), l.begin() + NUM_CLAVES_IMAGEN);
     // A bitmap that did not load has no line in effect: its entry is the failure's.
-    if (Es_de_imagen(k))
-        for (const Imagen_fallida &f : d.imagenes)
+    for (const Imagen_fallida &f : d.imagenes)
+        for (int k = 0; k < NUM_CLAVES_IMAGEN; ++k)
             if (f.clave == Nombre_de_clave(k))
-                linea = std::max(linea, f.linea);
-    return linea;
+                l[size_t(k)] = std::max(l[size_t(k)], f.linea);
+    return l;
 }
 
 QString Modo_de(const Modelo_skin &m) { return m.texto(T::BGMODE).trimmed().toUpper(); }
@@ -218,13 +220,13 @@ QString Tema(const Carga &c, const QString &skin)
     return ruta.isEmpty() ? ruta : QDir(Carpeta_de_path(skin)).relativeFilePath(ruta);
 }
 
-// One key's value in a load, as Valor_de_clave says.
-Valor_de_clave Valor_de(const Carga &c, const QString &skin, int k, const Escritos &escritos)
+// One key's value in a load, as Valor_de_clave says; linea is its line in effect.
+Valor_de_clave Valor_de(const Carga &c, const QString &skin, int k, int linea, const Escritos &escritos)
 {
     const Diagnostico_skin &d = c.diagnostico;
     const Modelo_skin &m = c.modelo;
     Valor_de_clave x;
-    x.linea = Linea_en_efecto(d, k);
+    x.linea = linea;
     if (x.linea)
         x.escrito = escritos.de(x.linea);
     if (Es_de_imagen(k)) {
@@ -257,8 +259,8 @@ Valor_de_clave Valor_de(const Carga &c, const QString &skin, int k, const Escrit
     case T::CUSTOMBATTERYCOLOR: {
         QStringList bateria, memoria;
         for (size_t i = 0; i < m.colores_bateria.size(); ++i) {
-            bateria << Hex_de_plataforma(m.colores_bateria[i]);
-            memoria << Hex_de_plataforma(m.colores_memoria[i]);
+            bateria << Hex(m.colores_bateria[i]);
+            memoria << Hex(m.colores_memoria[i]);
         }
         x.valor = x.escrito.toUpper() + QLatin1Char('|') + bateria.join(QLatin1Char(' ')) + QLatin1Char('|')
             + memoria.join(QLatin1Char(' '));
@@ -306,8 +308,13 @@ public:
     Lado(const Carga &c, const QString &skin, const QImage &pantalla, const Valores_de_skin *guardados)
         : carga(c), pantalla(pantalla), skin_(skin), guardados_(guardados), escritos_(c)
     {
+        if (guardados)
+            for (int k = 0; k < NUM_CLAVES; ++k)
+                lineas_[size_t(k)] = (*guardados)[size_t(k)].linea;
+        else
+            lineas_ = Lineas_en_efecto(c.diagnostico);
         modo_ = guardados ? (*guardados)[size_t(Indice_de_clave(T::BGMODE))].valor
-                          : (Linea_en_efecto(c.diagnostico, Indice_de_clave(T::BGMODE)) ? Modo_de(c.modelo) : QString());
+                          : (lineas_[size_t(Indice_de_clave(T::BGMODE))] ? Modo_de(c.modelo) : QString());
     }
     const Carga &carga;
     const QImage &pantalla;
@@ -315,14 +322,14 @@ public:
     const QString &skin() const { return skin_; }
     const QString &modo() const { return modo_; }
     const Pieza &pieza(Id_pieza p) const { return carga.escena[p]; }
-    int linea(int k) const { return guardados_ ? (*guardados_)[size_t(k)].linea : Linea_en_efecto(carga.diagnostico, k); }
+    int linea(int k) const { return lineas_[size_t(k)]; }
     const Valor_de_clave &valor(int k) const
     {
         if (guardados_)
             return (*guardados_)[size_t(k)];
         std::optional<Valor_de_clave> &v = hechos_[size_t(k)];
         if (!v)
-            v = Valor_de(carga, skin_, k, escritos_);
+            v = Valor_de(carga, skin_, k, lineas_[size_t(k)], escritos_);
         return *v;
     }
 
@@ -330,6 +337,7 @@ private:
     const QString &skin_;
     const Valores_de_skin *guardados_;
     Escritos escritos_;
+    Lineas_de_claves lineas_{};
     QString modo_;
     mutable std::array<std::optional<Valor_de_clave>, NUM_CLAVES> hechos_;
 };
@@ -536,10 +544,9 @@ private:
                        : px        ? QStringLiteral("redrawn, %1 px").arg(px)
                                    : QStringLiteral("unchanged on the screen"));
         }
-        l.cambio.mensaje = QStringLiteral("%1 %2: %3").arg(l.cambio.clave, Que_cambio(k, x, y), efecto);
-        if (x.pixeles == ILEGIBLE && y.pixeles == ILEGIBLE)
-            l.cambio.mensaje = QStringLiteral("%1 %2: neither bitmap could be read: they could not be compared")
-                                   .arg(l.cambio.clave, y.escrito);
+        l.cambio.mensaje = x.pixeles == ILEGIBLE && y.pixeles == ILEGIBLE
+            ? QStringLiteral("%1 %2: neither bitmap could be read: they could not be compared").arg(l.cambio.clave, y.escrito)
+            : QStringLiteral("%1 %2: %3").arg(l.cambio.clave, Que_cambio(k, x, y), efecto);
         for (const Id_pieza p : piezas)
             if (linea_de_pieza_[size_t(p)] < 0)
                 linea_de_pieza_[size_t(p)] = int(lineas_.size());
@@ -716,9 +723,10 @@ QString Caja(const QRect &r)
 Valores_de_skin Valores_de(const Carga &c, const QString &skin)
 {
     Escritos escritos(c);
+    const Lineas_de_claves lineas = Lineas_en_efecto(c.diagnostico);
     Valores_de_skin v;
     for (int k = 0; k < NUM_CLAVES; ++k)
-        v[size_t(k)] = Valor_de(c, skin, k, escritos);
+        v[size_t(k)] = Valor_de(c, skin, k, lineas[size_t(k)], escritos);
     return v;
 }
 

@@ -20,7 +20,6 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <mutex>
 #include <map>
 #include <numeric>
