@@ -23,6 +23,7 @@ namespace zarvel {
 // Not an errno: the path names something other than a regular file or folder.
 constexpr int NO_REGULAR = -1;
 
+namespace {
 // The system's words for why a file did not open: "No such file or directory".
 QString Motivo_del_sistema(int error)
 {
@@ -30,6 +31,7 @@ QString Motivo_del_sistema(int error)
         return QStringLiteral("Not a regular file");
     return QString::fromLocal8Bit(std::strerror(error));
 }
+}  // namespace
 
 Fallo Fallo_al_leer(int error)
 {

@@ -40,10 +40,8 @@ struct Fichero_abierto {
     qint64 tamano = 0;
 };
 Resultado<Fichero_abierto> Abrir_regular(const QString &ruta);
-// The system's words for why a file did not open ("No such file or
-// directory"), and a failure as the problems list words a bitmap's ("file
-// not found", "permission denied").
-QString Motivo_del_sistema(int error);
+// A failure as the problems list words a bitmap's ("file not found",
+// "permission denied").
 QString Motivo_de_bitmap(const Fallo &fallo);
 
 // Reads a whole regular file in one call, or says why it cannot be opened
