@@ -298,10 +298,11 @@ struct Comparada {
     QStringList lineas, bitmaps_de_la_otra;
 };
 
-Comparada Comparar(const QString (&rutas)[2], const Opciones &opciones, const Estados_de_inicio &estados,
+Comparada Comparar(const QString &a, const QString &b, const Opciones &opciones, const Estados_de_inicio &estados,
                    const QDateTime &ahora)
 {
     Comparada r;
+    const QString rutas[2] = {a, b};
     Carga cargas[2];
     for (int i = 0; i < 2; ++i) {
         cargas[i] = Cargar_y_componer(rutas[i], opciones, Escena_inicial(), estados, ahora);
@@ -349,12 +350,10 @@ void Form1::Actualizar_comparacion()
         else
             comparacion_->Mostrar(r.d, r.lineas, r.a, r.b);
     });
-    const QString rutas[2] = {skin_actual_, otra_skin_};
-    espera->setFuture(QtConcurrent::run([rutas0 = rutas[0], rutas1 = rutas[1], opciones, estados, ahora,
+    espera->setFuture(QtConcurrent::run([a = skin_actual_, b = otra_skin_, opciones, estados, ahora,
                                          ultima = comparaciones_, esta] {
         if (*ultima != esta)
             return Comparada{};  // asked for again meanwhile: never shown
-        const QString ambas[2] = {rutas0, rutas1};
-        return Comparar(ambas, opciones, estados, ahora);
+        return Comparar(a, b, opciones, estados, ahora);
     }));
 }
