@@ -112,6 +112,14 @@ QString Cargar_copia(Programa &p, const char *nombre)
     return skin;
 }
 
+// Compare with… chosen from the preview's menu, the dialog answering otra.
+Ventana_comparacion *Comparar_con(Programa &p, const QString &otra)
+{
+    p.dialogos.respuesta = Dialogos::Eleccion{otra, QFileInfo(otra).fileName()};
+    Elegir_del_menu(p.f(), "accion_comparar");
+    return p.f().comparacion();
+}
+
 // Writes a new file and renames it over the old one, as image editors do.
 void Renombrar_encima(const QString &ruta, const QByteArray &bytes)
 {
@@ -1504,8 +1512,7 @@ private slots:
         Form1 &f = p.f();
         const QString skin = p.dir.filePath("mal/mal.skin");
         Escribir(skin, "SHADOWS=YES\r\nLOGO=missing.bmp\r\n");
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
-        Refrescar(f);
+        Refrescar(f, skin);
         Elegir_del_menu(f, "accion_problemas");
         QTreeWidget *lista = Problemas(f)->lista();
         QCOMPARE(lista->topLevelItemCount(), 2);
@@ -1561,8 +1568,7 @@ private slots:
         Form1 &f = p.f();
         const QString skin = p.dir.filePath("mal/mal.skin");
         Escribir(skin, "LOGOO=x\r\nLOGO=falta.bmp\r\nBGMODE=PLAID\r\n");
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(skin);
-        Refrescar(f);
+        Refrescar(f, skin);
         QLabel *linea = Control<QLabel>(f, "lbl_problemas");
         QCOMPARE(linea->geometry(), QRect(16, 522, 242, 15));
         QCOMPARE(QTextDocumentFragment::fromHtml(linea->text()).toPlainText(), QStringLiteral("2 errores, un aviso"));
@@ -1593,12 +1599,9 @@ private slots:
         Escribir(a, Leer(a).replace("MENU=Icons\\Menu.bmp\r\n", ""));
         if (al_reves)
             std::swap(a, b);
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
-        Refrescar(f);
+        Refrescar(f, a);
         QCOMPARE(Control<QCheckBox>(f, "opc_menu")->isChecked(), al_reves);
-        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
-        Elegir_del_menu(f, "accion_comparar");
-        Ventana_comparacion *v = f.comparacion();
+        Ventana_comparacion *v = Comparar_con(p, b);
         QVERIFY(v);
         QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() > 0, 5000);
         QStringList lista;
@@ -1621,11 +1624,8 @@ private slots:
         const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
         const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
         Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
-        Refrescar(f);
-        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
-        Elegir_del_menu(f, "accion_comparar");
-        Ventana_comparacion *v = f.comparacion();
+        Refrescar(f, a);
+        Ventana_comparacion *v = Comparar_con(p, b);
         QVERIFY(v && v->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() >= 2, 5000);
         Renombrar_encima(b, Leer(a));
@@ -1649,14 +1649,11 @@ private slots:
         const QString zip = p.dir.filePath("varias.zip");
         if (Herramienta(p.dir.filePath("col"), "zip", {"-qr", zip, "full", "strip"}) != 0)
             QSKIP("zip is not installed");
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
-        Refrescar(f);
-        p.dialogos.respuesta = Dialogos::Eleccion{zip, QStringLiteral("varias.zip")};
+        Refrescar(f, a);
         p.dialogos.respuesta_lista = QStringLiteral("full/full.skin");
-        Elegir_del_menu(f, "accion_comparar");
+        Ventana_comparacion *v = Comparar_con(p, zip);
         QCOMPARE(p.dialogos.listas.size(), 1);
         QCOMPARE(p.dialogos.listas[0].elementos, (QStringList{"full/full.skin", "strip/strip.skin"}));
-        Ventana_comparacion *v = f.comparacion();
         QVERIFY(v);
         // The same skin inside the package: nothing changed.
         QTRY_COMPARE_WITH_TIMEOUT(v->lista()->count(), 1, 5000);
@@ -1672,12 +1669,9 @@ private slots:
         const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
         QByteArray bytes = Leer(b);
         Escribir(b, bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
-        Control<QLineEdit>(f, "txt_ficheroskin")->setText(a);
-        Refrescar(f);
-        p.dialogos.respuesta = Dialogos::Eleccion{b, "full.skin"};
-        Elegir_del_menu(f, "accion_comparar");
+        Refrescar(f, a);
+        Ventana_comparacion *v = Comparar_con(p, b);
         QCOMPARE(p.dialogos.aperturas.last().titulo, QStringLiteral("Elija la 'skin' con que comparar"));
-        Ventana_comparacion *v = f.comparacion();
         QVERIFY(v && v->isVisible());
         QCOMPARE(v->windowTitle(), QString::fromUtf8("Comparación con full.skin"));
         const auto del_comando = [&](QStringList *lineas) {
