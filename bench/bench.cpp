@@ -26,6 +26,7 @@
 #include <QFile>
 #include "Control_por_nombre.h"
 #include "como_usuario.h"
+#include "Dialogos.h"
 #include "Form1.h"
 #include "vigilancia.h"
 

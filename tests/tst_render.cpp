@@ -1,5 +1,6 @@
 // zarvel-render run as a process: output, layout, checks and exit codes, and
 // the same pixels as the window's own preview.
+#include "Flechas_orden.h"
 #include "Form1.h"
 #include "Vista_previa.h"
 #include "ayuda.h"

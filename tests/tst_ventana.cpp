@@ -1,5 +1,6 @@
 // The live window: layout, start-up, commands, options and the order list.
 #include "Explorador.h"
+#include "Flechas_orden.h"
 #include "Form1.h"
 #include "Herramientas.h"
 #include "hoja_de_contactos.h"
@@ -275,9 +276,12 @@ private slots:
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(Ejemplo("full"));
         Refrescar(f);
         QStringList mostradas;
-        for (Id_pieza id : PIEZAS_CON_PARADA)
-            if (f.escena()[id].visible)
-                mostradas << QLatin1String(Escena::nombre(id));
+        // The display pictures' designed order.
+        for (const char *nombre : {"pic_start_t", "pic_notify_t", "pic_conexion_t", "pic_custom1_t", "pic_custom2_t",
+                                   "pic_bateria_t", "pic_volumen_t", "pic_menu_t", "pic_home_t", "pic_close_t"})
+            for (int i = 0; i < NUM_PIEZAS; ++i)
+                if (qstrcmp(Escena::nombre(Id_pieza(i)), nombre) == 0 && f.escena()[Id_pieza(i)].visible)
+                    mostradas << QLatin1String(nombre);
         QVERIFY(mostradas.contains("pic_start_t") && mostradas.contains("pic_close_t"));
         QCOMPARE(paradas(), antes + mostradas + final_);
         // Unticking an element takes its stop away.

@@ -1,70 +1,29 @@
 #pragma once
-#include "Dialogos.h"
-#include "carga.h"
-#include "idioma/Textos_idioma.h"
-#include "opciones/Opciones.h"
-#include "presentacion/Escena.h"
-#include "skin/lector_skin.h"
-#include "salidas/salida_de_revision.h"
-#include "skin/revision.h"
-#include "skin/Modelo_skin.h"
-#include "vigilancia.h"
-
-#include <optional>
-#include <QSet>
-
 #include <QDateTime>
+#include <QVector>
 #include <QWidget>
-#include <algorithm>
-#include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QAbstractButton;
-class QAction;
-class QCheckBox;
-class QMenu;
-class Explorador;
-class Ventana_problemas;
-class Ventana_comparacion;
-class Ventana_zoom;
+class Dialogos;
 class QDragEnterEvent;
 class QDropEvent;
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QRadioButton;
-class QTimer;
-class QToolButton;
-class Vista_previa;
+class QImage;
+class Ventana_comparacion;
+struct Form1_privado;
 namespace zarvel {
 struct Carga;
-}
-
-// UpDown1: two stacked arrows; every press raises its event, with no value
-// and no limits (a spin box would swallow presses at its ends).
-class Flechas_orden : public QWidget {
-    Q_OBJECT
-public:
-    explicit Flechas_orden(QWidget *padre);
-    QToolButton *arriba, *abajo;
-signals:
-    void UpClick();
-    void DownClick();
-protected:
-    void keyPressEvent(QKeyEvent *ev) override;
-};
-
-// The display pictures, in their designed order: each shown one is a focus stop.
-inline constexpr zarvel::Id_pieza PIEZAS_CON_PARADA[] = {
-    zarvel::Id_pieza::pic_start_t,   zarvel::Id_pieza::pic_notify_t,  zarvel::Id_pieza::pic_conexion_t,
-    zarvel::Id_pieza::pic_custom1_t, zarvel::Id_pieza::pic_custom2_t, zarvel::Id_pieza::pic_bateria_t,
-    zarvel::Id_pieza::pic_volumen_t, zarvel::Id_pieza::pic_menu_t,    zarvel::Id_pieza::pic_home_t,
-    zarvel::Id_pieza::pic_close_t};
+struct Diagnostico_skin;
+class Escena;
+struct Lista_orden;
+struct Modelo_skin;
+struct Opciones;
+struct Problema;
+class Reloj_de_vigilancia;
+class Salida_de_revision;
+class Vigilante;
+}  // namespace zarvel
 
 class Form1 : public QWidget {
     Q_OBJECT
@@ -72,9 +31,9 @@ public:
     using Reloj = std::function<QDateTime()>;
     // Seams: the program folder (settings, languages), the dialogs, "now",
     // and the clock live reload settles by (real Qt timers by default).
-    explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr, Reloj reloj = {},
-                   std::unique_ptr<zarvel::Reloj_de_vigilancia> reloj_de_vigilancia = nullptr,
-                   QWidget *padre = nullptr);
+    explicit Form1(const QString &carpeta_programa = QString(), Dialogos *dialogos = nullptr, Reloj reloj = {});
+    Form1(const QString &carpeta_programa, Dialogos *dialogos, Reloj reloj,
+          std::unique_ptr<zarvel::Reloj_de_vigilancia> reloj_de_vigilancia, QWidget *padre = nullptr);
     ~Form1() override;
 
     // The skin named on the command line: replaces LastSkin for this start.
@@ -82,16 +41,16 @@ public:
 
     // What the window holds, for the tests and the benchmarks to look at;
     // they act on it only through its controls.
-    const zarvel::Modelo_skin &modelo() const { return modelo_; }
-    const zarvel::Escena &escena() const { return escena_; }
+    const zarvel::Modelo_skin &modelo() const;
+    const zarvel::Escena &escena() const;
     // What the last load found wrong, and the problems list it gave.
-    const zarvel::Diagnostico_skin &diagnostico() const { return diagnostico_; }
-    const QVector<zarvel::Problema> &lista_de_problemas() const { return lista_problemas_; }
-    Ventana_comparacion *comparacion() const { return comparacion_; }
-    int recargas() const { return recargas_; }
-    const zarvel::Vigilante &vigilante() const { return *vigilante_; }
-    const QString &fichero_idioma() const { return fichero_idioma_; }
-    QString ruta_ini() const { return ruta_ini_; }
+    const zarvel::Diagnostico_skin &diagnostico() const;
+    const QVector<zarvel::Problema> &lista_de_problemas() const;
+    Ventana_comparacion *comparacion() const;
+    int recargas() const;
+    const zarvel::Vigilante &vigilante() const;
+    const QString &fichero_idioma() const;
+    QString ruta_ini() const;
 
 protected:
     void showEvent(QShowEvent *ev) override;
@@ -145,8 +104,6 @@ private slots:
     void Actualizar_comparacion();
 
 private:
-    // What the skin dialogs offer: skins, then every file.
-    QVector<Dialogos::Filtro> Filtros_de_skin() const;
     // A skin chosen from outside the "..." dialog (a drop, the browser): as if chosen there.
     void Tomar_skin_elegida(const QString &ruta);
     void Cargar_ini();
@@ -193,83 +150,10 @@ private:
         ~Modal();
         Form1 &f;
     };
-    QString Texto(const char *clave) const { return textos_.texto(QLatin1String(clave)); }
+    QString Texto(const char *clave) const;
 
-    QString carpeta_programa_;
-    std::unique_ptr<Dialogos> dialogos_propios_;
-    Dialogos *dialogos_;
-    Reloj reloj_;
-
-    zarvel::Modelo_skin modelo_;
-    zarvel::Textos_idioma textos_;
-    zarvel::Escena escena_;
-    zarvel::Diagnostico_skin diagnostico_;
-    zarvel::Lista_orden List2;
-    QString fichero_idioma_;
-    QString ruta_ini_;
-    int16_t borde_derecho_ = 0;
-    bool activado_ = false;
-
-    std::unique_ptr<zarvel::Vigilante> vigilante_;
-    // The other skin of the comparison, watched while the comparison shows:
-    // a save of it alone is shown too.
-    std::unique_ptr<zarvel::Vigilante> vigilante_otra_;
-    // The comparison's loads run off the GUI thread; only the latest
-    // asked for is shown (an older one that ends later is dropped).
-    // Shared with the worker: a comparison still queued when a newer one is
-    // asked for is not made at all.
-    std::shared_ptr<std::atomic<int>> comparaciones_ = std::make_shared<std::atomic<int>>(0);
-    QString vigilado_;  // the skin file or the package's archive
-    // The skin of the load shown: set only when a load is taken, never by
-    // typing in the path box; live reload and the tools read it.
-    QString skin_actual_;
-    zarvel::Huella_de_carga huella_;  // what the shown load had
-    int modales_ = 0;
-    bool en_refresco_ = false;
-    bool recarga_pendiente_ = false;
-    int recargas_ = 0;
-    // Element boxes an automatic reload unticked (a bitmap caught mid-save):
-    // ticked again by the first later reload that enables them.
-    QSet<int> ticks_por_devolver_;
-    // The element boxes as the user last clicked them (the design values
-    // until then), apart from what a load decided: another skin is drawn
-    // with these, not with the ticks this skin's load cleared.
-    std::array<bool, zarvel::NUM_ELEMENTOS> ticks_del_usuario_{};
-
-    QMenu *menu_vista_ = nullptr;
-    QAction *accion_guardar_ = nullptr, *accion_copiar_ = nullptr, *accion_hoja_ = nullptr, *accion_zoom_ = nullptr,
-            *accion_problemas_ = nullptr, *accion_explorar_ = nullptr, *accion_comparar_ = nullptr;
-    Ventana_zoom *zoom_ = nullptr;
-    Ventana_problemas *problemas_ = nullptr;
-    Explorador *explorador_ = nullptr;
-    Ventana_comparacion *comparacion_ = nullptr;
-    QString otra_skin_;  // what the comparison compares with
-    QVector<zarvel::Problema> lista_problemas_;
-    QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
-    QString motivo_problemas_;  // why it did not open; empty when it did
-    zarvel::Revision_de_skin revision_;  // the check of the shown load
     // The check of the shown load, handed to the problems list (or any sink).
     void Dar_problemas(zarvel::Salida_de_revision &salida) const;
 
-    // Controls, by their design names (each is also its objectName).
-    QLabel *Picture1 = nullptr, *Label5 = nullptr, *lbl_skinfile = nullptr;
-    QFrame *Label1 = nullptr, *Label4 = nullptr;
-    QLineEdit *txt_ficheroskin = nullptr;
-    QPushButton *Command1 = nullptr, *btn_idioma = nullptr, *btn_actualizar = nullptr;
-    QGroupBox *frm_elementos = nullptr, *frm_fechahora = nullptr;
-    QCheckBox *opc_start = nullptr, *opc_titulo = nullptr, *opc_notify = nullptr, *opc_conexion = nullptr,
-              *opc_custom1 = nullptr, *opc_custom2 = nullptr, *opc_bateria = nullptr, *opc_volumen = nullptr,
-              *opc_menu = nullptr, *opc_home = nullptr, *opc_reloj = nullptr;
-    QRadioButton *opc_relojestandar = nullptr, *opc_relojpequeno = nullptr;
-    QCheckBox *opc_mostrarhora = nullptr, *opc_mostrarfecha = nullptr;
-    QLabel *lbl_formatohora = nullptr, *lbl_formatofecha = nullptr, *lbl_orden = nullptr;
-    // Under the screen frame: the skin's errors and warnings, a click away from the list.
-    QLabel *lbl_problemas = nullptr;
-    QLineEdit *txt_formatohora = nullptr, *txt_formatofecha = nullptr;
-    QListWidget *List1 = nullptr;
-    Flechas_orden *UpDown1 = nullptr;
-    QTimer *Timer1 = nullptr;
-
-    Vista_previa *vista_ = nullptr;
-    std::array<QWidget *, zarvel::NUM_OPCIONES> control_op_{};  // the control behind each option
+    std::unique_ptr<Form1_privado> d_;
 };

@@ -1,5 +1,6 @@
 // Form1: the commands that pick a skin: the "..." dialog, refresh, drops.
 #include "Form1.h"
+#include "Form1_privado.h"
 #include "Trabajo_con_paths.h"
 #include "origen.h"
 
@@ -35,35 +36,35 @@ std::optional<QString> Form1::Elegir_dentro(const QString &ruta)
     std::optional<QString> elegida;
     {
         Modal abierto(*this);
-        elegida = dialogos_->elegir_de_lista(this, Texto("CHOOSESKIN"), Texto("CHOOSESKINTEXT"), skins);
+        elegida = d_->dialogos_->elegir_de_lista(this, Texto("CHOOSESKIN"), Texto("CHOOSESKINTEXT"), skins);
     }
     if (!elegida || !skins.contains(*elegida))
         return std::nullopt;
     return ruta + QLatin1Char('/') + *elegida;
 }
 
-QVector<Dialogos::Filtro> Form1::Filtros_de_skin() const
+QVector<Dialogos::Filtro> Filtros_de_skin(const Textos_idioma &textos)
 {
     return {
-        {Texto("SKINFILES") + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
-        {Texto("ALLFILES"), QStringLiteral("*.*")},
+        {textos.texto(QLatin1String("SKINFILES")) + QStringLiteral(" (*.skin)"), QStringLiteral("*.skin")},
+        {textos.texto(QLatin1String("ALLFILES")), QStringLiteral("*.*")},
     };
 }
 
 void Form1::Command1_Click()
 {
-    const QString anterior = txt_ficheroskin->text();
+    const QString anterior = d_->txt_ficheroskin->text();
     std::optional<Dialogos::Eleccion> eleccion;
     {
         Modal abierto(*this);
-        eleccion = dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), Filtros_de_skin(), anterior);
+        eleccion = d_->dialogos_->abrir_fichero(this, Texto("SELECTSKIN"), Filtros_de_skin(d_->textos_), anterior);
     }
     Tomar_skin_elegida(eleccion ? eleccion->ruta : anterior);
 }
 
 void Form1::btn_actualizar_Click()
 {
-    const QString texto = txt_ficheroskin->text();
+    const QString texto = d_->txt_ficheroskin->text();
     if (texto.size() < 1)
         return;
     // A package of several skins named alone: the one chosen goes in the box.
@@ -78,13 +79,13 @@ void Form1::btn_actualizar_Click()
 
 void Form1::Tomar_skin_elegida(const QString &elegida)
 {
-    const QString anterior = txt_ficheroskin->text();
+    const QString anterior = d_->txt_ficheroskin->text();
     // A cancelled choice inside a package changes nothing, as a cancelled dialog.
     const std::optional<QString> dentro = elegida != anterior ? Elegir_dentro(elegida) : elegida;
     if (!dentro)
         return;
     const QString ruta = *dentro;
-    txt_ficheroskin->setText(ruta);
+    d_->txt_ficheroskin->setText(ruta);
     if (ruta != anterior) {
         Actualizar_presentacion();
         Guardar_ini();

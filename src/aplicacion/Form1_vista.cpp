@@ -1,5 +1,6 @@
 // Form1: the option controls, the order list, and the preview with its clicks.
 #include "Form1.h"
+#include "Form1_privado.h"
 #include "Herramientas.h"
 #include "Vista_previa.h"
 #include "presentacion/composicion.h"
@@ -16,13 +17,13 @@ Opciones Form1::Leer_opciones() const
 {
     Opciones o;
     for (int i = 0; i < NUM_OPCIONES; ++i) {
-        QWidget *w = control_op_[i];
+        QWidget *w = d_->control_op_[i];
         o.habilitado[i] = w->isEnabled();
         if (auto *b = qobject_cast<QAbstractButton *>(w))
             o.valor[i] = b->isChecked();
     }
-    o.formato_hora = txt_formatohora->text();
-    o.formato_fecha = txt_formatofecha->text();
+    o.formato_hora = d_->txt_formatohora->text();
+    o.formato_fecha = d_->txt_formatofecha->text();
     o.orden = Orden_de_lista(Leer_lista());
     return o;
 }
@@ -30,52 +31,52 @@ Opciones Form1::Leer_opciones() const
 void Form1::Aplicar_opciones(const Opciones &o)
 {
     for (int i = 0; i < NUM_OPCIONES; ++i) {
-        QWidget *w = control_op_[i];
+        QWidget *w = d_->control_op_[i];
         w->setEnabled(o.habilitado[i]);
         if (auto *b = qobject_cast<QCheckBox *>(w))
             b->setChecked(o.valor[i]);
     }
     // Option buttons: selecting one clears the other.
     if (o.marcada(Opcion::opc_relojestandar))
-        opc_relojestandar->setChecked(true);
+        d_->opc_relojestandar->setChecked(true);
     else if (o.marcada(Opcion::opc_relojpequeno))
-        opc_relojpequeno->setChecked(true);
+        d_->opc_relojpequeno->setChecked(true);
 }
 
 Lista_orden Form1::Leer_lista() const
 {
     Lista_orden l;
-    for (int i = 0; i < List1->count(); ++i)
-        l.filas.append({List1->item(i)->text(), List1->item(i)->data(Qt::UserRole).toInt()});
-    const auto sel = List1->selectedItems();
-    l.seleccionado = sel.isEmpty() ? -1 : List1->row(sel.first());
+    for (int i = 0; i < d_->List1->count(); ++i)
+        l.filas.append({d_->List1->item(i)->text(), d_->List1->item(i)->data(Qt::UserRole).toInt()});
+    const auto sel = d_->List1->selectedItems();
+    l.seleccionado = sel.isEmpty() ? -1 : d_->List1->row(sel.first());
     return l;
 }
 
 void Form1::Escribir_lista(const Lista_orden &l)
 {
-    List1->clear();
+    d_->List1->clear();
     for (const Fila_orden &f : l.filas) {
-        auto *item = new QListWidgetItem(f.texto, List1);
+        auto *item = new QListWidgetItem(f.texto, d_->List1);
         item->setData(Qt::UserRole, f.id);
     }
-    if (l.seleccionado >= 0 && l.seleccionado < List1->count()) {
-        List1->setCurrentRow(l.seleccionado);
-        List1->scrollToItem(List1->item(l.seleccionado));
+    if (l.seleccionado >= 0 && l.seleccionado < d_->List1->count()) {
+        d_->List1->setCurrentRow(l.seleccionado);
+        d_->List1->scrollToItem(d_->List1->item(l.seleccionado));
     }
 }
 
 void Form1::Llenar_orden()
 {
     Lista_orden l;
-    Llenar_lista_de_orden(l, textos_);
+    Llenar_lista_de_orden(l, d_->textos_);
     Escribir_lista(l);
 }
 
 void Form1::Mover_fila(bool (*mover)(Lista_orden &, Lista_orden &))
 {
     Lista_orden l = Leer_lista();
-    if (!mover(l, List2))
+    if (!mover(l, d_->List2))
         return;  // nothing moved: nothing is drawn
     Escribir_lista(l);
     Dibujar_pantalla();
@@ -89,18 +90,18 @@ void Form1::Dibujar_pantalla()
     // Without a skin the preview stays as the reset left it. The order arrows
     // stay enabled, and composing then would show "New" and, after a failed
     // load, icons of the previous skin that the hidden pictures still hold.
-    if (modelo_.sin_skin)
+    if (d_->modelo_.sin_skin)
         return;
-    borde_derecho_ = Componer_pantalla(escena_, modelo_, Leer_opciones(), reloj_());
+    d_->borde_derecho_ = Componer_pantalla(d_->escena_, d_->modelo_, Leer_opciones(), d_->reloj_());
     Pintar_vista();
     // A closed comparison loads nothing at each redraw.
-    if (comparacion_ && comparacion_->isVisible())
+    if (d_->comparacion_ && d_->comparacion_->isVisible())
         Actualizar_comparacion();
 }
 
 void Form1::Timer1_Timer()
 {
-    if (Actualizar_reloj(escena_, Leer_opciones(), reloj_()))
+    if (Actualizar_reloj(d_->escena_, Leer_opciones(), d_->reloj_()))
         Pintar_vista();
 }
 
@@ -114,32 +115,32 @@ void Form1::Opciones_de_reloj_Click()
 
 void Form1::Pintar_vista()
 {
-    vista_->Mostrar(escena_.Renderizar());
+    d_->vista_->Mostrar(d_->escena_.Renderizar());
     QList<QRect> lugares;
     for (Id_pieza id : PIEZAS_CON_PARADA) {
-        const Pieza &p = escena_[id];
+        const Pieza &p = d_->escena_[id];
         lugares << (p.visible ? QRect(int(p.left), int(p.top), p.width, p.height) : QRect());
     }
-    vista_->Colocar_paradas(lugares);
-    if (zoom_)
-        zoom_->Mostrar(escena_);  // the zoom follows every change of the preview
+    d_->vista_->Colocar_paradas(lugares);
+    if (d_->zoom_)
+        d_->zoom_->Mostrar(d_->escena_);  // the zoom follows every change of the preview
 }
 
 void Form1::pic_close_t_Click()
 {
-    modelo_.estado_cerrar = static_cast<int16_t>((modelo_.estado_cerrar + 1) % 5);
+    d_->modelo_.estado_cerrar = static_cast<int16_t>((d_->modelo_.estado_cerrar + 1) % 5);
     Dibujar_pantalla();
 }
 
 void Form1::pic_volumen_t_Click()
 {
-    modelo_.estado_volumen = static_cast<int16_t>((modelo_.estado_volumen + 1) % 2);
+    d_->modelo_.estado_volumen = static_cast<int16_t>((d_->modelo_.estado_volumen + 1) % 2);
     Dibujar_pantalla();
 }
 
 void Form1::pic_conexion_t_Click()
 {
-    modelo_.estado_conexion = static_cast<int16_t>((modelo_.estado_conexion + 1) % 2);
+    d_->modelo_.estado_conexion = static_cast<int16_t>((d_->modelo_.estado_conexion + 1) % 2);
     Dibujar_pantalla();
 }
 
@@ -148,7 +149,7 @@ void Form1::Clic_en_vista(QPointF punto)
     // The topmost visible piece under the pointer takes the click.
     if (!Escena::interior().contains(punto.toPoint()))
         return;
-    switch (static_cast<Id_pieza>(escena_.Pieza_en(punto))) {
+    switch (static_cast<Id_pieza>(d_->escena_.Pieza_en(punto))) {
     case Id_pieza::pic_close_t: pic_close_t_Click(); break;
     case Id_pieza::pic_volumen_t: pic_volumen_t_Click(); break;
     case Id_pieza::pic_conexion_t: pic_conexion_t_Click(); break;
