@@ -523,6 +523,39 @@ private slots:
                     QVERIFY(c == qRgb(255, 255, 255) || c == qRgb(0, 0, 0));
                 }
     }
+
+    // The comparison reads each skin once and composes it again at every
+    // click: that must draw what a fresh load with those boxes draws.
+    void recompuesta_como_cargada_data()
+    {
+        QTest::addColumn<QString>("ruta");
+        QTest::addColumn<QString>("marcas");  // one letter an option, 1 ticked
+        const QString ejemplos = Fuente_del_proyecto() + QStringLiteral("/examples/skins/");
+        const QString con_fallo = skin("START=notify.bmp\nMENU=no-esta.bmp\nHOME=home.bmp\nCLOSE=close.bmp");
+        const char *marcas[] = {"1111111111111000", "0000000000000000", "1010101010110000", "1111111111101011",
+                                "0101010101010111"};
+        for (const QString &r : {ejemplos + "full/full.skin", ejemplos + "strip/strip.skin", con_fallo,
+                                 dir.filePath("no-hay.skin")})
+            for (const char *m : marcas)
+                QTest::addRow("%s %s", qPrintable(QFileInfo(r).fileName()), m) << r << QString::fromLatin1(m);
+    }
+    void recompuesta_como_cargada()
+    {
+        QFETCH(QString, ruta);
+        QFETCH(QString, marcas);
+        Opciones o = Opciones_de_diseno();
+        for (int i = 0; i < marcas.size(); ++i)
+            o.valor[i] = marcas[i] == u'1';
+        const Estados_de_inicio estados{1, 2, 1};
+        const Carga fresca = Cargar_y_componer(ruta, o, Escena_inicial(), estados, las_nueve);
+        const Carga otra = Recomponer(Leer_para_recomponer(ruta, Opciones_de_diseno(), Escena_inicial()), o,
+                                      estados, las_nueve);
+        QCOMPARE(otra.abierto, fresca.abierto);
+        QCOMPARE(otra.opciones.valor, fresca.opciones.valor);
+        QCOMPARE(otra.opciones.habilitado, fresca.opciones.habilitado);
+        QCOMPARE(otra.borde_derecho, fresca.borde_derecho);
+        QCOMPARE(otra.escena.Renderizar_pantalla(), fresca.escena.Renderizar_pantalla());
+    }
 };
 
 QTEST_MAIN(Tst_composicion)

@@ -2,6 +2,9 @@
 // have, opened in place by zarvel-render; hostile ones refused with a clear
 // message and bounded memory.
 #include "ayuda.h"
+#include "cancelacion.h"
+#include "origen.h"
+#include "skin/lector_skin.h"
 
 #include <QDir>
 #include <QBuffer>
@@ -70,6 +73,34 @@ QString Zip_a_mano(const QString &archivo, const QList<std::pair<QByteArray, QBy
     programa += extra + "z.close()\n";
     return Herramienta(QDir::tempPath(), "python3", {"-c", QString::fromUtf8(programa), archivo}) == 0 ? archivo
                                                                                                        : QString();
+}
+
+// A package of a skin, then an entry of zeros no key names, mib MiB
+// unpacked: a tar.FORMATO, or a 7z. Empty when python3 or 7z is missing.
+QString Paquete_con_ceros(const QTemporaryDir &d, const QString &formato, int mib)
+{
+    const QString p = d.filePath("p." + (formato == "7z" ? QString("7z") : "tar." + formato));
+    const QByteArray programa =
+        "import io, os, subprocess, sys, tarfile\n"
+        "ruta, formato, n = sys.argv[1], sys.argv[2], int(sys.argv[3]) << 20\n"
+        "skin = b'BGMODE=SOLID\\r\\n'\n"
+        "class Ceros(io.RawIOBase):\n"
+        "    def __init__(s, n): s.n = n\n"
+        "    def readable(s): return True\n"
+        "    def readinto(s, b):\n"
+        "        k = min(len(b), s.n); b[:k] = bytes(k); s.n -= k; return k\n"
+        "if formato == '7z':\n"
+        "    os.makedirs('s'); open('s/a.skin', 'wb').write(skin)\n"
+        "    with open('README', 'wb') as f: f.truncate(n)\n"
+        "    z = subprocess.run(['7z', 'a', '-bd', '-mx=1', ruta, 'README'], stdout=subprocess.DEVNULL).returncode\n"
+        "    os.remove('README')\n"
+        "    sys.exit(z or subprocess.run(['7z', 'a', '-bd', ruta, 's/a.skin'], stdout=subprocess.DEVNULL).returncode)\n"
+        "with tarfile.open(ruta, 'w:' + formato, **({'preset': 0} if formato == 'xz' else {'compresslevel': 1})) as t:\n"
+        "    i = tarfile.TarInfo('s/a.skin'); i.size = len(skin); t.addfile(i, io.BytesIO(skin))\n"
+        "    i = tarfile.TarInfo('s/README'); i.size = n; t.addfile(i, io.BufferedReader(Ceros(n)))\n";
+    if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, QString::number(mib)}) != 0)
+        return QString();
+    return p;
 }
 
 // A one-colour BMP whose bottom-left pixel is the key colour, so it shows.
@@ -724,26 +755,8 @@ private slots:
         QFETCH(int, mib);
         QFETCH(bool, abre);
         QTemporaryDir d;
-        const QString p = d.filePath("p." + (formato == "7z" ? QString("7z") : "tar." + formato));
-        const QByteArray programa =
-            "import io, os, subprocess, sys, tarfile\n"
-            "ruta, formato, n = sys.argv[1], sys.argv[2], int(sys.argv[3]) << 20\n"
-            "skin = b'BGMODE=SOLID\\r\\n'\n"
-            "class Ceros(io.RawIOBase):\n"
-            "    def __init__(s, n): s.n = n\n"
-            "    def readable(s): return True\n"
-            "    def readinto(s, b):\n"
-            "        k = min(len(b), s.n); b[:k] = bytes(k); s.n -= k; return k\n"
-            "if formato == '7z':\n"
-            "    os.makedirs('s'); open('s/a.skin', 'wb').write(skin)\n"
-            "    with open('README', 'wb') as f: f.truncate(n)\n"
-            "    z = subprocess.run(['7z', 'a', '-bd', '-mx=1', ruta, 'README'], stdout=subprocess.DEVNULL).returncode\n"
-            "    os.remove('README')\n"
-            "    sys.exit(z or subprocess.run(['7z', 'a', '-bd', ruta, 's/a.skin'], stdout=subprocess.DEVNULL).returncode)\n"
-            "with tarfile.open(ruta, 'w:' + formato, **({'preset': 0} if formato == 'xz' else {'compresslevel': 1})) as t:\n"
-            "    i = tarfile.TarInfo('s/a.skin'); i.size = len(skin); t.addfile(i, io.BytesIO(skin))\n"
-            "    i = tarfile.TarInfo('s/README'); i.size = n; t.addfile(i, io.BufferedReader(Ceros(n)))\n";
-        if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa), p, formato, QString::number(mib)}) != 0)
+        const QString p = Paquete_con_ceros(d, formato, mib);
+        if (p.isEmpty())
             QSKIP("python3 or 7z is not installed");
         const Ejecucion r = Ejecutar({p, "--check"});
         if (abre) {
@@ -753,6 +766,37 @@ private slots:
         QCOMPARE(r.codigo, 1);
         QCOMPARE(r.errores, "zarvel-render: cannot open skin '" + QFile::encodeName(p)
                                 + "': more than 256 MiB to unpack to reach or pass its entries\n");
+    }
+
+    void una_carga_cancelada_data()
+    {
+        QTest::addColumn<QString>("formato");
+        QTest::newRow("tar.gz") << "gz";
+        QTest::newRow("7z") << "7z";
+    }
+    void una_carga_cancelada()
+    {
+        // A load that may be given up is asked at every MiB it unpacks, even
+        // passing an entry no key names, and stops at the first yes.
+        QFETCH(QString, formato);
+        QTemporaryDir d;
+        const QString p = Paquete_con_ceros(d, formato, 100);
+        if (p.isEmpty())
+            QSKIP("python3 or 7z is not installed");
+        const auto abrir = [&](int hasta, int &preguntas) {
+            preguntas = 0;
+            zarvel::Cancelable c([&] { return ++preguntas == hasta; });
+            return zarvel::Abrir_skin(p, zarvel::Valores_de_ficheros_de_skin);
+        };
+        int preguntas = 0;
+        QVERIFY(zarvel::Abrir_skin(p, zarvel::Valores_de_ficheros_de_skin));
+        QVERIFY(abrir(-1, preguntas));
+        QVERIFY2(preguntas >= 100, qPrintable(QString::number(preguntas)));
+        const auto cancelada = abrir(5, preguntas);
+        QVERIFY(!cancelada);
+        QCOMPARE(preguntas, 5);
+        QVERIFY2(cancelada.fallo().texto.contains(QLatin1String(zarvel::CANCELADA)),
+                 qPrintable(cancelada.fallo().texto));
     }
 
     void entrada_enorme_sin_nombrar_data()

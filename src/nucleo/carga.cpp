@@ -130,4 +130,30 @@ Carga Cargar_y_componer(const QString &ruta, const Opciones &opciones, const Esc
     return c;
 }
 
+Carga Leer_para_recomponer(const QString &ruta, const Opciones &opciones, const Escena &base)
+{
+    Opciones todo = opciones;
+    todo.valor.fill(true);
+    return Cargar_presentacion(ruta, Modelo_skin(), todo, base);
+}
+
+Carga Recomponer(const Carga &leida, const Opciones &opciones, const Estados_de_inicio &estados,
+                 const QDateTime &ahora)
+{
+    Carga c = leida;
+    c.opciones = opciones;
+    // The read decides the element boxes only: whether each is enabled, and
+    // a tick taken away where its bitmap failed. The clock's follow them.
+    for (int i = 0; i < NUM_ELEMENTOS; ++i) {
+        c.opciones.habilitado[i] = leida.opciones.habilitado[i];
+        c.opciones.valor[i] = opciones.valor[i] && leida.opciones.valor[i];
+    }
+    Habilitar_opciones_reloj(c.opciones);
+    c.modelo.estado_cerrar = estados.cerrar;
+    c.modelo.estado_volumen = estados.volumen;
+    c.modelo.estado_conexion = estados.conexion;
+    Componer_carga(c, ahora);
+    return c;
+}
+
 }  // namespace zarvel

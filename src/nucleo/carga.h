@@ -78,4 +78,14 @@ Carga Cargar_y_componer(const QString &ruta, const Opciones &opciones, const Esc
                         const Estados_de_inicio &estados, const QDateTime &ahora,
                         Origenes_compartidos *compartidos = nullptr);
 
+// A skin read once to be composed again with other boxes at each redraw
+// (the window's comparison): every box ticked, so each one the read clears
+// is known, and nothing composed yet.
+Carga Leer_para_recomponer(const QString &ruta, const Opciones &opciones, const Escena &base);
+// What Cargar_y_componer(ruta, opciones, base, estados, ahora) gives, made
+// from such a read without reading again: the boxes as asked, less those
+// the read cleared.
+Carga Recomponer(const Carga &leida, const Opciones &opciones, const Estados_de_inicio &estados,
+                 const QDateTime &ahora);
+
 }  // namespace zarvel

@@ -1,4 +1,5 @@
 #include "paquete.h"
+#include "cancelacion.h"
 #include "Trabajo_con_paths.h"
 #include "lineas.h"
 
@@ -113,6 +114,8 @@ struct Lector_de_archivo {
     bool zip() const { return (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP; }
     QString error() const
     {
+        if (cancelada)
+            return QLatin1String(CANCELADA);
         if (excedido)
             return QStringLiteral("more than %1 MiB to unpack to reach or pass its entries")
                 .arg(DESCOMPRIMIDO_MAXIMO >> 20);
@@ -132,6 +135,8 @@ struct Lector_de_archivo {
             excedido = true;
             return -1;
         }
+        if (Cancelacion_posible() && !Pasar_entrada())
+            return -1;
         const int r = archive_read_next_header(a, &e);
         if (r == ARCHIVE_EOF)
             return 0;
@@ -160,8 +165,27 @@ struct Lector_de_archivo {
             return 0;
         }
     }
+    // A load that may be cancelled unpacks what a skip would unpack itself,
+    // a MiB at a time, asking between them: inside libarchive's skip nobody
+    // can ask. False once it is cancelled. A read error is left to the skip.
+    bool Pasar_entrada()
+    {
+        if (Cancelacion_pedida()) {
+            cancelada = true;
+            return false;
+        }
+        if (fin_de_entrada == 0)  // nothing is unpacked to pass it
+            return true;
+        QByteArray tirado(1 << 20, Qt::Uninitialized);
+        while (archive_read_data(a, tirado.data(), size_t(tirado.size())) > 0)
+            if (Cancelacion_pedida()) {
+                cancelada = true;
+                return false;
+            }
+        return true;
+    }
     qint64 fin_de_entrada = 0;
-    bool excedido = false;
+    bool excedido = false, cancelada = false;
     // Whether the content was taken for an archive at all.
     bool reconocido() const { return firmado || archive_format(a) != 0 || archive_filter_count(a) > 1; }
     // The archive from the start of fd, read as it streams: a seek where the
@@ -291,10 +315,14 @@ bool Guardar_entrada(Lector_de_archivo &lector, archive_entry *e, const QString 
     if (archive_entry_size_is_set(e))
         datos.reserve(qsizetype(archive_entry_size(e)));
     char bloque[64 << 10];
-    for (;;) {
+    for (int bloques = 1;; ++bloques) {
         const la_ssize_t n = archive_read_data(lector.a, bloque, sizeof bloque);
         if (n == 0)
             break;
+        if (bloques % 16 == 0 && Cancelacion_pedida()) {  // a MiB read
+            motivo = QLatin1String(CANCELADA);
+            return false;
+        }
         if (n < 0) {
             motivo = archive_entry_is_encrypted(e) ? QStringLiteral("encrypted entry '%1'").arg(crudo) : lector.error();
             return false;
