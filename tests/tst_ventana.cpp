@@ -42,6 +42,8 @@
 #include <QScrollBar>
 #include <QStorageInfo>
 #include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QShortcut>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -1617,6 +1619,61 @@ private slots:
         const QStringList lineas = QString::fromUtf8(render.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QVERIFY2(lineas.join('\n').contains("MENU Icons\\Menu.bmp"), qPrintable(lineas.join('\n')));
         QCOMPARE(lista, lineas);
+    }
+
+    void una_lectura_lenta_no_detiene_la_ventana()
+    {
+        // The other skin's read held open inside the file layer: a click on
+        // a box is answered meanwhile; once the comparison is closed, the
+        // other skin is never opened again.
+        Programa p;
+        Form1 &f = p.f();
+        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+        const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
+        Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+        Refrescar(f, a);
+        const QByteArray la_otra = QFile::encodeName(QFileInfo(b).absoluteFilePath());
+        QSemaphore suelta;
+        std::atomic<int> aperturas{0};
+        std::atomic<bool> retenida{false}, retener{true};
+        Antes_de_cada_apertura([&](const QString &ruta) {
+            if (QFile::encodeName(QFileInfo(ruta).absoluteFilePath()) != la_otra)
+                return;
+            ++aperturas;
+            // The window's own quick look, as the skin is chosen, is not held.
+            if (!retener || QThread::currentThread() == qApp->thread())
+                return;
+            retenida = true;
+            suelta.tryAcquire(1, 10000);
+            retenida = false;
+        });
+        auto fin = qScopeGuard([&] {
+            Antes_de_cada_apertura({});
+            suelta.release(10);
+        });
+        Ventana_comparacion *v = Comparar_con(p, b);
+        QVERIFY(v && v->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(retenida, 5000);
+        QVERIFY(f.escena()[Id_pieza::pic_menu_t].visible);
+        Control<QCheckBox>(f, "opc_menu")->click();
+        QVERIFY(!f.escena()[Id_pieza::pic_menu_t].visible);
+        QVERIFY2(retenida, "the click waited for the other skin's read");
+        retener = false;
+        suelta.release();
+        QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() >= 1
+                                     && v->lista()->item(0)->text().contains(QLatin1String("TITLEFONT colour")),
+                                 5000);
+        // Opened twice: to tell a package from a skin as it was chosen, and
+        // read once; the click composed it again.
+        QCOMPARE(aperturas.load(), 2);
+        v->close();
+        const int hasta_cerrar = aperturas;
+        Control<QCheckBox>(f, "opc_menu")->click();
+        Renombrar_encima(b, Leer(a));
+        QTest::qWait(300);
+        Control<QCheckBox>(f, "opc_menu")->click();
+        QTest::qWait(100);
+        QCOMPARE(aperturas.load(), hasta_cerrar);
     }
 
     void la_comparacion_sigue_a_la_otra()

@@ -100,7 +100,7 @@ private slots:
     void Explorar_en(const QString &carpeta);
     // The current skin against another chosen here, drawn alike; kept up
     // with every redraw of the preview while its window is open.
-    void Abrir_comparacion();
+    void Abrir_comparacion();  // Form1_comparacion.cpp
     void Actualizar_comparacion();
 
 private:
@@ -151,6 +151,10 @@ private:
         Form1 &f;
     };
     QString Texto(const char *clave) const;
+    // The comparison's two skins, 0 this one and 1 the other: a read of one
+    // off the GUI thread, and one forgotten (its read given up) when it changed.
+    void Leer_para_comparar(int cual);
+    void Olvidar_comparada(int cual);
 
     // The check of the shown load, handed to the problems list (or any sink).
     void Dar_problemas(zarvel::Salida_de_revision &salida) const;

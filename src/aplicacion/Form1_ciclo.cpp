@@ -80,6 +80,8 @@ void Form1::Actualizar_presentacion()
 void Form1::Tomar_carga(Carga &c, const QString &ruta)
 {
     d_->skin_actual_ = ruta;
+    // The comparison reads this skin again when it next draws.
+    Olvidar_comparada(0);
     // The watch and the problems list read the load before it is taken apart.
     Vigilar_carga(c);
     Anotar_problemas(c);

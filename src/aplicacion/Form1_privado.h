@@ -67,10 +67,10 @@ struct Form1_privado {
     // The other skin of the comparison, watched while the comparison shows:
     // a save of it alone is shown too.
     std::unique_ptr<zarvel::Vigilante> vigilante_otra_;
-    // The comparison's loads run off the GUI thread; only the latest
+    // The comparison's compositions run off the GUI thread; only the latest
     // asked for is shown (an older one that ends later is dropped).
-    // Shared with the worker: a comparison still queued when a newer one is
-    // asked for is not made at all.
+    // Shared with the worker: one still queued when a newer one is asked
+    // for is not made at all.
     std::shared_ptr<std::atomic<int>> comparaciones_ = std::make_shared<std::atomic<int>>(0);
     QString vigilado_;  // the skin file or the package's archive
     // The skin of the load shown: set only when a load is taken, never by
@@ -97,6 +97,16 @@ struct Form1_privado {
     Explorador *explorador_ = nullptr;
     Ventana_comparacion *comparacion_ = nullptr;
     QString otra_skin_;  // what the comparison compares with
+    // Each skin of the comparison (this one, the other) as read for it: once
+    // per change of it, off the GUI thread, then composed again at each redraw.
+    struct Leida_para_comparar {
+        QString ruta;
+        std::shared_ptr<const zarvel::Carga> carga;  // null until read
+        // Bumped when the read is no longer wanted: one still running gives up.
+        std::shared_ptr<std::atomic<int>> vez = std::make_shared<std::atomic<int>>(0);
+        bool en_curso = false;
+    };
+    std::array<Leida_para_comparar, 2> comparadas_;
     QVector<zarvel::Problema> lista_problemas_;
     QString skin_de_problemas_;  // the skin the list names (pack.zip/inner.skin for a package)
     QString motivo_problemas_;  // why it did not open; empty when it did

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <atomic>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -62,10 +65,33 @@ QString Motivo_de_bitmap(const Fallo &fallo)
 // Opens a regular file for reading. A pipe would block a read for ever and a
 // device such as /dev/zero never ends, so only regular files are taken; the
 // test is made on the open descriptor, so the file cannot change in between.
+namespace {
+// Set by a test alone: the flag keeps every other open from paying for the lock.
+std::atomic<bool> hay_antes_de_abrir{false};
+std::mutex cerrojo_antes_de_abrir;
+std::shared_ptr<const std::function<void(const QString &)>> antes_de_abrir;
+}  // namespace
+
+void Antes_de_cada_apertura(std::function<void(const QString &ruta)> f)
+{
+    const std::lock_guard<std::mutex> l(cerrojo_antes_de_abrir);
+    antes_de_abrir = f ? std::make_shared<const std::function<void(const QString &)>>(std::move(f)) : nullptr;
+    hay_antes_de_abrir = bool(antes_de_abrir);
+}
+
 Resultado<Fichero_abierto> Abrir_regular(const QString &ruta)
 {
     if (ruta.isEmpty())
         return Fallo_al_leer(ENOENT);
+    if (hay_antes_de_abrir) {
+        std::shared_ptr<const std::function<void(const QString &)>> f;
+        {
+            const std::lock_guard<std::mutex> l(cerrojo_antes_de_abrir);
+            f = antes_de_abrir;
+        }
+        if (f)
+            (*f)(ruta);
+    }
     const int fd = ::open(Bytes_de_ruta(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return Fallo_al_leer(errno);

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "resultado.h"
 
@@ -40,6 +41,10 @@ struct Fichero_abierto {
     qint64 tamano = 0;
 };
 Resultado<Fichero_abierto> Abrir_regular(const QString &ruta);
+// A seam for the tests: called with each path just before it is opened to
+// read, on the thread that opens it; it may count the opens, or hold one
+// (a load still running, to see what else goes on meanwhile). Empty: none.
+void Antes_de_cada_apertura(std::function<void(const QString &ruta)> f);
 // A failure as the problems list words a bitmap's ("file not found",
 // "permission denied").
 QString Motivo_de_bitmap(const Fallo &fallo);
