@@ -43,6 +43,8 @@
 #include <QStorageInfo>
 #include <QScopeGuard>
 #include <QSemaphore>
+#include <QHeaderView>
+#include <QScreen>
 #include <QThread>
 #include <QShortcut>
 #include <QStyle>
@@ -1584,6 +1586,63 @@ private slots:
         Escribir(skin, "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32\r\n");
         Refrescar(f);
         QCOMPARE(linea->text(), QString());
+    }
+
+    void los_problemas_caben()
+    {
+        // At its first size the problems window shows each column's text
+        // whole: the long texts of a fix are not cut.
+        Programa p;
+        Form1 &f = p.f();
+        const QString skin = p.dir.filePath("mal/mal.skin");
+        Escribir(skin, "BGMODE=Gradiant\r\nTITLEFONT=Tahoma,9,FFFFFF,Z\r\nLOGOO=x\r\n");
+        Refrescar(f, skin);
+        emit Control<QLabel>(f, "lbl_problemas")->linkActivated(QStringLiteral("#"));
+        QVERIFY(Problemas(f) && Problemas(f)->isVisible());
+        QTreeWidget *lista = Problemas(f)->lista();
+        QVERIFY(lista->topLevelItemCount() >= 3);
+        for (int c = 0; c < lista->columnCount(); ++c)
+            for (int i = 0; i < lista->topLevelItemCount(); ++i) {
+                const QString texto = lista->topLevelItem(i)->text(c);
+                QVERIFY2(lista->fontMetrics().horizontalAdvance(texto) < lista->header()->sectionSize(c),
+                         qPrintable(QStringLiteral("%1 px for %2").arg(lista->header()->sectionSize(c)).arg(texto)));
+            }
+        QVERIFY(Problemas(f)->width() <= Problemas(f)->screen()->availableGeometry().width());
+    }
+
+    void una_casilla_dice_por_que_no_data()
+    {
+        QTest::addColumn<QByteArray>("skin");  // empty: a path with no file
+        QTest::addColumn<QString>("casilla");
+        QTest::addColumn<QString>("dice");
+        const QByteArray menu = "MENU=menu.bmp\r\n";
+        QTest::newRow("did not open") << QByteArray() << "opc_menu" << "No hay ninguna 'skin' abierta.";
+        QTest::newRow("no key") << QByteArray("HOME=menu.bmp\r\n") << "opc_menu"
+                                << "Esta 'skin' no tiene la clave MENU.";
+        QTest::newRow("a pair, neither") << menu << "opc_conexion"
+                                         << "Esta 'skin' no tiene ni CONNECTED ni DISCONNECTED.";
+        QTest::newRow("its bitmap failed") << QByteArray("MENU=menu.bmp\r\nMENU=Iconos\\falta.bmp\r\n")
+                                           << "opc_menu" << "No se pudo cargar MENU=Iconos\\falta.bmp: file not found.";
+        QTest::newRow("its last entry loaded") << QByteArray("MENU=falta.bmp\r\n") + menu << "opc_menu" << "";
+        QTest::newRow("the title") << menu << "opc_titulo" << "";
+    }
+    void una_casilla_dice_por_que_no()
+    {
+        // A box a load disabled says why in its tooltip, in the window's language.
+        QFETCH(QByteArray, skin);
+        QFETCH(QString, casilla);
+        QFETCH(QString, dice);
+        Programa p;
+        Form1 &f = p.f();
+        const QString ruta = p.dir.filePath("s/s.skin");
+        if (!skin.isEmpty()) {
+            Escribir(ruta, skin);
+            Escribir(p.dir.filePath("s/menu.bmp"), Bmp_de(QImage(18, 17, QImage::Format_RGB32)));
+        }
+        Refrescar(f, ruta);
+        QCheckBox *c = Control<QCheckBox>(f, qPrintable(casilla));
+        QCOMPARE(c->isEnabled(), dice.isEmpty());
+        QCOMPARE(c->toolTip(), dice);
     }
 
     void comparar_con_los_ticks_del_usuario_data()

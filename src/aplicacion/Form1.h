@@ -120,6 +120,8 @@ private:
     void Conectar();
     void Orden_de_teclado();
     void Aplicar_opciones(const zarvel::Opciones &o);
+    // The tooltips of the element boxes a load disabled: why each is.
+    void Explicar_casillas();
     zarvel::Lista_orden Leer_lista() const;
     void Escribir_lista(const zarvel::Lista_orden &l);
     void Mover_fila(bool (*mover)(zarvel::Lista_orden &, zarvel::Lista_orden &));

@@ -98,4 +98,5 @@ void Form1::Aplicar_textos()
     Retitular_orden(l, d_->textos_);
     Escribir_lista(l);
     Aplicar_textos_de_herramientas();
+    Explicar_casillas();
 }

@@ -41,6 +41,33 @@ void Form1::Aplicar_opciones(const Opciones &o)
         d_->opc_relojestandar->setChecked(true);
     else if (o.marcada(Opcion::opc_relojpequeno))
         d_->opc_relojpequeno->setChecked(true);
+    Explicar_casillas();
+}
+
+void Form1::Explicar_casillas()
+{
+    // An element box the load disabled says why: no skin, no key for it, or
+    // its bitmap failed (the key's last entry is the one in effect).
+    for (int i = 0; i < NUM_ELEMENTOS; ++i) {
+        QWidget *w = d_->control_op_[i];
+        const QVector<Clave_imagen> claves = Claves_de_casilla(Opcion(i));
+        QString por_que;
+        if (w->isEnabled() || claves.isEmpty()) {
+        } else if (d_->modelo_.sin_skin) {
+            por_que = Texto("BOXNOSKIN");
+        } else {
+            QStringList nombres;
+            for (Clave_imagen c : claves)
+                nombres << QLatin1String(Nombre_clave_imagen(c));
+            for (const Imagen_fallida &f : std::as_const(d_->diagnostico_.imagenes))
+                if (nombres.contains(f.clave))
+                    por_que = Texto("BOXFAILED").arg(f.clave, f.valor, f.motivo);
+            if (por_que.isEmpty())
+                por_que = nombres.size() == 1 ? Texto("BOXNOKEY").arg(nombres[0])
+                                              : Texto("BOXNOKEYS").arg(nombres[0], nombres[1]);
+        }
+        w->setToolTip(por_que);
+    }
 }
 
 Lista_orden Form1::Leer_lista() const

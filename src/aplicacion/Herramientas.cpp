@@ -11,6 +11,10 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QTreeWidget>
+#include <algorithm>
+#include <QShowEvent>
+#include <QScrollBar>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -180,6 +184,34 @@ void Ventana_problemas::Mostrar(const QString &skin, const QVector<Problema> &pr
     }
     for (int columna : {0, 1, 3})
         lista_->resizeColumnToContents(columna);
+    Ajustar_anchura();
+}
+
+void Ventana_problemas::Ajustar_anchura()
+{
+    if (mostrada_)
+        return;
+    // The text column's own width, measured as the others are, then stretched again.
+    QHeaderView *cabecera = lista_->header();
+    cabecera->setSectionResizeMode(2, QHeaderView::Interactive);
+    lista_->resizeColumnToContents(2);
+    int columnas = 0;
+    for (int c = 0; c < lista_->columnCount(); ++c)
+        columnas += cabecera->sectionSize(c);
+    cabecera->setSectionResizeMode(2, QHeaderView::Stretch);
+    const QMargins m = layout()->contentsMargins();
+    const int ancho = columnas + 2 * lista_->frameWidth() + lista_->verticalScrollBar()->sizeHint().width() + m.left()
+        + m.right();
+    const QScreen *pantalla = screen();
+    const int cabe = pantalla ? pantalla->availableGeometry().width() : ancho;
+    resize(std::clamp(ancho, 640, std::max(640, cabe)), height());
+}
+
+void Ventana_problemas::showEvent(QShowEvent *ev)
+{
+    Ajustar_anchura();
+    mostrada_ = true;
+    QWidget::showEvent(ev);
 }
 
 void Ventana_problemas::Skin(const QString &skin, const Revision_de_skin &revision)

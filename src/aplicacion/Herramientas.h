@@ -85,9 +85,16 @@ public:
     void Sin_abrir(const QString &skin, const QString &motivo) override;
     QTreeWidget *lista() const { return lista_; }
     QLabel *cuentas() const { return cuentas_; }
+protected:
+    void showEvent(QShowEvent *ev) override;
+
 private:
     void Copiar(QTreeWidgetItem *item);
     void Poner_cuentas();
+    // Until it is first shown, the window is as wide as its columns' text
+    // (within the screen); then its size is the user's.
+    void Ajustar_anchura();
+    bool mostrada_ = false;
     QString skin_;
     QLabel *cuentas_;
     QTreeWidget *lista_;

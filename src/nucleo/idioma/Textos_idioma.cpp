@@ -21,7 +21,8 @@ const std::array<const char *, NUM_TEXTOS> claves_tabla = {
     "ZOOMSCREEN",      "ZOOMTODAY",       "ZOOMTASKBAR",   "ZOOMMENUBAR",    "ZOOMNEW",
     "ZOOMSHADOW",      "COLUMNCODE",      "PROBLEMSCOUNT", "MENUCOMPARE",    "COMPARETITLE",
     "COMPARECHOOSE",   "COMPARETOGGLE",   "COMPARESAME",   "BANDERROR",      "BANDERRORS",
-    "BANDWARNING",     "BANDWARNINGS",
+    "BANDWARNING",     "BANDWARNINGS",    "BOXNOSKIN",     "BOXNOKEY",       "BOXNOKEYS",
+    "BOXFAILED",
 };
 const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "Español",
@@ -91,6 +92,10 @@ const std::array<const char *, NUM_TEXTOS> por_defecto = {
     "%1 errores",
     "un aviso",
     "%1 avisos",
+    "No hay ninguna 'skin' abierta.",
+    "Esta 'skin' no tiene la clave %1.",
+    "Esta 'skin' no tiene ni %1 ni %2.",
+    "No se pudo cargar %1=%2: %3.",
 };
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace zarvel {
 // The window's 30 designed texts, then those of the author tools (the
 // preview's menu, the zoom and problems windows, the save dialogs).
 constexpr int NUM_TEXTOS_DE_DISENO = 30;
-constexpr int NUM_TEXTOS = NUM_TEXTOS_DE_DISENO + 37;
+constexpr int NUM_TEXTOS = NUM_TEXTOS_DE_DISENO + 41;
 
 // The localisable texts, keyed by their language-file key, in table order.
 class Textos_idioma {

@@ -97,6 +97,20 @@ bool Casilla_de_clave(Clave_imagen c, Opcion &op)
 
 }  // namespace
 
+QVector<Clave_imagen> Claves_de_casilla(Opcion o)
+{
+    // The pairs as the preparation takes them: either bitmap enables the box.
+    if (o == Opcion::opc_conexion)
+        return {Clave_imagen::CONNECTED, Clave_imagen::DISCONNECTED};
+    if (o == Opcion::opc_volumen)
+        return {Clave_imagen::VOLUMEON, Clave_imagen::VOLUMEOFF};
+    QVector<Clave_imagen> r;
+    for (int i = 0; i < NUM_CLAVES_IMAGEN; ++i)
+        if (Opcion c; Casilla_de_clave(Clave_imagen(i), c) && c == o)
+            r << Clave_imagen(i);
+    return r;
+}
+
 void Limpiar_skin(Modelo_skin &m, Opciones &o)
 {
     m.fuente_reloj_pequeno.tamano = 1;

@@ -20,6 +20,10 @@ void Limpiar_skin(Modelo_skin &m, Opciones &o);
 // compartidos: a collection's sources, each package read once for all its skins.
 bool Cargar_skin(const QString &ruta, Modelo_skin &m, Opciones &o, Diagnostico_skin *diag = nullptr,
                  Skin_abierta *abierta = nullptr, Origenes_compartidos *compartidos = nullptr);
+// The image keys whose bitmaps decide whether an element box is enabled:
+// one, or a pair of which either is enough (connection, volume); none for
+// the title and the clock.
+QVector<Clave_imagen> Claves_de_casilla(Opcion o);
 // The values of a skin file's image keys, as written: the files it loads.
 QStringList Valores_de_ficheros_de_skin(const QByteArray &bytes);
 
