@@ -354,16 +354,16 @@ private slots:
         QCOMPARE(r.codigo, 3);
         const QString s = p + "/skins/a/a.skin";
         QCOMPARE(QString::fromUtf8(r.salida),
-                 s + ": error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches "
+                 s + ":1:1: error: entry '../fuera.bmp' refused (a name with a '..' part): it never matches "
                      "[entry-refused]\n"
                      + s
-                     + ": error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches "
+                     + ":1:1: error: entry '/etc/fuera.bmp' refused (an absolute name): it never matches "
                        "[entry-refused]\n"
                      + s
-                     + ": warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
+                     + ":1:1: warning: entries 'skins/a/sub/M.bmp' and 'skins/a/sub/m.bmp' differ only in letter case: "
                        "the handheld keeps one [names-differ-in-case]\n"
-                     + s + ": note: unused: no key names the bitmap 'skins/a/sub/m.bmp' [unused-bitmap]\n" + s
-                     + ": note: unused: no key names the bitmap 'skins/a/viejo.bmp' [unused-bitmap]\n" + s
+                     + s + ":1:1: note: unused: no key names the bitmap 'skins/a/sub/m.bmp' [unused-bitmap]\n" + s
+                     + ":1:1: note: unused: no key names the bitmap 'skins/a/viejo.bmp' [unused-bitmap]\n" + s
                      + ":2:6: error: image HOME: " + p + "/skins/a/../../../h.bmp: file not found [bitmap-not-found]\n");
     }
 
@@ -397,7 +397,7 @@ private slots:
             QSKIP("python3 is not installed");
         const Ejecucion r = Ejecutar({p, "--check"});
         QCOMPARE(r.codigo, 0);
-        QCOMPARE(r.salida, QFile::encodeName(p) + "/s/a.skin: warning: entry 's/a.bmp' is stored 2 times: the last copy "
+        QCOMPARE(r.salida, QFile::encodeName(p) + "/s/a.skin:1:1: warning: entry 's/a.bmp' is stored 2 times: the last copy "
                                                   "is used, as unpacking leaves it [entry-repeated]\n");
         Escribir(d.filePath("suelta/a.skin"), "LOGO=a.bmp\r\n");
         Escribir(d.filePath("suelta/a.bmp"), azul);
@@ -545,7 +545,9 @@ private slots:
             QCOMPARE(j.codigo, 1);
             const QJsonObject o = QJsonDocument::fromJson(j.salida).object();
             QVERIFY2(o.value("reason").toString().startsWith("broken archive: "), j.salida.constData());
-            QVERIFY(o.value("problems").toArray().isEmpty());
+            // Its one problem is that it cannot be opened, at 1:1.
+            QCOMPARE(o.value("problems").toArray().size(), 1);
+            QCOMPARE(o.value("problems").toArray()[0].toObject()["code"].toString(), QStringLiteral("cannot-open"));
         }
         QVERIFY(!QFile::exists(d.filePath("p.png")));
     }

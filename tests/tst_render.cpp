@@ -469,6 +469,170 @@ private slots:
         QCOMPARE(todos.size(), impresos.size() + silenciados);
     }
 
+    void cada_linea_tiene_lugar_data()
+    {
+        QTest::addColumn<QStringList>("opciones");
+        QTest::newRow("todo") << QStringList{};
+        QTest::newRow("--quiet") << QStringList{"--quiet"};
+    }
+    void cada_linea_tiene_lugar()
+    {
+        // The problem matcher most CI systems ship reads every line of
+        // stdout: a file or a package as a whole, a skin that cannot be
+        // opened and the listing's last note all have a line and a column.
+        QFETCH(QStringList, opciones);
+        static QTemporaryDir d;
+        static bool hecha = false;
+        if (!hecha) {
+            Escribir(d.filePath("u.skin"), QByteArray("\xFF\xFEL\0O\0", 6));
+            Crear_bmp(d.filePath("dejada/Icons/home.bmp"), 10, 10, Qt::red);
+            Escribir(d.filePath("dejada/dejada.skin"),
+                     "LOGOO=x\r\nBGMODE=Gradiant\r\nCLOCKFONT=Arial,9,#FFE0A0\r\nHOME=icon\\home.bmp\r\n");
+            QByteArray muchas;
+            for (int i = 0; i < 1100; ++i)
+                muchas += "LOGOO=x\r\n";
+            Escribir(d.filePath("muchas.skin"), muchas);
+            const QByteArray programa =
+                "import sys, zipfile\n"
+                "def z(n, e):\n"
+                "    with zipfile.ZipFile(n, 'w') as f:\n"
+                "        for a, b in e: f.writestr(a, b)\n"
+                "z('gemelas.zip', [('s/s.skin', 'LOGO=a.bmp\\r\\n'), ('s/a.bmp', 'x'), ('s/A.bmp', 'y')])\n"
+                "z('sobra.zip', [('p/p.skin', 'BGMODE=SOLID\\r\\n'), ('p/sobra.bmp', 'BM')])\n"
+                "z('mala.zip', [('m/m.skin', 'BGMODE=SOLID\\r\\n'), ('../evil.bmp', 'BM')])\n"
+                "z('entera.zip', [('c/c.skin', 'BGMODE=SOLID\\r\\n' * 400)])\n"
+                "b = open('entera.zip', 'rb').read()\n"
+                "open('cortada.zip', 'wb').write(b[:len(b) // 2])\n";
+            if (Herramienta(d.path(), "python3", {"-c", QString::fromUtf8(programa)}) != 0)
+                QSKIP("python3 is not installed");
+            hecha = true;
+        }
+        const QStringList skins{d.filePath("u.skin"),       d.filePath("dejada/dejada.skin"), d.filePath("muchas.skin"),
+                                d.filePath("gemelas.zip"), d.filePath("sobra.zip"),          d.filePath("mala.zip"),
+                                d.filePath("cortada.zip"), d.filePath("no-esta.skin")};
+        const Ejecucion r = Ejecutar(QStringList{"--check"} + opciones + skins);
+        QCOMPARE(r.codigo, 1);  // some skin cannot be opened
+        static const QRegularExpression emparejador(
+            QStringLiteral("^(.*):(\\d+):(\\d+): (error|warning|note): (.*) \\[(.*)\\]$"));
+        QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'));
+        QCOMPARE(lineas.takeLast(), QString());
+        QStringList codigos, sin_leer;
+        for (const QString &l : std::as_const(lineas)) {
+            const QRegularExpressionMatch m = emparejador.match(l);
+            if (!m.hasMatch() || m.captured(2).toInt() < 1 || m.captured(3).toInt() < 1)
+                sin_leer << l;
+            else if (!codigos.contains(m.captured(6)))
+                codigos << m.captured(6);
+            if (!opciones.isEmpty())
+                QVERIFY2(m.captured(4) == QLatin1String("error") || m.captured(6) == QLatin1String("problems-not-shown"),
+                         qPrintable(l));
+        }
+        QVERIFY2(sin_leer.isEmpty(), qPrintable(sin_leer.join('\n')));
+        codigos.sort();
+        QStringList esperados{"utf16-file", "unknown-key", "bitmap-not-found", "bitmap-unreadable", "cannot-open",
+                              "problems-not-shown"};
+        if (opciones.isEmpty())
+            esperados << "did-you-mean" << "bgmode-unknown" << "colour-not-rrggbb" << "names-differ-in-case"
+                      << "unused-bitmap";
+        esperados << "entry-refused";
+        esperados.sort();
+        QCOMPARE(codigos.join(' '), esperados.join(' '));
+        QVERIFY(lineas.contains(d.filePath("no-esta.skin") + ":1:1: error: cannot open: No such file or directory "
+                                                          "[cannot-open]"));
+        QVERIFY2(lineas.contains(d.filePath("dejada/dejada.skin") + ":4:6: note: did you mean 'Icons\\home.bmp'? A "
+                                                                  "file of that name is there [did-you-mean]")
+                     || !opciones.isEmpty(),
+                 qPrintable(lineas.filter("dejada").join('\n')));
+        // The same places in JSON.
+        const Ejecucion j = Ejecutar(QStringList{"--check", "--json"} + opciones + skins);
+        int problemas = 0;
+        for (const QByteArray &linea : j.salida.split('\n'))
+            for (const QJsonValue &v : QJsonDocument::fromJson(linea).object()["problems"].toArray()) {
+                QVERIFY(v["line"].toInt() >= 1 && v["column"].toInt() >= 1);
+                ++problemas;
+            }
+        QCOMPARE(problemas, lineas.size() - 1);  // every line but the listing's last note
+    }
+
+    void avisos_con_limite_data()
+    {
+        // Two skins of one warning each, and the options: the exit status
+        // and how many lines stdout has.
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<int>("codigo");
+        QTest::addColumn<int>("lineas");
+        QTest::newRow("nada") << QStringList{} << 0 << 2;
+        QTest::newRow("--strict") << QStringList{"--strict"} << 3 << 2;
+        QTest::newRow("--max-warnings 2") << QStringList{"--max-warnings", "2"} << 0 << 2;
+        QTest::newRow("--max-warnings 1: cuenta las dos") << QStringList{"--max-warnings=1"} << 3 << 2;
+        QTest::newRow("--max-warnings 0") << QStringList{"--max-warnings", "0"} << 3 << 2;
+        QTest::newRow("--quiet") << QStringList{"--quiet"} << 0 << 0;
+        QTest::newRow("--quiet --strict") << QStringList{"--quiet", "--strict"} << 3 << 0;
+        QTest::newRow("con --strict") << QStringList{"--strict", "--max-warnings", "1"} << 2 << 0;
+        QTest::newRow("no es un numero") << QStringList{"--max-warnings", "x"} << 2 << 0;
+        QTest::newRow("negativo") << QStringList{"--max-warnings", "-1"} << 2 << 0;
+    }
+    void avisos_con_limite()
+    {
+        QFETCH(QStringList, opciones);
+        QFETCH(int, codigo);
+        QFETCH(int, lineas);
+        QTemporaryDir d;
+        Escribir(d.filePath("a.skin"), "BGMODE=PLAID\r\n");
+        Escribir(d.filePath("b.skin"), "BGMODE=SOLID\r\nSOLIDCOLOR=12\r\n");
+        const Ejecucion r = Ejecutar(QStringList{"--check"} + opciones + QStringList{d.filePath("a.skin"), d.filePath("b.skin")});
+        QCOMPARE(r.codigo, codigo);
+        QCOMPARE(int(r.salida.count('\n')), lineas);
+        // The summary counts what --quiet leaves out.
+        if (codigo != 2)
+            QVERIFY2(r.errores.contains("2 problems (0 errors, 2 warnings, 0 notes) in 2 of 2 skins"), r.errores.constData());
+    }
+
+    void mapa_en_otra_carpeta_data()
+    {
+        // The bitmaps under the skin's folder, the value of HOME, and the
+        // note that must follow its error (empty: none).
+        QTest::addColumn<QStringList>("mapas");
+        QTest::addColumn<QByteArray>("valor");
+        QTest::addColumn<QString>("nota");
+        QTest::newRow("en otra carpeta") << QStringList{"Icons/home.bmp"} << QByteArray("icon\\home.bmp")
+                                         << "did you mean 'Icons\\home.bmp'? A file of that name is there";
+        QTest::newRow("junto a la skin") << QStringList{"HOME.BMP"} << QByteArray("iconos\\home.bmp")
+                                         << "did you mean 'HOME.BMP'? A file of that name is there";
+        QTest::newRow("mas hondo") << QStringList{"a/b/home.bmp"} << QByteArray("home.bmp")
+                                   << "did you mean 'a\\b\\home.bmp'? A file of that name is there";
+        QTest::newRow("en dos carpetas") << QStringList{"a/home.bmp", "b/home.bmp"} << QByteArray("c\\home.bmp")
+                                         << "";
+        QTest::newRow("en ninguna") << QStringList{"a/casa.bmp"} << QByteArray("home.bmp") << "";
+    }
+    void mapa_en_otra_carpeta()
+    {
+        QFETCH(QStringList, mapas);
+        QFETCH(QByteArray, valor);
+        QFETCH(QString, nota);
+        QTemporaryDir d;
+        for (const QString &m : mapas)
+            Crear_bmp(d.filePath("s/" + m), 10, 10, Qt::red);
+        Escribir(d.filePath("s/s.skin"), "HOME=" + valor + "\r\n");
+        QStringList rutas{d.filePath("s/s.skin")};
+        // A package's folders are searched alike.
+        if (Herramienta(d.path(), "zip", {"-qr", "s.zip", "s"}) == 0)
+            rutas << d.filePath("s.zip");
+        for (const QString &ruta : rutas) {
+            const Carga c = Cargar_presentacion(ruta, Modelo_skin(), Opciones_de_diseno(), Escena());
+            // A package adds its unused bitmaps as notes of its own.
+            QVector<Problema> ps = Problemas_de(c.diagnostico);
+            ps.removeIf([](const Problema &p) { return p.codigo == Codigo::unused_bitmap; });
+            QVERIFY(!ps.isEmpty());
+            QCOMPARE(Nombre_de_codigo(ps[0].codigo), QStringLiteral("bitmap-not-found"));
+            QCOMPARE(ps.size(), nota.isEmpty() ? 1 : 2);
+            if (!nota.isEmpty()) {
+                QCOMPARE(ps[1].mensaje, nota);
+                QCOMPARE(ps[1].columna, 6);
+            }
+        }
+    }
+
     void columnas_en_caracteres_data()
     {
         // COL counts characters of the line as decoded, leading spaces and
@@ -483,6 +647,23 @@ private slots:
         QTest::newRow("valor tras la clave") << QByteArray("  SOLIDCOLOR=#12") << QStringList{"1:14 colour-not-rrggbb"};
         QTest::newRow("tabulador") << QByteArray("\tLOGO=x") << QStringList{"1:1 key-with-spaces"};
         QTest::newRow("sin igual") << QByteArray("  sin igual") << QStringList{"1:3 no-equals"};
+        // The faulty field of a value, not the value's start.
+        QTest::newRow("color de una fuente") << QByteArray("CLOCKFONT=Arial,9,#FFE0A0")
+                                             << QStringList{"1:19 colour-not-rrggbb"};
+        QTest::newRow("tamano de una fuente") << QByteArray("TITLEFONT=Tahoma, eight")
+                                              << QStringList{"1:19 font-size-not-number"};
+        QTest::newRow("tamano fuera de rango") << QByteArray("TITLEFONT=Tahoma,99999999")
+                                               << QStringList{"1:18 font-size-out-of-range"};
+        QTest::newRow("banderas") << QByteArray("TITLEFONT=Tahoma,9,FFFFFF,T,YES,Z")
+                                  << QStringList{"1:29 font-flag-not-tf", "1:33 font-flag-not-tf"};
+        QTest::newRow("color con espacio delante") << QByteArray("SOLIDCOLOR= #FF8000")
+                                                   << QStringList{"1:13 colour-not-rrggbb"};
+        QTest::newRow("fuera del plano basico") << QByteArray("CLOCKFONT=\xf0\x9f\x98\x80,9,#FF")
+                                                << QStringList{"1:15 colour-not-rrggbb", "1:11 font-not-installed"};
+        QTest::newRow("un modo y su nota") << QByteArray("BGMODE=  Gradiant")
+                                           << QStringList{"1:10 bgmode-unknown", "1:10 did-you-mean"};
+        QTest::newRow("un mapa que falta") << QByteArray("HOME= falta.bmp") << QStringList{"1:6 bitmap-not-found"};
+        QTest::newRow("utf-16") << QByteArray("\xff\xfeL\0O\0") << QStringList{"1:1 utf16-file"};
     }
     void columnas_en_caracteres()
     {
@@ -577,9 +758,12 @@ private slots:
         const QJsonObject driver = run["tool"].toObject()["driver"].toObject();
         QCOMPARE(driver["name"].toString(), QStringLiteral("zarvel-render"));
         QCOMPARE(driver["version"].toString(), QStringLiteral(ZARVEL_VERSION));
-        QVERIFY2(driver["informationUri"].toString().startsWith("file:///")
-                     && driver["informationUri"].toString().endsWith("/skin-format.md"),
-                 qPrintable(driver["informationUri"].toString()));
+        // No link to this machine's files: the build names where the document
+        // is published, or there is none.
+        if (QStringLiteral(ZARVEL_DOC_URL).isEmpty())
+            QVERIFY(!driver.contains("informationUri"));
+        else
+            QCOMPARE(driver["informationUri"].toString(), QStringLiteral(ZARVEL_DOC_URL));
         const QJsonArray reglas = driver["rules"].toArray();
         QCOMPARE(reglas.size(), qsizetype(NUM_CODIGOS));
         for (size_t i = 0; i < NUM_CODIGOS; ++i) {
@@ -588,6 +772,11 @@ private slots:
             QCOMPARE(regla["defaultConfiguration"].toObject()["level"].toString(),
                      Palabra_de_severidad(Severidad_de_codigo(Codigo(i))));
             QVERIFY(!regla["shortDescription"].toObject()["text"].toString().isEmpty());
+            // The log stands on its own: what the code means and its fix.
+            QVERIFY(regla["fullDescription"].toObject()["text"].toString().contains(Descripcion_de_codigo(Codigo(i))));
+            QCOMPARE(regla["help"].toObject()["text"].toString(), Arreglo_de_codigo(Codigo(i)));
+            QVERIFY(regla["help"].toObject()["markdown"].toString().contains(Arreglo_de_codigo(Codigo(i))));
+            QCOMPARE(regla.contains("helpUri"), !QStringLiteral(ZARVEL_DOC_URL).isEmpty());
         }
         // Read back: what is not suppressed counts as the text form counts.
         QMap<QString, int> por_nivel;
@@ -608,34 +797,42 @@ private slots:
             else
                 ++por_nivel[x["level"].toString()];
         }
+        // The summary counts the skins that opened; each text line is a result.
+        QCOMPARE(int(QString::fromUtf8(texto.salida).count('\n')), por_nivel.value("error") + por_nivel.value("warning")
+                                                                       + por_nivel.value("note"));
+        --por_nivel["error"];  // falta.skin's cannot-open
         const QString resumen = QStringLiteral("%1 errors, %2 warnings, %3 notes")
                                     .arg(por_nivel.value("error"))
                                     .arg(por_nivel.value("warning"))
                                     .arg(por_nivel.value("note"));
         QVERIFY2(texto.errores.contains(resumen.toUtf8()), qPrintable(resumen + " / " + texto.errores));
-        QCOMPARE(int(QString::fromUtf8(texto.salida).count('\n')), por_nivel.value("error") + por_nivel.value("warning")
-                                                                       + por_nivel.value("note"));
         QCOMPARE(suprimidos, (QStringList{"bgmode-unknown inSource", "font-size-not-number external"}));
-        // Relative to the current folder, percent-encoded; what is at no
-        // line is at line 1 with no column.
+        // Relative to the current folder, percent-encoded; a file or a
+        // package as a whole, and a skin that cannot be opened, at 1:1.
         QVERIFY2(lugares.contains("con%20espacio.skin:3:3 unknown-key"), qPrintable(lugares.join('\n')));
         QVERIFY2(lugares.contains("con%20espacio.skin:6:6 bitmap-not-found"), qPrintable(lugares.join('\n')));
-        QVERIFY2(lugares.contains("u.skin:1:0 utf16-file"), qPrintable(lugares.join('\n')));
-        QVERIFY2(lugares.contains("p.zip/p/a.skin:1:0 unused-bitmap"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("u.skin:1:1 utf16-file"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("p.zip/p/a.skin:1:1 unused-bitmap"), qPrintable(lugares.join('\n')));
+        QVERIFY2(lugares.contains("falta.skin:1:1 cannot-open"), qPrintable(lugares.join('\n')));
         const QJsonObject invocacion = run["invocations"].toArray()[0].toObject();
         QCOMPARE(invocacion["executionSuccessful"].toBool(), false);
         QCOMPARE(invocacion["toolExecutionNotifications"].toArray()[0].toObject()["message"].toObject()["text"].toString(),
                  QStringLiteral("cannot open skin 'falta.skin': No such file or directory"));
         // A real consumer: the SARIF multitool's validator.
+        // The program itself: npm's launcher hands its arguments to a shell,
+        // which would split "Sarif;Gh".
         QString multitool = qEnvironmentVariable("ZARVEL_SARIF_MULTITOOL");
         if (multitool.isEmpty())
             multitool = QStandardPaths::findExecutable(
-                "sarif-multitool", {Fuente_del_proyecto() + "/.herramientas/node_modules/.bin"});
+                "Sarif.Multitool",
+                {Fuente_del_proyecto() + "/.herramientas/node_modules/@microsoft/sarif-multitool-linux"});
         if (multitool.isEmpty())
             QSKIP("the SARIF multitool is not installed (npm install @microsoft/sarif-multitool): the log is not "
                   "validated by it");
+        // With the rules of GitHub's code scanning as well as SARIF's own.
         QCOMPARE(Herramienta(d.path(), multitool,
-                             {"validate", d.filePath("check.sarif"), "-o", d.filePath("validado.sarif")}),
+                             {"validate", d.filePath("check.sarif"), "--rule-kind", "Sarif;Gh", "--level",
+                              "Error;Warning;Note", "-o", d.filePath("validado.sarif")}),
                  0);
         const QJsonObject validado = QJsonDocument::fromJson(Leer(d.filePath("validado.sarif"))).object();
         QVERIFY(!validado.isEmpty());
@@ -926,7 +1123,11 @@ private slots:
         QTest::newRow("color con almohadilla")
             << QByteArray("BGMODE=SOLID\nSOLIDCOLOR=#FF8000")
             << QStringList{"2: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
-                           "RRGGBB, e.g. FF8000"};
+                           "FF8000"};
+        QTest::newRow("color con 0x y espacios")
+            << QByteArray("BGMODE=SOLID\nSOLIDCOLOR= 0xffe0a0")
+            << QStringList{"2: SOLIDCOLOR ' 0xffe0a0' has 1 leading hex digits, not six: read as F00, drawn as (0, 15, "
+                           "0); write FFE0A0"};
         QTest::newRow("color con nombre")
             << QByteArray("BGMODE=GRADIENT\nLEFTGRAD=red\nRIGHTGRAD=FFFFFF")
             << QStringList{"2: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn "
@@ -1053,16 +1254,16 @@ private slots:
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         const QStringList esperadas{
             "2:12: warning: SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write "
-            "RRGGBB, e.g. FF8000 [colour-not-rrggbb]",
+            "FF8000 [colour-not-rrggbb]",
             "3:1: warning: BGMODE is given again (first at line 1): line 3's value is in effect; give each key once "
             "[key-repeated]",
             "4:10: warning: LEFTGRAD 'red' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, "
             "e.g. FF8000 [colour-not-rrggbb]",
             "5:11: warning: RIGHTGRAD '12345' has 5 leading hex digits, not six: read as 0, drawn as (0, 0, 0); write "
             "RRGGBB [colour-not-rrggbb]",
-            "6:11: warning: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9 "
+            "6:27: warning: TITLEFONT size 'eight' is no number: drawn at 8 points; write the size in points, e.g. 9 "
             "[font-size-not-number]",
-            "6:11: warning: TITLEFONT shadow flag 'YES' is read as false; write T or F [font-flag-not-tf]",
+            "6:44: warning: TITLEFONT shadow flag 'YES' is read as false; write T or F [font-flag-not-tf]",
             "6:11: warning: TITLEFONT font 'Comic Neue Bold' is not installed here: drawn as Arial "
             "[font-not-installed]",
             "7:20: warning: CUSTOMBATTERYCOLOR 'true' is read as NO; write YES or NO [yes-no-expected]",
@@ -1113,7 +1314,10 @@ private slots:
         QCOMPARE(tres.errores, "zarvel-render: 2 problems (1 error, 1 warning, 0 notes) in 2 of 3 skins\n");
         const Ejecucion uno = Ejecutar({"--check", falta, mala});
         QCOMPARE(uno.codigo, 1);
-        QVERIFY(uno.salida.startsWith((mala + ":1:1: error: unknown key").toUtf8()));
+        QVERIFY2(uno.salida.startsWith((falta + ":1:1: error: cannot open: No such file or directory [cannot-open]\n"
+                                        + mala + ":1:1: error: unknown key")
+                                           .toUtf8()),
+                 uno.salida.constData());
         QCOMPARE(QString::fromUtf8(uno.errores),
                  "zarvel-render: cannot open skin '" + falta + "': No such file or directory\n"
                  "zarvel-render: 1 problem (1 error, 0 warnings, 0 notes) in 1 of 2 skins\n");
@@ -1188,7 +1392,7 @@ private slots:
         es(0, 1, 1, "unknown-key", "error", QJsonValue::Null, "unknown key", "LOGOO=x");
         es(1, 1, 1, "did-you-mean", "note", QJsonValue::Null, "did you mean 'LOGO'?", "");
         es(2, 3, 12, "colour-not-rrggbb", "warning", "SOLIDCOLOR",
-           "SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write RRGGBB, e.g. FF8000",
+           "SOLIDCOLOR '#FF8000' has no leading hex digit: read as F0, drawn as (0, 0, 240); write FF8000",
            "");
         es(3, 4, 6, "bitmap-not-found", "error", "HOME", "file not found", "image HOME: " + d.filePath("gone.bmp"));
         const QJsonObject sin_abrir = QJsonDocument::fromJson(lineas[1], &error).object();
@@ -1196,7 +1400,12 @@ private slots:
         QCOMPARE(sin_abrir.keys(), (QStringList{"not_shown", "opened", "problems", "reason", "skin"}));
         QCOMPARE(sin_abrir["opened"].toBool(), false);
         QCOMPARE(sin_abrir["reason"].toString(), QStringLiteral("No such file or directory"));
-        QCOMPARE(sin_abrir["problems"].toArray().size(), 0);
+        // Its one problem, as the text line tells it.
+        QCOMPARE(sin_abrir["problems"].toArray().size(), 1);
+        const QJsonObject no_abre = sin_abrir["problems"].toArray()[0].toObject();
+        QCOMPARE(no_abre["code"].toString(), QStringLiteral("cannot-open"));
+        QCOMPARE(no_abre["line"].toInt(), 1);
+        QCOMPARE(no_abre["column"].toInt(), 1);
         // A clean skin: one object with no problems, exit 0.
         const Ejecucion limpia = Ejecutar({"--check", "--json", Ejemplo("full")});
         QCOMPARE(limpia.codigo, 0);
@@ -1226,6 +1435,14 @@ private slots:
         QTest::newRow("ruta de windows con barras") << QByteArray("HOME=d:/skins/home.bmp") << windows;
         QTest::newRow("ruta de red") << QByteArray("HOME=\\\\server\\home.bmp") << windows;
         QTest::newRow("relativa que falta") << QByteArray("HOME=skins\\home.bmp") << "";
+        // Two neighbours swapped are one slip; words of values get the same rule.
+        QTest::newRow("vecinas cambiadas") << QByteArray("MNEU=m.bmp") << "did you mean 'MENU'?";
+        QTest::newRow("vecinas al final") << QByteArray("HOEM=h.bmp") << "did you mean 'HOME'?";
+        QTest::newRow("un modo con vecinas cambiadas") << QByteArray("BGMODE=SOLDI") << "did you mean 'SOLID'?";
+        QTest::newRow("un modo mal escrito") << QByteArray("BGMODE=Gradiant") << "did you mean 'GRADIENT'?";
+        QTest::newRow("un modo lejos de todos") << QByteArray("BGMODE=PLAID") << "";
+        QTest::newRow("si o no") << QByteArray("CUSTOMBATTERYCOLOR=YSE") << "did you mean 'YES'?";
+        QTest::newRow("ni si ni no") << QByteArray("CUSTOMBATTERYCOLOR=true") << "";
     }
     void notas_de_revision()
     {
@@ -1234,8 +1451,8 @@ private slots:
         const QString s = dir.filePath("nota.skin");
         Escribir(s, "# first\r\n" + linea + "\r\n");
         const Ejecucion r = Ejecutar({s, "--check"});
-        QCOMPARE(r.codigo, 3);
         const QStringList lineas = QString::fromUtf8(r.salida).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(r.codigo, lineas.value(0).contains(": warning: ") ? 0 : 3);
         QVERIFY2(lineas.value(0).startsWith(s + ":2:"), qPrintable(lineas.value(0)));
         QCOMPARE(lineas.size(), nota.isEmpty() ? 1 : 2);
         if (!nota.isEmpty()) {
@@ -1255,7 +1472,7 @@ private slots:
             utf16_le += c, utf16_le += '\0';
             utf16_be += '\0', utf16_be += c;
         }
-        const QString unicode = QStringLiteral("1: error: this file is UTF-16: save it as ANSI or UTF-8 [utf16-file]");
+        const QString unicode = QStringLiteral("1:1: error: this file is UTF-16: save it as ANSI or UTF-8 [utf16-file]");
         QTest::newRow("UTF-16 LE") << utf16_le << unicode;
         QTest::newRow("UTF-16 BE") << utf16_be << unicode;
         QTest::newRow("NUL y controles") << (QByteArray("A\0B", 3)

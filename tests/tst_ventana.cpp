@@ -1559,11 +1559,12 @@ private slots:
         Menu_de_vista(f, QPoint());
         QCOMPARE(Menu_abierto(f)->actions().at(5)->text(), QString::fromUtf8("Problemas (2)…"));
         Menu_abierto(f)->close();
-        // A skin that cannot be opened is the one entry, without a line.
+        // A skin that cannot be opened is the one entry, at the first line as --check puts it.
         Control<QLineEdit>(f, "txt_ficheroskin")->setText(p.dir.filePath("mal/nada.skin"));
         Refrescar(f);
         QCOMPARE(lista->topLevelItemCount(), 1);
-        QCOMPARE(lista->topLevelItem(0)->text(0), QString());
+        QCOMPARE(lista->topLevelItem(0)->text(0), QStringLiteral("1"));
+        QCOMPARE(lista->topLevelItem(0)->text(3), QStringLiteral("cannot-open"));
         QCOMPARE(lista->topLevelItem(0)->text(1), QStringLiteral("No such file or directory"));
     }
 

@@ -125,21 +125,26 @@ QString Linea_saltada::motivo_texto() const
 }
 
 namespace {
+// Edits from a to b: a letter put in, left out or changed, or two
+// neighbours swapped ("MNEU" is one from "MENU"), as a slip of the hand makes them.
 int Distancia(QStringView a, QStringView b)
 {
-    std::vector<int> fila(static_cast<size_t>(b.size()) + 1);
-    for (size_t j = 0; j < fila.size(); ++j)
-        fila[j] = static_cast<int>(j);
+    const size_t ancho = size_t(b.size()) + 1;
+    std::vector<int> anterior(ancho), previa(ancho), fila(ancho);  // rows i - 2, i - 1, i
+    for (size_t j = 0; j < ancho; ++j)
+        previa[j] = int(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
-        int diagonal = fila[0];
-        fila[0] = static_cast<int>(i);
+        fila[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            const int arriba = fila[size_t(j)];
-            fila[size_t(j)] = std::min({arriba + 1, fila[size_t(j) - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = arriba;
+            const size_t k = size_t(j);
+            fila[k] = std::min({previa[k] + 1, fila[k - 1] + 1, previa[k - 1] + (a[i - 1] != b[j - 1])});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                fila[k] = std::min(fila[k], anterior[k - 2] + 1);
         }
+        std::swap(anterior, previa);
+        std::swap(previa, fila);
     }
-    return fila.back();
+    return previa.back();
 }
 }  // namespace
 

@@ -28,10 +28,11 @@ QString Desde_cp437(QByteArrayView bytes);
 // reorder what it shows.
 QString Visible(const QString &texto);
 // The known name a typed one is plainly a slip of, or empty: at most one edit
-// (insert, delete, replace a character) for a name of up to four
-// characters, a third of its length for a longer one, none for one or two
-// characters (every short name is near them), and no guess when two known
-// names are equally near. A skin's keys and the options both go by it.
+// (insert, delete, replace a character, swap two neighbours) for a name of up
+// to four characters, a third of its length for a longer one, none for one or
+// two characters (every short name is near them), and no guess when two
+// known names are equally near. A skin's keys, its words (BGMODE's, YES and
+// NO) and the options all go by it.
 QString Nombre_parecido(const QString &escrito, const QStringList &conocidos);
 
 // No byte above 0x7F: such bytes read the same in UTF-8 and in Windows-1252.

@@ -124,8 +124,18 @@ struct Opcion_de_orden {
 QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
 {
     return {
-        {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do.", nullptr,
-         [](Peticion &r, const QStringList &) { r.estricto = true; }},
+        {nullptr, "strict", "With --check: warnings fail the check too (exit 3); notes never do. As --max-warnings 0.",
+         nullptr,
+         [](Peticion &r, const QStringList &) {
+             r.estricto = true;
+             r.max_avisos = 0;
+         }},
+        {nullptr, "max-warnings",
+         "With --check: more than N warnings in all fail the check (exit 3); errors always do.", "N",
+         [](Peticion &r, const QStringList &v) { r.max_avisos = Entero(v.last(), 0, 1 << 30, "--max-warnings"); }},
+        {nullptr, "quiet",
+         "With --check: print errors only; warnings and notes still count for the exit status and the summary.",
+         nullptr, [](Peticion &r, const QStringList &) { r.solo_errores = true; }},
         {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); with --diff: one object. As --format json.",
          nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
         {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
@@ -260,10 +270,11 @@ const char *const AYUDA_FINAL = "Clock styles for --clock: standard, small\n"
                                 "\n"
                                 "--check prints one line per problem, in gcc's form:\n"
                                 "  SKIN:LINE:COL: error|warning|note: message [code]\n"
-                                "  SKIN: error|warning|note: message [code]   (a skin package as a whole)\n"
-                                "COL counts characters from 1; a line with no column leaves it out.\n"
-                                "Errors give exit status 3; warnings alone give 0, or 3 with --strict; notes\n"
-                                "  never change the exit status. When anything was found, stderr ends with\n"
+                                "COL counts characters from 1. A problem of the whole file or package, and a\n"
+                                "  skin that cannot be opened (\"cannot open: REASON [cannot-open]\"), are at 1:1.\n"
+                                "Errors give exit status 3; warnings alone give 0, or 3 with --strict or past\n"
+                                "  --max-warnings N; notes never change the exit status. A skin that cannot be\n"
+                                "  opened gives 1. When anything was found, stderr ends with\n"
                                 "  N problems (E errors, W warnings, O notes) in K of S skins\n"
                                 "Silence a code with --disable CODE, or in the skin with a comment line:\n"
                                 "  # zarvel-check: disable=CODE,...       (the next line)\n"
@@ -392,7 +403,10 @@ const std::vector<Regla> &Reglas()
                          .arg(QLatin1String(d("layout") ? "--layout" : "--check")));
          }},
         {"scale", "--scale", {"output", "gallery"}, "%1 needs -o FILE", {}, nullptr},
-        {"strict", "--strict", {"check", "gallery"}, NECESITA_REVISION, {}, nullptr},
+        {"strict", "--strict", {"check", "gallery"}, NECESITA_REVISION, {"max-warnings"},
+         "--strict is --max-warnings 0: it cannot be given with --%1"},
+        {"max-warnings", "--max-warnings", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"quiet", "--quiet", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"json", "--json", {"check", "diff"}, "%1 needs --check or --diff", {}, nullptr},
         {"disable", "--disable", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"enable", "--enable", {"check"}, NECESITA_REVISION, {}, nullptr},

@@ -38,6 +38,10 @@ struct Peticion {
     int hilos = 1;
     bool hojas = false;
     bool hoja = false, disposicion = false, revisar = false, vigilar = false, estricto = false;
+    // --max-warnings N: a check with more warnings than N in all fails (-1:
+    // no bound; --strict is 0). --quiet: only errors are printed.
+    int max_avisos = -1;
+    bool solo_errores = false;
     bool diferenciar = false;  // --diff A B: the two are skins[0] and skins[1]
     using Formato = Formato_de_revision;  // the check's sinks, one a format
     Formato formato = Formato::texto;  // --format, --json

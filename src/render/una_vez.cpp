@@ -30,7 +30,10 @@ int Salida_png(const Peticion &r, const Carga &c, const QDateTime &momento)
 int Salida_revision(const Peticion &r, const Carga &c, Salida_de_revision &salida, Cuentas &cuentas)
 {
     // A package named alone is reported as the skin found in it.
-    const Revision_de_skin revision = Revisar_skin(c.diagnostico, r.apagados);
+    Revision_de_skin revision = Revisar_skin(c.diagnostico, r.apagados);
+    // --quiet prints errors alone; the counts keep every problem.
+    if (r.solo_errores)
+        revision.problemas.removeIf([](const Problema &p) { return p.severidad() != Severidad::error; });
     salida.Skin(r.skin + c.anadido, revision);
     cuentas = revision.cuentas;
     return Falla(cuentas, r.estricto) ? PROBLEMAS : OK;
@@ -153,6 +156,8 @@ int Revisar_varias(const Peticion &r, const Escena &base)
     // Silence stays the clean result: the summary comes only with a finding.
     if (recuento.cuentas.total() > 0)
         Avisar(recuento.texto());
+    // --max-warnings counts the warnings of the whole check, as ESLint does.
+    problemas = problemas || (r.max_avisos >= 0 && recuento.cuentas.avisos > r.max_avisos);
     return no_abre ? NO_ABRE : problemas ? PROBLEMAS : OK;
 }
 

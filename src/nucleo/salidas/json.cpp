@@ -22,7 +22,7 @@ QJsonArray Problemas_en_json(const QVector<Problema> &lista)
             {QStringLiteral("message"), par.motivo},
             {QStringLiteral("text"), par.texto},
             {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
-            {QStringLiteral("column"), p.columna > 0 ? QJsonValue(p.columna) : QJsonValue(QJsonValue::Null)},
+            {QStringLiteral("column"), p.columna},
             {QStringLiteral("silenced"), p.silenciado()},
         });
     }
@@ -43,7 +43,7 @@ QByteArray Revision_sin_abrir_en_json(const QString &skin, const QString &motivo
     const QJsonObject j{{QStringLiteral("skin"), skin},
                         {QStringLiteral("opened"), false},
                         {QStringLiteral("reason"), motivo},
-                        {QStringLiteral("problems"), QJsonArray()},
+                        {QStringLiteral("problems"), Problemas_en_json({Problema_de_apertura(skin, motivo)})},
                         {QStringLiteral("not_shown"), 0}};
     return QJsonDocument(j).toJson(QJsonDocument::Compact);
 }

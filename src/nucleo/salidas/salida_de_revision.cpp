@@ -53,7 +53,11 @@ public:
         if (r.no_listados > 0)
             escribir_(Linea_de_revision_en_bytes(skin, Problema_de_no_listados(r.no_listados), color_));
     }
-    void Sin_abrir(const QString &, const QString &) override {}  // stderr says it
+    // A line of its own, as any error: stderr says it too.
+    void Sin_abrir(const QString &skin, const QString &motivo) override
+    {
+        escribir_(Linea_de_revision_en_bytes(skin, Problema_de_apertura(skin, motivo), color_));
+    }
 
 private:
     Escritor_de_lineas escribir_;

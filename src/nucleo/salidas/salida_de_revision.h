@@ -31,6 +31,8 @@ struct Recuento {
     int con_problemas = 0;  // skins with at least one problem counted
     int revisadas = 0;  // skins checked, opened or not
     void Anadir(const Cuentas &n);
+    // A skin that did not open: its line says it, and its exit status (1);
+    // the summary counts the problems of the skins that opened.
     void Sin_abrir() { ++revisadas; }
     // "3 problems (2 errors, 1 warning, 0 notes) in 2 of 5 skins"
     QString texto() const;

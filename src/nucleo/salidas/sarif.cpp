@@ -14,25 +14,32 @@ namespace {
 
 QJsonObject Texto(const QString &t) { return QJsonObject{{QStringLiteral("text"), t}}; }
 
-// SARIF has no line 0: what is at no line is at line 1, with no column.
 QJsonObject Lugar(const QString &skin, int linea, int columna)
 {
-    QJsonObject region{{QStringLiteral("startLine"), std::max(linea, 1)}};
-    if (linea > 0 && columna > 0)
-        region.insert(QStringLiteral("startColumn"), columna);
+    const QJsonObject region{{QStringLiteral("startLine"), std::max(linea, 1)},
+                             {QStringLiteral("startColumn"), std::max(columna, 1)}};
     return QJsonObject{
         {QStringLiteral("physicalLocation"),
          QJsonObject{{QStringLiteral("artifactLocation"), QJsonObject{{QStringLiteral("uri"), Uri_de_skin(skin)}}},
                      {QStringLiteral("region"), region}}}};
 }
 
-// The installed format document, where every code is told and mended.
+// The format's document where the build publishes it (ZARVEL_DOC_URL), at
+// a code's anchor: empty when the build names none, and then left out. A
+// link to this machine's own files would be dead on any other.
 QString Documento(const QString &ancla = QString())
 {
-    QUrl u = QUrl::fromLocalFile(Carpeta_de_documentos() + QStringLiteral("/skin-format.md"));
-    if (!ancla.isEmpty())
-        u.setFragment(ancla);
-    return u.toString(QUrl::FullyEncoded);
+    const QString base = QStringLiteral(ZARVEL_DOC_URL);
+    if (base.isEmpty())
+        return QString();
+    return ancla.isEmpty() ? base : base + QLatin1Char('#') + ancla;
+}
+
+// A key and its value, the value left out when it is empty.
+void Poner_si_hay(QJsonObject &o, const QString &clave, const QString &valor)
+{
+    if (!valor.isEmpty())
+        o.insert(clave, valor);
 }
 
 // "unknown-key" as SARIF's friendly rule names go: "UnknownKey".
@@ -49,14 +56,24 @@ QJsonArray Reglas()
     QJsonArray reglas;
     for (size_t i = 0; i < NUM_CODIGOS; ++i) {
         const Codigo c = Codigo(i);
-        reglas.append(QJsonObject{
-            {QStringLiteral("id"), Nombre_de_codigo(c)},
-            {QStringLiteral("name"), Nombre_amable(Nombre_de_codigo(c))},
-            {QStringLiteral("helpUri"), Documento(QStringLiteral("the-codes"))},
+        const QString codigo = Nombre_de_codigo(c), severidad = Palabra_de_severidad(Severidad_de_codigo(c));
+        // The log stands on its own: what the code means and how to mend it,
+        // with no document to reach.
+        QJsonObject regla{
+            {QStringLiteral("id"), codigo},
+            {QStringLiteral("name"), Nombre_amable(codigo)},
             {QStringLiteral("shortDescription"), Texto(Descripcion_de_codigo(c))},
-            {QStringLiteral("defaultConfiguration"),
-             QJsonObject{{QStringLiteral("level"), Palabra_de_severidad(Severidad_de_codigo(c))}}},
-        });
+            {QStringLiteral("fullDescription"),
+             Texto(QStringLiteral("%1 (%2, %3)").arg(Descripcion_de_codigo(c), codigo, severidad))},
+            {QStringLiteral("help"),
+             QJsonObject{{QStringLiteral("text"), Arreglo_de_codigo(c)},
+                         {QStringLiteral("markdown"), QStringLiteral("**%1** (%2): %3\n\nFix: %4")
+                                                          .arg(codigo, severidad, Descripcion_de_codigo(c),
+                                                               Arreglo_de_codigo(c))}}},
+            {QStringLiteral("defaultConfiguration"), QJsonObject{{QStringLiteral("level"), severidad}}},
+        };
+        Poner_si_hay(regla, QStringLiteral("helpUri"), Documento(codigo));
+        reglas.append(regla);
     }
     return reglas;
 }
@@ -91,7 +108,12 @@ void Registro_sarif::Anadir(const QString &skin, const Revision_de_skin &revisio
     if (revision.no_listados > 0)
         no_listados_.append(QJsonObject{{QStringLiteral("uri"), Uri_de_skin(skin)},
                                         {QStringLiteral("count"), qint64(revision.no_listados)}});
-    for (const Problema &p : revision.problemas) {
+    Anadir_resultados(skin, revision.problemas);
+}
+
+void Registro_sarif::Anadir_resultados(const QString &skin, const QVector<Problema> &problemas)
+{
+    for (const Problema &p : problemas) {
         QJsonObject r{
             {QStringLiteral("ruleId"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("ruleIndex"), int(p.codigo)},
@@ -110,6 +132,9 @@ void Registro_sarif::Anadir(const QString &skin, const Revision_de_skin &revisio
 
 void Registro_sarif::No_abre(const QString &skin, const QString &motivo)
 {
+    // A result, so code scanning shows it on the file, and the tool's own
+    // notification of a run that could not read all it was given.
+    Anadir_resultados(skin, {Problema_de_apertura(skin, motivo)});
     avisos_.append(QJsonObject{
         {QStringLiteral("level"), QStringLiteral("error")},
         {QStringLiteral("message"), Texto(QStringLiteral("cannot open skin '%1': %2").arg(skin, motivo))},
@@ -119,12 +144,12 @@ void Registro_sarif::No_abre(const QString &skin, const QString &motivo)
 
 QByteArray Registro_sarif::Log() const
 {
-    const QJsonObject conductor{
+    QJsonObject conductor{
         {QStringLiteral("name"), QStringLiteral("zarvel-render")},
         {QStringLiteral("version"), QStringLiteral(ZARVEL_VERSION)},
-        {QStringLiteral("informationUri"), Documento()},
         {QStringLiteral("rules"), Reglas()},
     };
+    Poner_si_hay(conductor, QStringLiteral("informationUri"), Documento());
     QJsonObject ejecucion{
         {QStringLiteral("tool"), QJsonObject{{QStringLiteral("driver"), conductor}}},
         {QStringLiteral("invocations"),

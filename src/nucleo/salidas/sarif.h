@@ -16,11 +16,13 @@ public:
     // Past what it lists, a skin's further problems are counted in the run's
     // properties (problemsNotShown: each skin's uri and count).
     void Anadir(const QString &skin, const Revision_de_skin &revision);
-    // A skin that cannot be opened: a notification of the run, not a result.
+    // A skin that cannot be opened: a cannot-open result at 1:1, and a
+    // notification of the run (it did not read all it was given).
     void No_abre(const QString &skin, const QString &motivo);
     QByteArray Log() const;
 
 private:
+    void Anadir_resultados(const QString &skin, const QVector<Problema> &problemas);
     QJsonArray resultados_, avisos_, no_listados_;
 };
 

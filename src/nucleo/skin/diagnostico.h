@@ -68,6 +68,10 @@ struct Aviso {
     int linea = 0;  // the entry the value came from, from 1
     Codigo codigo;
     QString mensaje;
+    // Where the faulty field starts in the value, in code points (a font
+    // record's size, colour or flag; a colour's first digit).
+    int desplazamiento = 0;
+    QString sugerencia;  // the word a misspelt one plainly meant, or empty
 };
 
 struct Imagen_fallida {
@@ -75,6 +79,9 @@ struct Imagen_fallida {
     bool falta = false;  // no file there: not found, rather than unreadable
     QString valor;  // as the entry wrote it
     int linea = 0;  // the entry whose value named the bitmap, from 1
+    // Not found, but a file of its name is in exactly one other folder
+    // under the skin's: that one, as a value would name it ("Icons\home.bmp").
+    QString en_otra_carpeta;
 };
 struct Diagnostico_skin {
     // Why the file did not open: its kind, the system's words, and for a
@@ -124,7 +131,11 @@ struct Diagnostico_skin {
                            [](const Del_paquete &p) { return Severidad_de_codigo(p.codigo) == Severidad::error; });
     }
     bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty() && del_paquete.isEmpty(); }
-    void avisar(int linea, Codigo codigo, const QString &mensaje) { avisos.append({linea, codigo, mensaje}); }
+    void avisar(int linea, Codigo codigo, const QString &mensaje, int desplazamiento = 0,
+                const QString &sugerencia = QString())
+    {
+        avisos.append({linea, codigo, mensaje, desplazamiento, sugerencia});
+    }
 };
 
 }  // namespace zarvel

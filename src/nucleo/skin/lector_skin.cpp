@@ -187,7 +187,7 @@ bool Aplicar_clave_skin(const QString &ruta_skin, const Campo &clave, const Camp
             if (l.diagnostico)
                 // Not found, rather than unreadable, by the file's state: never by the words.
                 l.diagnostico->imagenes.append({QLatin1String(Nombre_clave_imagen(c)), ruta, motivo,
-                                                !l.origen.Estado(ruta).existe, valor.texto(), l.linea});
+                                                !l.origen.Estado(ruta).existe, valor.texto(), l.linea, QString()});
         } else if (gobierna) {
             o.habilitar(casilla, true);
         }

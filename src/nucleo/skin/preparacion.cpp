@@ -1,7 +1,9 @@
 #include "preparacion.h"
 #include "ficheros.h"
+#include "lineas.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -90,9 +92,40 @@ Color_skin Leer_color(const QString &texto, int *digitos_leidos)
 }
 
 namespace {
+// Code points in a text: a column counts them, not UTF-16 units.
+int Puntos_de(QStringView t)
+{
+    return int(std::count_if(t.begin(), t.end(), [](QChar c) { return !c.isLowSurrogate(); }));
+}
+
+// Where a field of a value starts for a column: its first character that
+// is no blank, in code points from the value's start.
+int Inicio_de_campo(const QString &valor, qsizetype desde)
+{
+    while (desde < valor.size() && (valor[desde] == u' ' || valor[desde] == u'\t'))
+        ++desde;
+    return Puntos_de(QStringView(valor).left(desde));
+}
+
+// The six digits a colour plainly meant, written with a '#', "0x" or
+// blanks: the hint gives the author's own value, not an example.
+QString Color_querido(const QString &texto)
+{
+    QString t = Sin_blancos(texto);
+    for (const char *prefijo : {"#", "0x", "0X", "&H", "&h"})
+        if (t.startsWith(QLatin1String(prefijo))) {
+            t = t.mid(qsizetype(qstrlen(prefijo)));
+            break;
+        }
+    if (t.size() != 6 || !std::all_of(t.begin(), t.end(), [](QChar c) { return Valor_hex(c) >= 0; }))
+        return QString();
+    return t.toUpper();
+}
+
 // A colour text read once; with d, one that is not RRGGBB is a warning
-// saying what it is read as and what shows.
-Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int linea, const QString &que)
+// saying what it is read as and what shows. donde: where the colour's
+// first character is in its entry's value, for the column.
+Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int linea, const QString &que, int donde)
 {
     int n = 0;
     const Color_skin v = Leer_color(texto, &n);
@@ -101,18 +134,21 @@ Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int li
     const QString dibujado =
         QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
     const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
+    const QString querido = Color_querido(texto);
+    const QString escribir = querido.isEmpty() ? QStringLiteral("write RRGGBB") : QStringLiteral("write %1").arg(querido);
     if (n == 0)
         d->avisar(linea, Codigo::colour_not_rrggbb,
-                  QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; write RRGGBB, "
-                                 "e.g. FF8000")
-                      .arg(que, texto, leido, dibujado));
+                  QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; %5")
+                      .arg(que, texto, leido, dibujado,
+                           querido.isEmpty() ? QStringLiteral("write RRGGBB, e.g. FF8000") : escribir),
+                  donde);
     else
         d->avisar(linea, Codigo::colour_not_rrggbb,
-                  QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; "
-                                 "write RRGGBB")
+                  QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; %6")
                       .arg(que, texto)
                       .arg(n)
-                      .arg(leido, dibujado));
+                      .arg(leido, dibujado, escribir),
+                  donde);
     return v;
 }
 }  // namespace
@@ -156,18 +192,24 @@ int16_t Leer_tamano(const QString &parte, Lectura_de_tamano *como)
 Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, const char *clave)
 {
     QString partes[6];
+    int inicio[6] = {};  // where each field starts in the value, for its column
     QString resto = texto;
+    qsizetype leido = 0;
     for (int i = 0; i < 6; ++i) {
+        inicio[i] = Inicio_de_campo(texto, std::min(leido, texto.size()));
         const qsizetype coma = resto.indexOf(QLatin1Char(','));
         if (coma < 0) {
             partes[i] = resto;
             resto.clear();
-            for (int j = i + 1; j < 6; ++j)
+            for (int j = i + 1; j < 6; ++j) {
                 partes[j].clear();
+                inicio[j] = inicio[i];
+            }
             break;
         }
         partes[i] = resto.left(coma);
         resto = resto.mid(coma + 1);
+        leido += coma + 1;
     }
     auto bandera = [](const QString &p) { return p == QLatin1String("T") || p == QLatin1String("t"); };
     Fuente_skin f;
@@ -178,11 +220,14 @@ Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, co
     if (d && como == Lectura_de_tamano::sin_numero && !Sin_blancos(partes[1]).isEmpty())
         d->avisar(linea, Codigo::font_size_not_number,
                   QStringLiteral("%1 size '%2' is no number: drawn at 8 points; write the size in points, e.g. 9")
-                      .arg(k, partes[1]));
+                      .arg(k, partes[1]),
+                  inicio[1]);
     else if (d && como == Lectura_de_tamano::fuera_de_rango)
         d->avisar(linea, Codigo::font_size_out_of_range,
-                  QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano));
-    f.color = partes[2].isEmpty() ? 0xF0 : Leer_color_avisando(partes[2], d, linea, k + QStringLiteral(" colour"));
+                  QStringLiteral("%1 size '%2' is out of range: read as %3").arg(k, partes[1]).arg(f.tamano),
+                  inicio[1]);
+    f.color = partes[2].isEmpty() ? 0xF0
+                                  : Leer_color_avisando(partes[2], d, linea, k + QStringLiteral(" colour"), inicio[2]);
     f.negrita = bandera(partes[3]);
     f.cursiva = bandera(partes[4]);
     f.sombra = bandera(partes[5]);
@@ -193,7 +238,8 @@ Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d, int linea, co
             && p != QLatin1String("f"))
             d->avisar(
                 linea, Codigo::font_flag_not_tf,
-                QStringLiteral("%1 %2 flag '%3' is read as false; write T or F").arg(k, QLatin1String(nombres[i]), p));
+                QStringLiteral("%1 %2 flag '%3' is read as false; write T or F").arg(k, QLatin1String(nombres[i]), p),
+                inicio[3 + i]);
     }
     return f;
 }
@@ -300,7 +346,8 @@ void Leer_fuentes_y_colores(Modelo_skin &m, Diagnostico_skin *d)
     auto fondo = [&m, d](Clave_texto t) {
         if (m.texto(t).isEmpty())
             return Color_skin(0);
-        return Leer_color_avisando(m.texto(t), d, Linea(d, t), QLatin1String(Nombre_clave_texto(t)));
+        return Leer_color_avisando(m.texto(t), d, Linea(d, t), QLatin1String(Nombre_clave_texto(t)),
+                                   Inicio_de_campo(m.texto(t), 0));
     };
     m.color_solido = fondo(Clave_texto::SOLIDCOLOR);
     m.color_degradado_izquierdo = fondo(Clave_texto::LEFTGRAD);
@@ -327,7 +374,10 @@ QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
             d->avisar(Linea(d, T::BGMODE), Codigo::bgmode_unknown,
                       QStringLiteral("BGMODE '%1' is none of SOLID, GRADIENT, FILE: the taskbar is "
                                      "drawn white")
-                          .arg(m.texto(T::BGMODE)));
+                          .arg(m.texto(T::BGMODE)),
+                      Inicio_de_campo(m.texto(T::BGMODE), 0),
+                      Nombre_parecido(Sin_blancos(modo), {QStringLiteral("SOLID"), QStringLiteral("GRADIENT"),
+                                                          QStringLiteral("FILE")}));
     } else if (d && m.slot(C::TASKBAR).isEmpty()) {
         d->avisar(Linea(d, T::BGMODE), Codigo::taskbar_bitmap_missing,
                   QStringLiteral("BGMODE=FILE but no TASKBAR bitmap loaded: the white screen "
@@ -375,7 +425,9 @@ void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
         && bateria_propia != QLatin1String("NO"))
         d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR), Codigo::yes_no_expected,
                   QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
-                      .arg(m.texto(T::CUSTOMBATTERYCOLOR)));
+                      .arg(m.texto(T::CUSTOMBATTERYCOLOR)),
+                  Inicio_de_campo(m.texto(T::CUSTOMBATTERYCOLOR), 0),
+                  Nombre_parecido(Sin_blancos(bateria_propia), {QStringLiteral("YES"), QStringLiteral("NO")}));
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (bateria_propia == QLatin1String("YES")) {

@@ -1,5 +1,6 @@
 #include "revision.h"
 
+#include "Trabajo_con_paths.h"
 #include "acceso.h"
 #include "nombres_de_bytes.h"
 #include "lineas.h"
@@ -21,49 +22,80 @@ struct Clase_de_problema {
     Severidad severidad;
     Columna columna;
     const char *descripcion;
+    const char *arreglo;  // what to write instead, as the codes table of the format's document says
 };
 using S = Severidad;
 using C = Columna;
 // Written once, never renamed: scripts and silencing know problems by these.
 constexpr Clase_de_problema CLASES[] = {
-    {Codigo::utf16_file, "utf16-file", S::error, C::ninguna, "The file is saved as UTF-16."},
-    {Codigo::no_equals, "no-equals", S::error, C::clave, "A line that is no comment has no '='."},
-    {Codigo::unknown_key, "unknown-key", S::error, C::clave, "The key is none of the format's."},
-    {Codigo::key_with_spaces, "key-with-spaces", S::error, C::clave, "A space or a tab around a key."},
-    {Codigo::bitmap_not_found, "bitmap-not-found", S::error, C::valor, "An image key names no file."},
+    {Codigo::utf16_file, "utf16-file", S::error, C::ninguna, "The file is saved as UTF-16.",
+     "Save it as ANSI or UTF-8."},
+    {Codigo::no_equals, "no-equals", S::error, C::clave, "A line that is no comment has no '='.",
+     "Write KEY=value, or start the line with #."},
+    {Codigo::unknown_key, "unknown-key", S::error, C::clave, "The key is none of the format's.",
+     "Write a key the format lists."},
+    {Codigo::key_with_spaces, "key-with-spaces", S::error, C::clave, "A space or a tab around a key.",
+     "Write the key right before =, with no tab before it."},
+    {Codigo::bitmap_not_found, "bitmap-not-found", S::error, C::valor, "An image key names no file.",
+     "Name the file relative to the skin's folder."},
     {Codigo::bitmap_unreadable, "bitmap-unreadable", S::error, C::valor,
-     "An image key names a file that is no readable bitmap."},
-    {Codigo::entry_refused, "entry-refused", S::error, C::ninguna, "A package entry that never matches."},
-    {Codigo::cannot_open, "cannot-open", S::error, C::ninguna, "The skin cannot be opened."},
-    {Codigo::key_repeated, "key-repeated", S::warning, C::clave, "A key is given more than once."},
-    {Codigo::colour_not_rrggbb, "colour-not-rrggbb", S::warning, C::valor, "A colour is not six hex digits."},
-    {Codigo::font_size_not_number, "font-size-not-number", S::warning, C::valor, "A font size is no number."},
+     "An image key names a file that is no readable bitmap.",
+     "Save it as a BMP the skin's folder holds, readable."},
+    {Codigo::entry_refused, "entry-refused", S::error, C::ninguna, "A package entry that never matches.",
+     "Names relative to the package's root, plain files."},
+    {Codigo::cannot_open, "cannot-open", S::error, C::ninguna, "The skin cannot be opened.",
+     "Name a skin that exists and can be read."},
+    {Codigo::key_repeated, "key-repeated", S::warning, C::clave, "A key is given more than once.",
+     "Give each key once."},
+    {Codigo::colour_not_rrggbb, "colour-not-rrggbb", S::warning, C::valor, "A colour is not six hex digits.",
+     "Write RRGGBB, e.g. FF8000."},
+    {Codigo::font_size_not_number, "font-size-not-number", S::warning, C::valor, "A font size is no number.",
+     "Write the size in points, e.g. 9."},
     {Codigo::font_size_out_of_range, "font-size-out-of-range", S::warning, C::valor,
-     "A font size is out of range."},
-    {Codigo::font_flag_not_tf, "font-flag-not-tf", S::warning, C::valor, "A font flag is neither T nor F."},
-    {Codigo::font_not_named, "font-not-named", S::warning, C::valor, "A font record names no font."},
-    {Codigo::font_not_installed, "font-not-installed", S::warning, C::valor, "A font is not installed here."},
-    {Codigo::bgmode_unknown, "bgmode-unknown", S::warning, C::valor, "BGMODE is none of SOLID, GRADIENT, FILE."},
+     "A font size is out of range.",
+     "A size from 1 to 32767 points."},
+    {Codigo::font_flag_not_tf, "font-flag-not-tf", S::warning, C::valor, "A font flag is neither T nor F.",
+     "Write T or F."},
+    {Codigo::font_not_named, "font-not-named", S::warning, C::valor, "A font record names no font.",
+     "Name an installed family."},
+    {Codigo::font_not_installed, "font-not-installed", S::warning, C::valor, "A font is not installed here.",
+     "Name an installed family, or install it."},
+    {Codigo::bgmode_unknown, "bgmode-unknown", S::warning, C::valor, "BGMODE is none of SOLID, GRADIENT, FILE.",
+     "One of the three."},
     {Codigo::taskbar_bitmap_missing, "taskbar-bitmap-missing", S::warning, C::valor,
-     "BGMODE=FILE but no TASKBAR bitmap loaded."},
+     "BGMODE=FILE but no TASKBAR bitmap loaded.",
+     "A TASKBAR bitmap, or another BGMODE."},
     {Codigo::taskbar_too_small, "taskbar-too-small", S::warning, C::valor,
-     "The TASKBAR bitmap is smaller than 240 x 26."},
-    {Codigo::icon_too_tall, "icon-too-tall", S::warning, C::valor, "An icon is more than 26 rows high."},
-    {Codigo::yes_no_expected, "yes-no-expected", S::warning, C::valor, "A value is neither YES nor NO."},
+     "The TASKBAR bitmap is smaller than 240 x 26.",
+     "A 240 × 26 bitmap."},
+    {Codigo::icon_too_tall, "icon-too-tall", S::warning, C::valor, "An icon is more than 26 rows high.",
+     "An icon at most 26 pixels high."},
+    {Codigo::yes_no_expected, "yes-no-expected", S::warning, C::valor, "A value is neither YES nor NO.",
+     "Write YES or NO."},
     {Codigo::battery_too_small, "battery-too-small", S::warning, C::valor,
-     "The BATTERY/MEMORY bitmap is too small for its colour columns."},
+     "The BATTERY/MEMORY bitmap is too small for its colour columns.",
+     "A bitmap at least 3 × 11."},
     {Codigo::names_differ_in_case, "names-differ-in-case", S::warning, C::ninguna,
-     "Two package entries differ only in letter case."},
+     "Two package entries differ only in letter case.",
+     "Keep one of them."},
     {Codigo::entry_repeated, "entry-repeated", S::warning, C::ninguna,
-     "A package holds two or more entries of one name."},
-    {Codigo::unknown_code, "unknown-code", S::warning, C::valor, "A zarvel-check directive names an unknown code."},
+     "A package holds two or more entries of one name.",
+     "Keep one of them: the last is used."},
+    {Codigo::unknown_code, "unknown-code", S::warning, C::valor, "A zarvel-check directive names an unknown code.",
+     "A code the format lists."},
     {Codigo::unknown_directive, "unknown-directive", S::warning, C::valor,
-     "A zarvel-check comment is neither disable= nor disable-file=."},
-    {Codigo::did_you_mean, "did-you-mean", S::note, C::clave, "An unknown key is a slip of a known one."},
-    {Codigo::windows_path, "windows-path", S::note, C::valor, "An image key names an absolute Windows path."},
-    {Codigo::unused_bitmap, "unused-bitmap", S::note, C::ninguna, "A bitmap in the package no key names."},
+     "A zarvel-check comment is neither disable= nor disable-file=.",
+     "One of the two."},
+    {Codigo::did_you_mean, "did-you-mean", S::note, C::clave,
+     "An unknown key, a word of a value, or a bitmap's folder is a slip of a known one.",
+     "The key it names."},
+    {Codigo::windows_path, "windows-path", S::note, C::valor, "An image key names an absolute Windows path.",
+     "A name relative to the skin's folder."},
+    {Codigo::unused_bitmap, "unused-bitmap", S::note, C::ninguna, "A bitmap in the package no key names.",
+     "Leave it out."},
     {Codigo::problems_not_shown, "problems-not-shown", S::note, C::ninguna,
-     "A skin has more problems than a check lists: the rest are counted."},
+     "A skin has more problems than a check lists: the rest are counted.",
+     "Mend the first ones and check again."},
 };
 static_assert(std::size(CLASES) == NUM_CODIGOS, "a code for every kind");
 constexpr bool En_orden()
@@ -226,7 +258,9 @@ struct Paso_de_directivas {
 // A problem before it is written out: what it takes to place, silence and
 // count it, and where its words come from. A skin of a million problems
 // holds a million of these, and only the ones listed become a Problema.
-enum class Fuente : quint8 { utf16, linea, parecida, imagen, windows, paquete, repetida, aviso, directiva };
+enum class Fuente : quint8 {
+    utf16, linea, parecida, imagen, windows, otra_carpeta, paquete, repetida, aviso, sugerida, directiva
+};
 struct Entrada {
     int linea = 0;
     int columna = 0;
@@ -259,10 +293,17 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, std::vect
             const int clave = Puntos(inicio, a, fichero) + 1;
             for (; i < r.size() && r[i].linea == numero; ++i) {
                 Entrada &p = r[i];
-                const Columna c = CLASES[size_t(p.codigo)].columna;
+                // A word or a folder suggested for a value points at the value.
+                const bool de_aviso = p.fuente == Fuente::aviso || p.fuente == Fuente::sugerida;
+                const Columna c = (de_aviso || p.fuente == Fuente::otra_carpeta) && igual
+                    ? Columna::valor
+                    : CLASES[size_t(p.codigo)].columna;
                 p.columna = c == Columna::ninguna                 ? 0
                     : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
                                                                   : clave;
+                // The faulty field of the value: a font record's colour, size or flag.
+                if (de_aviso && c == Columna::valor && igual)
+                    p.columna += d.avisos[p.indice].desplazamiento;
                 if (paso.pendientes.test(size_t(p.codigo)))
                     p.silencio = Problema::Silencio::en_la_skin;
             }
@@ -307,14 +348,21 @@ std::vector<Entrada> Entradas_de(const Diagnostico_skin &d)
                      Fuente::imagen});
         if (Ruta_absoluta_de_windows(f.valor))
             r.push_back({f.linea, 0, int(i), Codigo::windows_path, Fuente::windows, Problema::Silencio::no, true});
+        else if (!f.en_otra_carpeta.isEmpty())
+            r.push_back(
+                {f.linea, 0, int(i), Codigo::did_you_mean, Fuente::otra_carpeta, Problema::Silencio::no, true});
     }
     for (qsizetype i = 0; i < d.del_paquete.size(); ++i)
         r.push_back({0, 0, int(i), d.del_paquete[i].codigo, Fuente::paquete});
     // A line's errors and their notes first, then its warnings.
     for (size_t i = 0; i < d.repetidas.size(); ++i)
         r.push_back({d.repetidas[i].linea, 0, int(i), Codigo::key_repeated, Fuente::repetida});
-    for (qsizetype i = 0; i < d.avisos.size(); ++i)
+    for (qsizetype i = 0; i < d.avisos.size(); ++i) {
         r.push_back({d.avisos[i].linea, 0, int(i), d.avisos[i].codigo, Fuente::aviso});
+        if (!d.avisos[i].sugerencia.isEmpty())
+            r.push_back({d.avisos[i].linea, 0, int(i), Codigo::did_you_mean, Fuente::sugerida, Problema::Silencio::no,
+                         true});
+    }
     std::stable_sort(r.begin(), r.end(), [](const Entrada &a, const Entrada &b) { return a.linea < b.linea; });
     return r;
 }
@@ -349,6 +397,11 @@ Problema Escrito(const Diagnostico_skin &d, const Entrada &e, const QVector<Prob
                     QStringLiteral("an absolute Windows path never loads: name the file relative to the skin's "
                                    "folder"));
         break;
+    case Fuente::otra_carpeta:
+        p = Mensaje(e.linea, Codigo::did_you_mean,
+                    QStringLiteral("did you mean '%1'? A file of that name is there")
+                        .arg(d.imagenes[e.indice].en_otra_carpeta));
+        break;
     case Fuente::paquete: {
         const Diagnostico_skin::Del_paquete &x = d.del_paquete[e.indice];
         p = Mensaje(0, x.codigo, x.mensaje);
@@ -360,6 +413,10 @@ Problema Escrito(const Diagnostico_skin &d, const Entrada &e, const QVector<Prob
         p = Mensaje(e.linea, Codigo::key_repeated, Texto_de_repetida(d.repetidas[size_t(e.indice)]));
         break;
     case Fuente::aviso: p = Mensaje(e.linea, e.codigo, d.avisos[e.indice].mensaje); break;
+    case Fuente::sugerida:
+        p = Mensaje(e.linea, Codigo::did_you_mean,
+                    QStringLiteral("did you mean '%1'?").arg(d.avisos[e.indice].sugerencia));
+        break;
     case Fuente::directiva: p = suyos[e.indice]; break;
     }
     if (e.fuente != Fuente::directiva && p.severidad() != Severidad::note) {
@@ -367,7 +424,10 @@ Problema Escrito(const Diagnostico_skin &d, const Entrada &e, const QVector<Prob
         if (it != d.claves_por_linea.end() && it->first == p.linea)
             p.clave = Nombre_de_clave(it->second);
     }
-    p.columna = e.columna;
+    // Every problem at a line and a column, as CI's matchers read them: one
+    // of the whole file or package at the first.
+    p.linea = std::max(p.linea, 1);
+    p.columna = std::max(e.columna, 1);
     p.silencio = e.silencio;
     p.de_la_anterior = e.de_la_anterior;
     return p;
@@ -404,6 +464,8 @@ QStringList Nombres_de_codigos()
 }
 
 QString Descripcion_de_codigo(Codigo c) { return QLatin1String(CLASES[size_t(c)].descripcion); }
+
+QString Arreglo_de_codigo(Codigo c) { return QString::fromUtf8(CLASES[size_t(c)].arreglo); }
 
 Severidad Severidad_de_codigo(Codigo c) { return CLASES[size_t(c)].severidad; }
 
@@ -456,7 +518,9 @@ void Nombrar_ruta_de_bitmap(Problema &p, const QString &ruta)
 
 Problema Problema_de_apertura(const QString &skin, const QString &motivo)
 {
-    return Con_motivo(0, Codigo::cannot_open, motivo, skin, motivo + QStringLiteral(": ") + skin);
+    Problema p = Con_motivo(1, Codigo::cannot_open, motivo, skin, QStringLiteral("cannot open: ") + motivo);
+    p.columna = 1;
+    return p;
 }
 
 QString Lugar_de(const QString &skin, int linea, int columna)
@@ -498,9 +562,50 @@ QByteArray Linea_de_revision_en_bytes(const QString &skin, const Problema &p, bo
     return Linea_de_revision(marca, p, color).toUtf8().replace(marca.toUtf8(), visibles);
 }
 
+namespace {
+// Each bitmap not found whose file name (any letter case) is in exactly one
+// other folder under the skin's, as the skin would name it there. The walk
+// is bounded: a skin kept at the top of a home folder costs no more than this.
+void Buscar_en_otras_carpetas(const Origen_de_ficheros &origen, const QString &ruta_skin, Diagnostico_skin &d)
+{
+    if (std::none_of(d.imagenes.begin(), d.imagenes.end(), [](const Imagen_fallida &f) { return f.falta; }))
+        return;
+    constexpr int CARPETAS = 64, HONDURA = 3, NOMBRES = 4096;
+    Origen_de_ficheros o = origen.Para_otra_carga();
+    const QString raiz = Carpeta_de_path(ruta_skin);
+    QHash<QString, QStringList> donde;  // a file name folded -> its places, relative to the skin's folder
+    QVector<std::pair<QString, int>> por_ver{{QString(), 0}};
+    int nombres = 0;
+    for (qsizetype k = 0; k < por_ver.size() && k < CARPETAS && nombres < NOMBRES; ++k) {
+        const auto [relativa, hondura] = por_ver[k];
+        const QString carpeta = relativa.isEmpty() ? raiz : raiz + QLatin1Char('/') + relativa;
+        QStringList hay = o.Listar(carpeta).nombres.values();
+        hay.sort();
+        for (const QString &n : std::as_const(hay)) {
+            if (++nombres > NOMBRES)
+                break;
+            const QString r = relativa.isEmpty() ? n : relativa + QLatin1Char('/') + n;
+            const Estado_de_ruta e = o.Estado(raiz + QLatin1Char('/') + r);
+            if (e.carpeta && hondura < HONDURA)
+                por_ver.append({r, hondura + 1});
+            else if (!e.carpeta)
+                donde[n.toLower()] << r;
+        }
+    }
+    for (Imagen_fallida &f : d.imagenes) {
+        if (!f.falta)
+            continue;
+        const QStringList &hay = donde.value(Fichero_de_path(f.ruta, true).toLower());
+        if (hay.size() == 1)
+            f.en_otra_carpeta = QString(hay[0]).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    }
+}
+}  // namespace
+
 void Auditar_origen(const Origen_de_ficheros &origen, const QString &ruta_skin, const QStringList &nombradas,
                     Diagnostico_skin &d)
 {
+    Buscar_en_otras_carpetas(origen, ruta_skin, d);
     const Revision_de_origen r = origen.Revisar(ruta_skin, nombradas);
     for (const auto &[nombre, motivo] : r.rechazadas)
         d.del_paquete.append({Codigo::entry_refused,

@@ -14,7 +14,9 @@
 namespace zarvel {
 
 struct Problema {
-    int linea = 0;  // 0: at no line (a package as a whole, a skin that did not open)
+    // From 1; a problem of the whole file or package, or a skin that did not
+    // open, is at 1:1. 0 only before a check places it.
+    int linea = 0;
     Codigo codigo = Codigo::unknown_key;  // its severity is the code's, and nowhere else
     Severidad severidad() const { return Severidad_de_codigo(codigo); }
     // A line the reader skipped and a bitmap that did not load have a reason
@@ -31,9 +33,9 @@ struct Problema {
     QString imagen, ruta;
     QString entrada;
     std::optional<Rechazo> rechazo;
-    // The column of the value (of the key, for a problem of the key), in code
-    // points of the line as decoded, from 1, leading spaces counted; 0 where
-    // no column means anything.
+    // The column of the faulty field (the value, one field of a font record,
+    // the key for a problem of the key), in code points of the line as
+    // decoded, from 1, leading spaces counted; 1 where no column means anything.
     int columna = 0;
     // Silenced by a zarvel-check directive of the skin, or else by --disable:
     // kept for --json and SARIF, not printed and not counted.
@@ -70,7 +72,8 @@ Revision_de_skin Revisar_skin(const Diagnostico_skin &d, const Codigos &apagados
 // "N more problems not shown", at 1:1. Itself no problem of the skin: it is
 // never counted.
 Problema Problema_de_no_listados(qsizetype n);
-// What the window lists when the skin did not open.
+// A skin that did not open, as every output tells it: an error at 1:1,
+// "cannot open: REASON" (the window lists the reason and the skin).
 Problema Problema_de_apertura(const QString &skin, const QString &motivo);
 
 // "error", "warning", "note".
@@ -83,6 +86,8 @@ std::optional<Codigo> Codigo_de_nombre(const QString &nombre);
 QStringList Nombres_de_codigos();
 // What a kind of problem is, in one sentence, and its severity.
 QString Descripcion_de_codigo(Codigo c);
+// How to mend it, in one sentence: the fix the codes table gives.
+QString Arreglo_de_codigo(Codigo c);
 Cuentas Contar(const QVector<Problema> &problemas);
 
 // Where a line points: "SKIN:LINE:COL", "SKIN:LINE" with no column (0),
@@ -90,9 +95,8 @@ Cuentas Contar(const QVector<Problema> &problemas);
 QString Lugar_de(const QString &skin, int linea, int columna = 0);
 
 // The form editors and CI annotators read, gcc's:
-// "SKIN:LINE:COL: error|warning|note: message [code]", with ":COL" left out
-// where no column means anything, and "SKIN: severity: message [code]" for
-// what is at no line. Characters an editor cannot show are written \xNN.
+// "SKIN:LINE:COL: error|warning|note: message [code]", every problem at a
+// line and a column. Characters an editor cannot show are written \xNN.
 // With color, the place is bold and the severity word red, magenta or cyan,
 // in gcc's escapes.
 QString Linea_de_revision(const QString &skin, const Problema &p, bool color = false);
