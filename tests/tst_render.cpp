@@ -58,6 +58,25 @@ QString Ejemplo(const char *nombre)
 const QString a_las = QStringLiteral("2004-03-07T09:05");
 }  // namespace
 
+// zarvel-render's stdout, run on a pseudo-terminal (script) or into a
+// pipe; a terminal's line ends read back as LF.
+QByteArray Salida_en(bool terminal, const QStringList &orden,
+                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    if (terminal) {
+        QString linea = QStringLiteral("'%1'").arg(ZARVEL_RENDER);
+        for (const QString &a : orden)
+            linea += QStringLiteral(" '%1'").arg(a);
+        p.start("script", {"-qfec", linea, "/dev/null"});
+    } else {
+        p.start(ZARVEL_RENDER, orden);
+    }
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput().replace("\r\n", "\n");
+}
+
 class Tst_render : public QObject {
     Q_OBJECT
     QTemporaryDir dir;
@@ -633,6 +652,141 @@ private slots:
         }
     }
 
+    void fragmentos_de_la_revision_data()
+    {
+        // How the lines reach stdout, the options, and whether each line
+        // has its snippet under it.
+        QTest::addColumn<bool>("terminal");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<bool>("con_fragmento");
+        QTest::newRow("terminal") << true << QStringList{} << true;
+        QTest::newRow("terminal, never") << true << QStringList{"--snippets=never"} << false;
+        QTest::newRow("tubo") << false << QStringList{} << false;
+        QTest::newRow("tubo, always") << false << QStringList{"--snippets", "always"} << true;
+    }
+    void fragmentos_de_la_revision()
+    {
+        // gcc's snippet: the line, escaped as messages are, and a caret at
+        // the column with '~' under the rest of the faulty field.
+        QFETCH(bool, terminal);
+        QFETCH(QStringList, opciones);
+        QFETCH(bool, con_fragmento);
+        if (terminal && QProcess::execute("script", {"-V"}) != 0)
+            QSKIP("script is not installed: no pseudo-terminal to run on");
+        QTemporaryDir d;
+        const QString s = d.filePath("f.skin");
+        Escribir(s, "CLOCKFONT=Ar\x01ial,9,#FFE0A0\r\n\tLOGO=x\r\n");
+        const QByteArray salida = Salida_en(terminal, QStringList{"--check", "--color=never", s} + opciones);
+        // The colour at column 20, after an escape four cells wide.
+        const QByteArray fragmentos = " 1 | CLOCKFONT=Ar\\x01ial,9,#FFE0A0\n   | " + QByteArray(22, ' ') + "^~~~~~~\n";
+        const QByteArray tabulador = " 2 | \tLOGO=x\n   | ^~~~~\n";
+        QVERIFY2(salida.contains(fragmentos) == con_fragmento, salida.constData());
+        QVERIFY2(salida.contains(tabulador) == con_fragmento, salida.constData());
+        // A terminal shows stderr's summary too.
+        if (!con_fragmento)
+            QCOMPARE(salida.count('\n') - salida.count("zarvel-render: "),
+                     salida.count(": warning: ") + salida.count(": error: ") + salida.count(": note: "));
+    }
+
+    void arreglos_data()
+    {
+        // A line of a skin (between two that stay), the code its fix mends,
+        // and the line once fixed.
+        QTest::addColumn<QByteArray>("linea");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QByteArray>("arreglada");
+        QTest::newRow("una clave") << QByteArray("MNEU=m.bmp") << "unknown-key" << QByteArray("MENU=m.bmp");
+        QTest::newRow("una clave con espacios delante") << QByteArray("  HOEM=h.bmp") << "unknown-key"
+                                                        << QByteArray("  HOME=h.bmp");
+        QTest::newRow("un modo") << QByteArray("BGMODE= Gradiant") << "bgmode-unknown" << QByteArray("BGMODE=GRADIENT");
+        QTest::newRow("si o no") << QByteArray("CUSTOMBATTERYCOLOR=YSE") << "yes-no-expected"
+                                 << QByteArray("CUSTOMBATTERYCOLOR=YES");
+        QTest::newRow("color con almohadilla") << QByteArray("SOLIDCOLOR=#ffe0a0") << "colour-not-rrggbb"
+                                               << QByteArray("SOLIDCOLOR=FFE0A0");
+        QTest::newRow("color con espacios") << QByteArray("SOLIDCOLOR=# ff e0 a0") << "colour-not-rrggbb"
+                                            << QByteArray("SOLIDCOLOR=FFE0A0");
+        QTest::newRow("color de una fuente") << QByteArray("CLOCKFONT=Arial,9, #FFE0A0 ,T") << "colour-not-rrggbb"
+                                             << QByteArray("CLOCKFONT=Arial,9, FFE0A0 ,T");
+        QTest::newRow("un mapa en otra carpeta") << QByteArray("HOME=icon\\home.bmp") << "bitmap-not-found"
+                                                 << QByteArray("HOME=Icons\\home.bmp");
+        QTest::newRow("una clave dos veces igual") << QByteArray("TITLEFONT=Arial,9\r\nTITLEFONT=Arial,9") << "key-repeated"
+                                                   << QByteArray("TITLEFONT=Arial,9");
+        QTest::newRow("sin arreglo cierto") << QByteArray("CUSTOM3=a") << "" << QByteArray("CUSTOM3=a");
+        QTest::newRow("silenciado") << QByteArray("# zarvel-check: disable=unknown-key\r\nMNEU=m.bmp") << ""
+                                    << QByteArray("# zarvel-check: disable=unknown-key\r\nMNEU=m.bmp");
+        QTest::newRow("limpia") << QByteArray("HOME=h.bmp") << "" << QByteArray("HOME=h.bmp");
+    }
+    void arreglos()
+    {
+        // --fix mends the file in place, every other byte (line ends, a
+        // comment in Windows-1252) as it was; the check after it finds that
+        // problem gone and nothing new. --dry-run's diff, applied by patch,
+        // gives the same file.
+        QFETCH(QByteArray, linea);
+        QFETCH(QString, codigo);
+        QFETCH(QByteArray, arreglada);
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("s/Icons/home.bmp"), 10, 10, Qt::red, QColor(255, 0, 255));
+        Crear_bmp(d.filePath("s/h.bmp"), 10, 10, Qt::red, QColor(255, 0, 255));
+        Crear_bmp(d.filePath("s/m.bmp"), 10, 10, Qt::red, QColor(255, 0, 255));
+        const QByteArray antes = "# caf\xe9\r\nBGMODE=SOLID\r\n" + linea + "\r\n# fin";
+        const QString skin = d.filePath("s/s.skin");
+        Escribir(skin, antes);
+        const auto codigos = [&] {
+            QStringList c;
+            static const QRegularExpression codigo_de(QStringLiteral("\\[([a-z0-9-]+)\\]$"));
+            for (const QString &l : QString::fromUtf8(Ejecutar({"--check", skin}).salida).split('\n', Qt::SkipEmptyParts))
+                c << codigo_de.match(l).captured(1);
+            return c;
+        };
+        QStringList esperados = codigos();
+        QVERIFY(codigo.isEmpty() || esperados.contains(codigo));
+        esperados.removeOne(codigo);
+        esperados.removeAll(QStringLiteral("did-you-mean"));  // the note on what is mended
+        // The diff, from the skin's folder, as a patch reads it.
+        QVERIFY(QDir::setCurrent(d.filePath("s")));
+        const auto volver = qScopeGuard([] { QDir::setCurrent(QDir::rootPath()); });
+        const Ejecucion seco = Ejecutar({"--check", "--fix", "--dry-run", "s.skin"});
+        QCOMPARE(seco.codigo, codigo.isEmpty() ? 0 : 3);
+        QCOMPARE(Leer(skin), antes);  // nothing written
+        const Ejecucion hecho = Ejecutar({"--check", "--fix", "s.skin"});
+        QVERIFY2(hecho.codigo == 0 || hecho.codigo == 3, hecho.errores.constData());
+        const QByteArray despues = "# caf\xe9\r\nBGMODE=SOLID\r\n" + arreglada + "\r\n# fin";
+        QCOMPARE(Leer(skin), despues);
+        QStringList quedan = codigos();
+        quedan.removeAll(QStringLiteral("did-you-mean"));
+        QCOMPARE(quedan, esperados);
+        if (codigo.isEmpty()) {
+            QCOMPARE(seco.salida, QByteArray());
+            return;
+        }
+        Escribir(skin, antes);
+        Escribir(d.filePath("s/cambio.diff"), seco.salida);
+        if (Herramienta(d.filePath("s"), "patch", {"-s", "-p0", "-i", "cambio.diff"}) != 0)
+            QFAIL(qPrintable("patch refused the diff:\n" + QString::fromUtf8(seco.salida)));
+        QCOMPARE(Leer(skin), despues);
+    }
+
+    void arreglos_que_no_se_escriben()
+    {
+        // A package's skin is told, not rewritten; --fix goes with --check
+        // and not with --watch; --dry-run goes with --fix.
+        QTemporaryDir d;
+        Escribir(d.filePath("p/p.skin"), "MNEU=x\r\n");
+        if (Herramienta(d.path(), "zip", {"-qr", "p.zip", "p"}) != 0)
+            QSKIP("zip is not installed");
+        const QByteArray zip = Leer(d.filePath("p.zip"));
+        const Ejecucion r = Ejecutar({"--check", "--fix", d.filePath("p.zip")});
+        QCOMPARE(r.codigo, 3);
+        QVERIFY2(r.errores.contains("p.zip/p/p.skin is inside a package: its fixes are told, not written"),
+                 r.errores.constData());
+        QCOMPARE(Leer(d.filePath("p.zip")), zip);
+        QCOMPARE(Ejecutar({"--check", "--fix", "--watch", d.filePath("p/p.skin")}).codigo, 2);
+        QCOMPARE(Ejecutar({"--check", "--dry-run", d.filePath("p/p.skin")}).codigo, 2);
+        QCOMPARE(Ejecutar({"--fix", d.filePath("p/p.skin")}).codigo, 2);
+        QCOMPARE(Leer(d.filePath("p/p.skin")), QByteArray("MNEU=x\r\n"));
+    }
+
     void columnas_en_caracteres_data()
     {
         // COL counts characters of the line as decoded, leading spaces and
@@ -791,6 +945,14 @@ private slots:
                            .arg(region["startColumn"].toInt())
                            .arg(x["ruleId"].toString());
             QCOMPARE(reglas[x["ruleIndex"].toInt()].toObject()["id"], x["ruleId"]);
+            // LOGOO's certain fix, as code scanning offers it.
+            if (x["ruleId"].toString() == QLatin1String("unknown-key")) {
+                const QJsonObject cambio = x["fixes"].toArray()[0].toObject()["artifactChanges"].toArray()[0].toObject();
+                const QJsonObject r0 = cambio["replacements"].toArray()[0].toObject();
+                QCOMPARE(r0["insertedContent"].toObject()["text"].toString(), QStringLiteral("LOGO"));
+                QCOMPARE(r0["deletedRegion"].toObject()["startColumn"].toInt(), 3);
+                QCOMPARE(r0["deletedRegion"].toObject()["endColumn"].toInt(), 8);
+            }
             if (x.contains("suppressions"))
                 suprimidos << x["ruleId"].toString() + ' '
                         + x["suppressions"].toArray()[0].toObject()["kind"].toString();
@@ -875,23 +1037,11 @@ private slots:
         QTemporaryDir d;
         const QString s = d.filePath("c.skin");
         Escribir(s, "LOGOO=x\r\nBGMODE=PLAID\r\n");
-        QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("NO_COLOR");
         if (!no_color.isNull())
             env.insert("NO_COLOR", no_color);
-        p.setProcessEnvironment(env);
-        const QStringList orden = QStringList{"--check", s} + opciones;
-        if (terminal) {
-            QString linea = QStringLiteral("'%1'").arg(ZARVEL_RENDER);
-            for (const QString &a : orden)
-                linea += QStringLiteral(" '%1'").arg(a);
-            p.start("script", {"-qfec", linea, "/dev/null"});
-        } else {
-            p.start(ZARVEL_RENDER, orden);
-        }
-        QVERIFY(p.waitForFinished(60000));
-        const QByteArray salida = p.readAllStandardOutput().replace("\r\n", "\n");
+        const QByteArray salida = Salida_en(terminal, QStringList{"--check", s} + opciones, env);
         QVERIFY(!salida.isEmpty());
         const QByteArray fin = "\x1b[m\x1b[K";
         const QByteArray lugar = "\x1b[01m" + s.toUtf8();

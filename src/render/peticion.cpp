@@ -99,6 +99,16 @@ bool Color_automatico()
     return ::isatty(STDOUT_FILENO) && qEnvironmentVariableIsEmpty("NO_COLOR");
 }
 
+// --snippets: auto shows them on a terminal only, so a script reads one line a problem.
+bool Leer_fragmentos(const QString &texto)
+{
+    if (texto == QLatin1String("always") || texto == QLatin1String("never"))
+        return texto == QLatin1String("always");
+    if (texto == QLatin1String("auto"))
+        return ::isatty(STDOUT_FILENO);
+    throw Error_de_uso{QStringLiteral("--snippets must be auto, always or never, not \"%1\"").arg(texto)};
+}
+
 bool Leer_color(const QString &texto)
 {
     if (texto == QLatin1String("always") || texto == QLatin1String("never"))
@@ -136,6 +146,16 @@ QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
         {nullptr, "quiet",
          "With --check: print errors only; warnings and notes still count for the exit status and the summary.",
          nullptr, [](Peticion &r, const QStringList &) { r.solo_errores = true; }},
+        {nullptr, "fix",
+         "With --check: write the fixes that are certain into each skin file (never into a package), then check "
+         "again.",
+         nullptr, [](Peticion &r, const QStringList &) { r.arreglar = true; }},
+        {nullptr, "dry-run", "With --fix: print the changes as a unified diff and write nothing.", nullptr,
+         [](Peticion &r, const QStringList &) { r.en_seco = true; }},
+        {nullptr, "snippets",
+         "With --check: under each line, the skin's line and a caret: auto (the default: when standard output is a "
+         "terminal), always or never.",
+         "WHEN", [](Peticion &r, const QStringList &v) { r.fragmentos = Leer_fragmentos(v.last()); }},
         {nullptr, "json", "With --check: one JSON object per skin per line (JSON Lines); with --diff: one object. As --format json.",
          nullptr, [](Peticion &r, const QStringList &) { r.formato = Peticion::Formato::json; }},
         {nullptr, "format", "With --check: text (the default), json (as --json) or sarif (one SARIF 2.1.0 log).",
@@ -407,6 +427,9 @@ const std::vector<Regla> &Reglas()
          "--strict is --max-warnings 0: it cannot be given with --%1"},
         {"max-warnings", "--max-warnings", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"quiet", "--quiet", {"check"}, NECESITA_REVISION, {}, nullptr},
+        {"fix", "--fix", {"check"}, NECESITA_REVISION, {"watch"}, "--fix cannot be given with --%1"},
+        {"dry-run", "--dry-run", {"fix"}, "%1 needs --fix", {}, nullptr},
+        {"snippets", "--snippets", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"json", "--json", {"check", "diff"}, "%1 needs --check or --diff", {}, nullptr},
         {"disable", "--disable", {"check"}, NECESITA_REVISION, {}, nullptr},
         {"enable", "--enable", {"check"}, NECESITA_REVISION, {}, nullptr},
@@ -524,6 +547,8 @@ Peticion Leer_peticion(const QStringList &argumentos, const QList<QByteArray> &c
         }
     if (!d("color"))
         r.color = Color_automatico();
+    if (!d("snippets"))
+        r.fragmentos = ::isatty(STDOUT_FILENO);
     // Paths keep argv's own bytes, as SKIN does: a folder named in Windows-1252
     // is written into, not one of another name made.
     if (r.salida != QLatin1String("-"))

@@ -42,6 +42,10 @@ struct Peticion {
     // no bound; --strict is 0). --quiet: only errors are printed.
     int max_avisos = -1;
     bool solo_errores = false;
+    // --fix: the certain fixes written to each skin file; --dry-run: shown
+    // as a unified diff instead. --snippets: the skin's line and a caret
+    // under each text line, decided for this run's stdout.
+    bool arreglar = false, en_seco = false, fragmentos = false;
     bool diferenciar = false;  // --diff A B: the two are skins[0] and skins[1]
     using Formato = Formato_de_revision;  // the check's sinks, one a format
     Formato formato = Formato::texto;  // --format, --json

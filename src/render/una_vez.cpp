@@ -1,9 +1,11 @@
 #include "una_vez.h"
 
+#include "arreglos.h"
 #include "coleccion.h"
 #include "disposicion.h"
 #include "escritura.h"
 #include "hoja_de_contactos.h"
+#include "ficheros.h"
 #include "nombres_de_bytes.h"
 #include "salida.h"
 
@@ -64,7 +66,7 @@ int No_abre(const Peticion &r, const Carga &c, Salida_de_revision *salida)
 
 std::unique_ptr<Salida_de_revision> Salida_de_la_revision(const Peticion &r)
 {
-    return Salida_para(r.formato, [](const QByteArray &l) { Imprimir(l); }, r.color);
+    return Salida_para(r.formato, [](const QByteArray &l) { Imprimir(l); }, r.color, r.fragmentos);
 }
 
 int Una_vez(const Peticion &r, const Escena &base, Carga &c, const Huella_de_carga *mostrada,
@@ -111,6 +113,38 @@ QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, boo
     }
     return todas;
 }
+// --fix on one skin: its certain fixes written to its file, atomically
+// and every other byte as it was; with --dry-run printed as a unified diff,
+// nothing written. A skin inside a package is told, never rewritten. The
+// check that follows says what is left. False when the file cannot be
+// written (said); cambia: whether anything would change.
+bool Arreglar(const Peticion &r, const Escena &base, const QString &skin, const QString &ruta, bool &cambia)
+{
+    const Carga c = Cargar_y_componer(ruta, r.opciones, base, r.estados, QDateTime::currentDateTime());
+    if (!c.abierto)
+        return true;  // the check says why
+    const QVector<Arreglo> arreglos = Arreglos_de(Revisar_skin(c.diagnostico, r.apagados).problemas);
+    if (arreglos.isEmpty())
+        return true;
+    cambia = true;
+    if (!c.fichero_comun.isEmpty()) {
+        Avisar(QStringLiteral("%1 is inside a package: its fixes are told, not written").arg(skin + c.anadido));
+        return true;
+    }
+    if (r.en_seco) {
+        Imprimir(Diferencia_unificada(Bytes_de_ruta(skin), c.diagnostico.bytes, arreglos).chopped(1));
+        return true;
+    }
+    if (const Hecho escrito = Escribir_atomico(ruta, Aplicar_arreglos(c.diagnostico.bytes, arreglos)); !escrito) {
+        Fallar(QStringLiteral("cannot write '%1'").arg(skin), escrito.fallo());
+        return false;
+    }
+    Avisar(QStringLiteral("fixed %1 in %2").arg(arreglos.size() == 1 ? QStringLiteral("1 problem")
+                                                                     : QStringLiteral("%1 problems").arg(arreglos.size()),
+                                                 skin));
+    return true;
+}
+
 }  // namespace
 
 int Revisar_varias(const Peticion &r, const Escena &base)
@@ -119,6 +153,17 @@ int Revisar_varias(const Peticion &r, const Escena &base)
     bool legibles = true;
     QVector<std::pair<QString, QString>> skins = Skins_de_la_revision(r, legibles);
     bool no_abre = !legibles, problemas = false;
+    // --fix first mends each skin it can, then the check below says what is left;
+    // --dry-run prints the changes alone, and fails (3) when there are any.
+    if (r.arreglar) {
+        bool cambia = false, escrito = true;
+        for (const auto &[skin, ruta] : std::as_const(skins))
+            escrito = Arreglar(r, base, skin, ruta, cambia) && escrito;
+        if (!escrito || !Volcar_stdout())
+            return NO_ESCRIBE;
+        if (r.en_seco)
+            return cambia ? PROBLEMAS : OK;
+    }
     Recuento recuento;
     const std::unique_ptr<Salida_de_revision> salida = Salida_de_la_revision(r);
     salida->Empezar();

@@ -1,6 +1,9 @@
 #include "salidas/salida_de_revision.h"
 #include "salidas/json.h"
 #include "salidas/sarif.h"
+#include "lineas.h"
+
+#include <algorithm>
 
 namespace zarvel {
 
@@ -39,17 +42,44 @@ Par_de_problema Par_de(const Problema &p)
     return {p.motivo, p.sobre};
 }
 
+QString Fragmento_de(const Problema &p)
+{
+    if (p.fuente.isEmpty())
+        return QString();
+    const QList<uint> puntos = p.fuente.toUcs4();
+    const auto trozo = [&](qsizetype desde, qsizetype n) {
+        return QString::fromUcs4(reinterpret_cast<const char32_t *>(puntos.constData()) + desde, n);
+    };
+    const qsizetype antes = std::min<qsizetype>(p.columna - 1, puntos.size());
+    const qsizetype ancho = std::max<qsizetype>(1, std::min<qsizetype>(p.ancho, puntos.size() - antes));
+    // What shows before the column takes as many cells in the caret's line:
+    // escapes their width, a tab a tab.
+    QString margen;
+    for (const QChar c : Visible(trozo(0, antes)))
+        margen += c == u'\t' ? c : QChar(u' ');
+    const qsizetype bajo = Visible(trozo(antes, ancho)).size();
+    const QString numero = QString::number(p.linea);
+    return QStringLiteral(" %1 | %2\n %3 | %4^%5\n")
+        .arg(numero, Visible(p.fuente), QString(numero.size(), u' '), margen, QString(std::max<qsizetype>(0, bajo - 1), u'~'));
+}
+
 namespace {
 
 // gcc's lines, for editors and CI annotators: what is silenced is left out.
 class Salida_de_texto : public Salida_de_revision {
 public:
-    Salida_de_texto(Escritor_de_lineas escribir, bool color) : escribir_(std::move(escribir)), color_(color) {}
+    Salida_de_texto(Escritor_de_lineas escribir, bool color, bool fragmentos)
+        : escribir_(std::move(escribir)), color_(color), fragmentos_(fragmentos)
+    {
+    }
     void Skin(const QString &skin, const Revision_de_skin &r) override
     {
         for (const Problema &p : r.problemas)
-            if (!p.silenciado())
+            if (!p.silenciado()) {
                 escribir_(Linea_de_revision_en_bytes(skin, p, color_));
+                if (fragmentos_ && !p.fuente.isEmpty())
+                    escribir_(Fragmento_de(p).chopped(1).toUtf8());
+            }
         if (r.no_listados > 0)
             escribir_(Linea_de_revision_en_bytes(skin, Problema_de_no_listados(r.no_listados), color_));
     }
@@ -61,7 +91,7 @@ public:
 
 private:
     Escritor_de_lineas escribir_;
-    bool color_;
+    bool color_, fragmentos_;
 };
 
 // One JSON object a skin, a line each (docs/check-json.md).
@@ -96,14 +126,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Salida_de_revision> Salida_para(Formato_de_revision formato, Escritor_de_lineas escribir, bool color)
+std::unique_ptr<Salida_de_revision> Salida_para(Formato_de_revision formato, Escritor_de_lineas escribir, bool color,
+                                                bool fragmentos)
 {
     switch (formato) {
     case Formato_de_revision::json: return std::make_unique<Salida_json>(std::move(escribir));
     case Formato_de_revision::sarif: return std::make_unique<Salida_sarif>(std::move(escribir));
     case Formato_de_revision::texto: break;
     }
-    return std::make_unique<Salida_de_texto>(std::move(escribir), color);
+    return std::make_unique<Salida_de_texto>(std::move(escribir), color, fragmentos);
 }
 
 }  // namespace zarvel

@@ -54,8 +54,13 @@ Par_de_problema Par_de(const Problema &p);
 using Escritor_de_lineas = std::function<void(const QByteArray &linea)>;
 
 enum class Formato_de_revision { texto, json, sarif };
-// The sink of a format, writing through escribir; color for the text lines.
+// The sink of a format, writing through escribir; color for the text
+// lines, and fragmentos for the skin's line and a caret under each.
 std::unique_ptr<Salida_de_revision> Salida_para(Formato_de_revision formato, Escritor_de_lineas escribir,
-                                                bool color = false);
+                                                bool color = false, bool fragmentos = false);
+// gcc's snippet of a problem: its line, escaped as messages are, and a caret
+// at its column with '~' under the rest of the field, each line ending in
+// '\n'; empty for a problem at no line of the file's text.
+QString Fragmento_de(const Problema &p);
 
 }  // namespace zarvel

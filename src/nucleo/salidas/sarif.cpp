@@ -121,6 +121,26 @@ void Registro_sarif::Anadir_resultados(const QString &skin, const QVector<Proble
             {QStringLiteral("message"), Texto(p.mensaje)},
             {QStringLiteral("locations"), QJsonArray{Lugar(skin, p.linea, p.columna)}},
         };
+        // A certain fix, as code scanning offers it: the region replaced.
+        if (p.arreglo) {
+            const Arreglo &a = *p.arreglo;
+            QJsonObject reemplazo{{QStringLiteral("deletedRegion"),
+                                   QJsonObject{{QStringLiteral("startLine"), a.linea},
+                                               {QStringLiteral("startColumn"), a.columna},
+                                               {QStringLiteral("endLine"), a.linea_fin},
+                                               {QStringLiteral("endColumn"), a.columna_fin}}}};
+            if (!a.texto.isEmpty())
+                reemplazo.insert(QStringLiteral("insertedContent"), Texto(a.texto));
+            r.insert(QStringLiteral("fixes"),
+                     QJsonArray{QJsonObject{
+                         {QStringLiteral("description"),
+                          Texto(a.texto.isEmpty() ? QStringLiteral("drop line %1").arg(a.linea)
+                                                  : QStringLiteral("write '%1'").arg(a.texto))},
+                         {QStringLiteral("artifactChanges"),
+                          QJsonArray{QJsonObject{
+                              {QStringLiteral("artifactLocation"), QJsonObject{{QStringLiteral("uri"), Uri_de_skin(skin)}}},
+                              {QStringLiteral("replacements"), QJsonArray{reemplazo}}}}}}});
+        }
         if (p.silenciado())
             r.insert(QStringLiteral("suppressions"),
                      QJsonArray{QJsonObject{{QStringLiteral("kind"), p.silencio == Problema::Silencio::en_la_skin

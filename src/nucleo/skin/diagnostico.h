@@ -72,6 +72,7 @@ struct Aviso {
     // record's size, colour or flag; a colour's first digit).
     int desplazamiento = 0;
     QString sugerencia;  // the word a misspelt one plainly meant, or empty
+    QString reemplazo;  // what the faulty field certainly should read (a fix), or empty
 };
 
 struct Imagen_fallida {
@@ -106,6 +107,7 @@ struct Diagnostico_skin {
     // keys), its first line and the line in effect (0: none).
     struct Repetida {
         int linea, clave, primera, en_efecto;
+        int anterior;  // the entry of the key right before this one
     };
     std::vector<Repetida> repetidas;
     // Each entry of a known key as (line, key), in line order.
@@ -132,9 +134,9 @@ struct Diagnostico_skin {
     }
     bool vacio() const { return !con_errores() && avisos.isEmpty() && repetidas.empty() && del_paquete.isEmpty(); }
     void avisar(int linea, Codigo codigo, const QString &mensaje, int desplazamiento = 0,
-                const QString &sugerencia = QString())
+                const QString &sugerencia = QString(), const QString &reemplazo = QString())
     {
-        avisos.append({linea, codigo, mensaje, desplazamiento, sugerencia});
+        avisos.append({linea, codigo, mensaje, desplazamiento, sugerencia, reemplazo});
     }
 };
 

@@ -76,7 +76,7 @@ void Avisar_repetidas(const Lectura_skin &l, Diagnostico_skin &d)
         else
             d.linea_de_texto[size_t(k - NUM_CLAVES_IMAGEN)] = en_efecto;
         for (qsizetype i = 1; i < e.size(); ++i)
-            d.repetidas.push_back({e[i].linea, k, e[0].linea, en_efecto});
+            d.repetidas.push_back({e[i].linea, k, e[0].linea, en_efecto, e[i - 1].linea});
     }
 }
 

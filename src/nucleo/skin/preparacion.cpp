@@ -141,14 +141,14 @@ Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int li
                   QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; %5")
                       .arg(que, texto, leido, dibujado,
                            querido.isEmpty() ? QStringLiteral("write RRGGBB, e.g. FF8000") : escribir),
-                  donde);
+                  donde, QString(), querido);
     else
         d->avisar(linea, Codigo::colour_not_rrggbb,
                   QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; %6")
                       .arg(que, texto)
                       .arg(n)
                       .arg(leido, dibujado, escribir),
-                  donde);
+                  donde, QString(), querido);
     return v;
 }
 }  // namespace
@@ -368,6 +368,8 @@ QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
         m.slot(C::TASKBAR) = QLatin1String(MARCA_DEGRADADO);
         m.imagen(C::TASKBAR) = Dibujar_degradado(m.color_degradado_izquierdo, m.color_degradado_derecho);
     } else if (modo != QLatin1String("FILE")) {
+        const QString parecido = Nombre_parecido(
+            Sin_blancos(modo), {QStringLiteral("SOLID"), QStringLiteral("GRADIENT"), QStringLiteral("FILE")});
         m.slot(C::TASKBAR) = QLatin1String(MARCA_NOVALIDO);
         m.imagen(C::TASKBAR) = Tira(qRgb(255, 255, 255));
         if (d && Linea(d, T::BGMODE))
@@ -375,9 +377,7 @@ QString Preparar_tira(Modelo_skin &m, Diagnostico_skin *d)
                       QStringLiteral("BGMODE '%1' is none of SOLID, GRADIENT, FILE: the taskbar is "
                                      "drawn white")
                           .arg(m.texto(T::BGMODE)),
-                      Inicio_de_campo(m.texto(T::BGMODE), 0),
-                      Nombre_parecido(Sin_blancos(modo), {QStringLiteral("SOLID"), QStringLiteral("GRADIENT"),
-                                                          QStringLiteral("FILE")}));
+                      Inicio_de_campo(m.texto(T::BGMODE), 0), parecido, parecido);
     } else if (d && m.slot(C::TASKBAR).isEmpty()) {
         d->avisar(Linea(d, T::BGMODE), Codigo::taskbar_bitmap_missing,
                   QStringLiteral("BGMODE=FILE but no TASKBAR bitmap loaded: the white screen "
@@ -421,13 +421,13 @@ void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
     using C = Clave_imagen;
     using T = Clave_texto;
     const QString bateria_propia = m.texto(T::CUSTOMBATTERYCOLOR).toUpper();
+    const QString parecido = Nombre_parecido(Sin_blancos(bateria_propia), {QStringLiteral("YES"), QStringLiteral("NO")});
     if (d && Linea(d, T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
         && bateria_propia != QLatin1String("NO"))
         d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR), Codigo::yes_no_expected,
                   QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
                       .arg(m.texto(T::CUSTOMBATTERYCOLOR)),
-                  Inicio_de_campo(m.texto(T::CUSTOMBATTERYCOLOR), 0),
-                  Nombre_parecido(Sin_blancos(bateria_propia), {QStringLiteral("YES"), QStringLiteral("NO")}));
+                  Inicio_de_campo(m.texto(T::CUSTOMBATTERYCOLOR), 0), parecido, parecido);
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (bateria_propia == QLatin1String("YES")) {

@@ -269,19 +269,162 @@ struct Entrada {
     Fuente fuente = Fuente::linea;
     Problema::Silencio silencio = Problema::Silencio::no;
     bool de_la_anterior = false;
+    int ancho = 1;  // the faulty field's width
+    int arreglo = -1;  // its fix in the check's list of them, if it has one
+};
+
+// The bytes a fix writes, in the file's encoding: none (no fix) for text
+// the file's encoding cannot hold as surely.
+std::optional<QByteArray> Bytes_para(const QString &texto, const Fichero_de_texto &f)
+{
+    const QByteArray latin = texto.toLatin1();
+    if (Es_ascii(latin) && QString::fromLatin1(latin) == texto)
+        return latin;
+    if (f.utf8())
+        return texto.toUtf8();
+    return std::nullopt;
+}
+
+// [desde, hasta) without the blanks at its ends.
+std::pair<const char *, const char *> Sin_blancos_en(const char *desde, const char *hasta)
+{
+    while (desde < hasta && (*desde == ' ' || *desde == '\t'))
+        ++desde;
+    while (hasta > desde && (hasta[-1] == ' ' || hasta[-1] == '\t'))
+        --hasta;
+    return {desde, hasta};
+}
+
+// n code points on from p, within [p, fin).
+const char *Tras_puntos(const char *p, const char *fin, int n, const Fichero_de_texto &f)
+{
+    if (!f.utf8())
+        return std::min(p + n, fin);
+    for (; p < fin && n > 0; --n)
+        do
+            ++p;
+        while (p < fin && (uchar(*p) & 0xC0) == 0x80);
+    return p;
+}
+
+
+// What one check learns of the file for its columns and fixes.
+struct Lectura_de_revision {
+    const Diagnostico_skin &d;
+    const Fichero_de_texto &fichero;
+    QVector<Arreglo> &arreglos;
+
+    // A fix that replaces [x, y) of line numero (starting at inicio) by texto.
+    void Arreglar(Entrada &p, int numero, const char *inicio, const char *x, const char *y, const QString &texto)
+    {
+        const std::optional<QByteArray> nuevo = Bytes_para(texto, fichero);
+        if (!nuevo || texto.isEmpty())
+            return;
+        const int desde = Puntos(inicio, x, fichero) + 1;
+        p.arreglo = int(arreglos.size());
+        arreglos.append({qsizetype(x - d.bytes.constData()), qsizetype(y - d.bytes.constData()), *nuevo, numero, desde,
+                         numero, desde + Puntos(x, y, fichero), texto});
+    }
+
+    // An entry on line numero ([a, b) stripped, igual its '=' or null): its
+    // column, the width of its faulty field, and its fix when one is certain.
+    void Anotar(Entrada &p, int numero, const char *inicio, const char *a, const char *b, const char *igual)
+    {
+        const int clave = Puntos(inicio, a, fichero) + 1;
+        // A word or a folder suggested for a value points at the value.
+        const bool de_aviso = p.fuente == Fuente::aviso || p.fuente == Fuente::sugerida;
+        const Columna c = (de_aviso || p.fuente == Fuente::otra_carpeta) && igual ? Columna::valor
+                                                                                   : CLASES[size_t(p.codigo)].columna;
+        p.columna = c == Columna::ninguna           ? 0
+            : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
+                                                    : clave;
+        // The faulty field: the key, the value, or one field of a font
+        // record (its colour, size or flag), to the next comma.
+        const char *campo = a, *fin_campo = igual ? igual : b;
+        if (c == Columna::valor && igual) {
+            campo = igual + 1;
+            fin_campo = b;
+            if (de_aviso) {
+                p.columna += d.avisos[p.indice].desplazamiento;
+                campo = Tras_puntos(campo, b, d.avisos[p.indice].desplazamiento, fichero);
+                if (const char *coma = static_cast<const char *>(std::memchr(campo, ',', size_t(b - campo))))
+                    fin_campo = coma;
+            }
+            std::tie(campo, fin_campo) = Sin_blancos_en(campo, fin_campo);
+        }
+        if (c != Columna::ninguna)
+            p.ancho = std::max(1, Puntos(campo, fin_campo, fichero));
+        if (!igual)
+            return;
+        if (p.fuente == Fuente::linea && p.codigo == Codigo::unknown_key) {
+            Arreglar(p, numero, inicio, a, igual, Parecida_de(d.lineas[size_t(p.indice)]));
+        } else if (p.fuente == Fuente::aviso && !d.avisos[p.indice].reemplazo.isEmpty()) {
+            // A word the reader compares whole (BGMODE's, YES or NO) is the
+            // whole value, blanks and all.
+            const bool palabra = p.codigo == Codigo::bgmode_unknown || p.codigo == Codigo::yes_no_expected;
+            Arreglar(p, numero, inicio, palabra ? igual + 1 : campo, palabra ? b : fin_campo,
+                     d.avisos[p.indice].reemplazo);
+        } else if (p.fuente == Fuente::imagen) {
+            Arreglar(p, numero, inicio, campo, fin_campo, d.imagenes[p.indice].en_otra_carpeta);
+        }
+    }
+
+    // A key given again with the same value as its entry before: that
+    // entry's whole line goes, its line break with it. inicios: where each
+    // line starts.
+    void Arreglar_repetidas(std::vector<Entrada> &r, const std::vector<const char *> &inicios)
+    {
+        const char *const fin = fichero.datos().data() + fichero.datos().size();
+        const auto linea_de = [&](int n) -> std::pair<const char *, const char *> {
+            if (n < 1 || size_t(n) > inicios.size())
+                return {nullptr, nullptr};
+            return {inicios[size_t(n) - 1], size_t(n) < inicios.size() ? inicios[size_t(n)] : fin};
+        };
+        const auto valor_de = [&](int n) -> std::optional<QByteArrayView> {
+            auto [x, y] = linea_de(n);
+            while (y > x && (y[-1] == '\n' || y[-1] == '\r'))
+                --y;
+            const char *igual = x ? static_cast<const char *>(std::memchr(x, '=', size_t(y - x))) : nullptr;
+            if (!igual)
+                return std::nullopt;
+            const auto [v, w] = Sin_blancos_en(igual + 1, y);
+            return QByteArrayView(v, w - v);
+        };
+        for (Entrada &p : r) {
+            if (p.fuente != Fuente::repetida)
+                continue;
+            const Diagnostico_skin::Repetida &x = d.repetidas[size_t(p.indice)];
+            const std::optional<QByteArrayView> este = valor_de(x.linea), antes = valor_de(x.anterior);
+            if (!este || !antes || *este != *antes)
+                continue;
+            const auto [desde, hasta] = linea_de(x.anterior);
+            const bool ultima = hasta == fin;
+            p.arreglo = int(arreglos.size());
+            arreglos.append({qsizetype(desde - d.bytes.constData()), qsizetype(hasta - d.bytes.constData()),
+                             QByteArray(), x.anterior, 1, ultima ? x.anterior : x.anterior + 1,
+                             ultima ? Puntos(desde, hasta, fichero) + 1 : 1, QString()});
+        }
+    }
 };
 
 // Where each problem's column is, and what the file's directives and
 // apagados silence, in one pass over the file; r is in line order. The
-// directives' own warnings go to suyos, each an entry of its own in r.
+// directives' own warnings go to suyos, each an entry of its own in r, and
+// the certain fixes to arreglos.
 void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, std::vector<Entrada> &r,
-                   QVector<Problema> &suyos)
+                   QVector<Problema> &suyos, QVector<Arreglo> &arreglos)
 {
     const Fichero_de_texto fichero(d.bytes);
     Paso_de_directivas paso{fichero, {}, {}, {}};
+    Lectura_de_revision lectura{d, fichero, arreglos};
+    // Where each line starts, for the lines a repeated key's fix drops.
+    std::vector<const char *> inicios;
+    const bool con_repetidas = !d.repetidas.empty();
     if (!d.utf16) {
         size_t i = 0;
         Recorrer_lineas(fichero.datos(), [&](int numero, const char *inicio, const char *a, const char *b) {
+            if (con_repetidas)
+                inicios.push_back(inicio);
             while (i < r.size() && r[i].linea < numero)
                 ++i;
             if (Es_comentario(a, b)) {
@@ -290,25 +433,15 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, std::vect
                 return;
             }
             const char *igual = static_cast<const char *>(std::memchr(a, '=', size_t(b - a)));
-            const int clave = Puntos(inicio, a, fichero) + 1;
             for (; i < r.size() && r[i].linea == numero; ++i) {
-                Entrada &p = r[i];
-                // A word or a folder suggested for a value points at the value.
-                const bool de_aviso = p.fuente == Fuente::aviso || p.fuente == Fuente::sugerida;
-                const Columna c = (de_aviso || p.fuente == Fuente::otra_carpeta) && igual
-                    ? Columna::valor
-                    : CLASES[size_t(p.codigo)].columna;
-                p.columna = c == Columna::ninguna                 ? 0
-                    : c == Columna::valor && igual ? clave + Puntos(a, igual + 1, fichero)
-                                                                  : clave;
-                // The faulty field of the value: a font record's colour, size or flag.
-                if (de_aviso && c == Columna::valor && igual)
-                    p.columna += d.avisos[p.indice].desplazamiento;
-                if (paso.pendientes.test(size_t(p.codigo)))
-                    p.silencio = Problema::Silencio::en_la_skin;
+                lectura.Anotar(r[i], numero, inicio, a, b, igual);
+                if (paso.pendientes.test(size_t(r[i].codigo)))
+                    r[i].silencio = Problema::Silencio::en_la_skin;
             }
             paso.pendientes.reset();
         });
+        if (con_repetidas)
+            lectura.Arreglar_repetidas(r, inicios);
     }
     suyos = std::move(paso.suyos);
     for (qsizetype k = 0; k < suyos.size(); ++k)
@@ -433,6 +566,27 @@ Problema Escrito(const Diagnostico_skin &d, const Entrada &e, const QVector<Prob
     return p;
 }
 
+// Each listed problem's line as decoded, for a caret under its column:
+// one pass over the file, for the lines listed only.
+void Poner_fuentes(const Diagnostico_skin &d, QVector<Problema> &problemas)
+{
+    if (d.utf16 || problemas.isEmpty())
+        return;
+    const Fichero_de_texto fichero(d.bytes);
+    QHash<int, QString> lineas;
+    for (const Problema &p : std::as_const(problemas))
+        lineas.insert(p.linea, QString());
+    // A line too long to read under a message gets none: a skin of one
+    // 64 MiB line must cost no copy of it.
+    constexpr qsizetype MAS_LARGA = 4096;
+    Recorrer_lineas(fichero.datos(), [&](int numero, const char *inicio, const char *, const char *b) {
+        if (const auto it = lineas.find(numero); it != lineas.end() && b - inicio <= MAS_LARGA)
+            *it = Campo(QByteArrayView(inicio, b - inicio), fichero).texto();
+    });
+    for (Problema &p : problemas)
+        p.fuente = lineas.value(p.linea);
+}
+
 }  // namespace
 
 QString Palabra_de_severidad(Severidad s)
@@ -482,7 +636,8 @@ Revision_de_skin Revisar_skin(const Diagnostico_skin &d, const Codigos &apagados
 {
     std::vector<Entrada> entradas = Entradas_de(d);
     QVector<Problema> suyos;
-    Anotar_lineas(d, apagados, entradas, suyos);
+    QVector<Arreglo> arreglos;
+    Anotar_lineas(d, apagados, entradas, suyos, arreglos);
     Revision_de_skin r;
     for (const Entrada &e : entradas)
         if (e.silencio == Problema::Silencio::no) {
@@ -491,9 +646,14 @@ Revision_de_skin Revisar_skin(const Diagnostico_skin &d, const Codigos &apagados
         }
     const size_t listados = std::min(entradas.size(), size_t(PROBLEMAS_LISTADOS));
     r.problemas.reserve(qsizetype(listados));
-    for (size_t i = 0; i < listados; ++i)
+    for (size_t i = 0; i < listados; ++i) {
         r.problemas.append(Escrito(d, entradas[i], suyos));
+        r.problemas.back().ancho = entradas[i].ancho;
+        if (entradas[i].arreglo >= 0)
+            r.problemas.back().arreglo = arreglos[entradas[i].arreglo];
+    }
     r.no_listados = qsizetype(entradas.size() - listados);
+    Poner_fuentes(d, r.problemas);
     return r;
 }
 

@@ -13,6 +13,17 @@
 
 namespace zarvel {
 
+// A fix that is certain: the bytes [desde, hasta) of the skin file replaced
+// by nuevo (in the file's own encoding), the same as a region of its lines
+// (from linea:columna to linea_fin:columna_fin, the end excluded, in code
+// points as columns count) and as text, for SARIF and editors.
+struct Arreglo {
+    qsizetype desde = 0, hasta = 0;
+    QByteArray nuevo;
+    int linea = 0, columna = 0, linea_fin = 0, columna_fin = 0;
+    QString texto;
+};
+
 struct Problema {
     // From 1; a problem of the whole file or package, or a skin that did not
     // open, is at 1:1. 0 only before a check places it.
@@ -44,6 +55,11 @@ struct Problema {
     // silenced with it.
     bool de_la_anterior = false;
     bool silenciado() const { return silencio != Silencio::no; }
+    // How many characters the faulty field spans from the column (at least 1),
+    // and the skin's line it is on, as decoded, for a caret under it.
+    int ancho = 1;
+    QString fuente;
+    std::optional<Arreglo> arreglo;
 };
 
 // In line order, as an editor lists them; a line's own problem first, a
