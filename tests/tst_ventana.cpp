@@ -118,6 +118,17 @@ QString Cargar_copia(Programa &p, const char *nombre)
 }
 
 // Compare with… chosen from the preview's menu, the dialog answering otra.
+// Two copies of the full example, the second's title in another colour,
+// and the first loaded in the window: a comparison with one line to show.
+std::pair<QString, QString> Otra_de_otro_titulo(Programa &p)
+{
+    const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
+    const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
+    Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+    Refrescar(p.f(), a);
+    return {a, b};
+}
+
 Ventana_comparacion *Comparar_con(Programa &p, const QString &otra)
 {
     p.dialogos.respuesta = Dialogos::Eleccion{otra, QFileInfo(otra).fileName()};
@@ -1688,10 +1699,7 @@ private slots:
         // other skin is never opened again.
         Programa p;
         Form1 &f = p.f();
-        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
-        const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
-        Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
-        Refrescar(f, a);
+        const auto [a, b] = Otra_de_otro_titulo(p);
         const QByteArray la_otra = QFile::encodeName(QFileInfo(b).absoluteFilePath());
         QSemaphore suelta;
         std::atomic<int> aperturas{0};
@@ -1741,11 +1749,7 @@ private slots:
         // A save of the other skin alone shows in the comparison; once it is
         // closed, the other skin's saves are no longer followed.
         Programa p;
-        Form1 &f = p.f();
-        const QString a = Copia_de_ejemplo("full", p.dir.filePath("a"));
-        const QString b = Copia_de_ejemplo("full", p.dir.filePath("b"));
-        Escribir(b, Leer(b).replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
-        Refrescar(f, a);
+        const auto [a, b] = Otra_de_otro_titulo(p);
         Ventana_comparacion *v = Comparar_con(p, b);
         QVERIFY(v && v->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(v->lista()->count() >= 2, 5000);
