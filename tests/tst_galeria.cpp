@@ -3,6 +3,7 @@
 // equal to the cards, the exit codes, and the page in a real browser.
 #include "ayuda.h"
 #include "galeria.h"
+#include "linea_base.h"
 #include "pagina_de_galeria.h"
 
 #include <QDir>
@@ -841,6 +842,58 @@ private slots:
                                                           "\"skin\": \"src/p.zip/\u251c\u255d" "ber/"));
         const Ejecucion r = Ejecutar({"--gallery", d.filePath("g2"), "--baseline", g1, d.filePath("src")});
         QVERIFY2(r.errores.endsWith(", 0 changed, 0 new, 0 removed\n"), r.errores.constData());
+    }
+
+    void linea_base_con_un_campo_enorme_data()
+    {
+        // How long the one big string of a baseline's card is, and whether
+        // the run takes the baseline.
+        QTest::addColumn<qint64>("largo");
+        QTest::addColumn<bool>("tomada");
+        QTest::newRow("justo bajo el limite") << zarvel::CAMPO_MAXIMO - 16 << true;
+        QTest::newRow("justo pasado") << zarvel::CAMPO_MAXIMO + 1 << false;
+        QTest::newRow("200 MiB") << (qint64(200) << 20) << false;
+    }
+    void linea_base_con_un_campo_enorme()
+    {
+        // A baseline is read card by card: a field past the limit is refused
+        // by its card's name (named after it in the card), never held, so
+        // the run costs what one against a plain baseline costs.
+        QFETCH(qint64, largo);
+        QFETCH(bool, tomada);
+        QTemporaryDir d;
+        const QString src = d.filePath("src"), g1 = d.filePath("g1"), g2 = d.filePath("g2");
+        for (const char *n : {"a", "b"})
+            Escribir(src + "/" + n + "/" + n + ".skin", "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32\r\n");
+        QCOMPARE(Ejecutar({"--gallery", g1, src}).codigo, 0);
+        const QString programa = "import json, sys\n"
+                                 "d = json.load(open(sys.argv[1] + '/gallery.json'))\n"
+                                 "d['skins'][1]['caption'] = 'x' * int(sys.argv[3])\n"
+                                 "json.dump(d, open(sys.argv[2] + '/gallery.json', 'w'), sort_keys=True)\n";
+        QVERIFY(QDir().mkpath(g2));
+        if (Herramienta(d.path(), "python3", {"-c", programa, g1, g2, QString::number(largo)}) != 0)
+            QSKIP("python3 is not installed");
+        const QString b = QJsonDocument::fromJson(Leer(g1 + "/gallery.json"))
+                              .object()["skins"]
+                              .toArray()[1]
+                              .toObject()["skin"]
+                              .toString();
+        long pico[2] = {};
+        const int normal = Ejecutar_crudo({"--gallery", QFile::encodeName(d.filePath("n")), "--baseline",
+                                           QFile::encodeName(g1), QFile::encodeName(src)},
+                                          d.filePath("n.txt"), &pico[0]);
+        QCOMPARE(normal, 0);
+        const Ejecucion r = Ejecutar({"--gallery", d.filePath("h"), "--baseline", g2, src});
+        QCOMPARE(r.codigo, tomada ? 0 : 1);
+        if (!tomada) {
+            QVERIFY2(r.errores.contains(QStringLiteral("the card of '%1' has a field of more than 4 MiB").arg(b).toUtf8()),
+                     r.errores.constData());
+            QVERIFY(!QFile::exists(d.filePath("h")));  // refused before anything is written
+        }
+        Ejecutar_crudo({"--gallery", QFile::encodeName(d.filePath("m")), "--baseline", QFile::encodeName(g2),
+                        QFile::encodeName(src)},
+                       d.filePath("m.txt"), &pico[1]);
+        QVERIFY2(pico[1] - pico[0] < 50 * 1024, qPrintable(QStringLiteral("%1 KiB against %2").arg(pico[1]).arg(pico[0])));
     }
 
     void revision_en_su_sitio()

@@ -103,6 +103,41 @@ Resultado<Fichero_abierto> Abrir_regular(const QString &ruta)
     return Fichero_abierto{fd, static_cast<qint64>(st.st_size)};
 }
 
+qint64 Leer_de(int fd, char *destino, qint64 n)
+{
+    for (;;) {
+        const ssize_t r = ::read(fd, destino, size_t(n));
+        if (r >= 0 || errno != EINTR)
+            return r;
+    }
+}
+
+Resultado<QByteArray> Leer_trozo(int fd, qint64 desde, qint64 largo)
+{
+    QByteArray r(qsizetype(largo), Qt::Uninitialized);
+    qint64 hecho = 0;
+    while (hecho < largo) {
+        const ssize_t n = ::pread(fd, r.data() + hecho, size_t(largo - hecho), off_t(desde + hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Fallo_al_leer(errno);
+        if (n == 0)
+            break;
+        hecho += n;
+    }
+    r.truncate(qsizetype(hecho));
+    return r;
+}
+
+std::shared_ptr<const int> Compartir_descriptor(int fd)
+{
+    return std::shared_ptr<const int>(new int(fd), [](const int *p) {
+        ::close(*p);
+        delete p;
+    });
+}
+
 Estado_de_ruta Estado_de(const QString &ruta)
 {
     struct stat st {};

@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "resultado.h"
 
@@ -41,6 +42,15 @@ struct Fichero_abierto {
     qint64 tamano = 0;
 };
 Resultado<Fichero_abierto> Abrir_regular(const QString &ruta);
+// Reads on from an open descriptor: how many bytes, 0 at its end, -1 when
+// it cannot be read.
+qint64 Leer_de(int fd, char *destino, qint64 n);
+// A part of an open file by its place, whatever thread reads it: fewer bytes
+// where the file ends.
+Resultado<QByteArray> Leer_trozo(int fd, qint64 desde, qint64 largo);
+// A descriptor shared by whoever reads it, closed with the last of them.
+std::shared_ptr<const int> Compartir_descriptor(int fd);
+
 // A seam for the tests: called with each path just before it is opened to
 // read, on the thread that opens it; it may count the opens, or hold one
 // (a load still running, to see what else goes on meanwhile). Empty: none.

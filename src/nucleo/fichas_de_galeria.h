@@ -11,20 +11,27 @@
 #include <QJsonObject>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 namespace zarvel {
 
 // What an earlier gallery (--baseline) kept: its drawing options and its
 // cards, each by its path relative to its source (gallery.json's "skin").
+// A card itself stays in the file, read again by its place when needed.
 struct Ficha_de_base {
-    QJsonObject json;  // the card as gallery.json has it
-    QString png;  // its screen in that gallery's folder; empty: none
+    QString skin;
+    QString png;  // its screen, relative to that gallery's folder; empty: none
+    qint64 desde = 0, largo = 0;  // the card's bytes in gallery.json
 };
 struct Linea_base {
     QJsonObject opciones;
     int escala = 1;
     QVector<Ficha_de_base> fichas;
     QHash<QString, qsizetype> por_ruta;
+    QString carpeta;  // the gallery's folder
+    // gallery.json, held open: a run into the same folder replaces it by a
+    // rename, and the cards are still read from the file indexed.
+    std::shared_ptr<const int> descriptor;
 };
 
 // What became of a card since the baseline.

@@ -1,4 +1,5 @@
 #include "galeria.h"
+#include "linea_base.h"
 #include "pagina_de_galeria.h"
 #include "Trabajo_con_paths.h"
 #include "diferencia.h"
@@ -53,36 +54,17 @@ QString Nombre_de_marca(Marca_de_cambio m)
 Resultado<Linea_base> Leer_linea_base(const QString &dir)
 {
     const QString ruta = dir + QStringLiteral("/gallery.json");
-    const Resultado<QByteArray> bytes = Leer_fichero(ruta);
-    if (!bytes)
-        return bytes.fallo().dicho(QStringLiteral("cannot read '%1': %2").arg(ruta, bytes.texto()));
-    QJsonParseError error;
-    const QJsonObject j = QJsonDocument::fromJson(*bytes, &error).object();
-    if (error.error != QJsonParseError::NoError || !j.value(QStringLiteral("skins")).isArray())
-        return Fallo{Clase_de_fallo::no_se_lee, QStringLiteral("'%1' is not a gallery's gallery.json").arg(ruta), {}};
-    Linea_base b;
-    b.opciones = j.value(QStringLiteral("options")).toObject();
-    // A gallery from before 0.11 recorded no options, only its "now" and
-    // scale: those are the baseline's, so its own --at and --scale match.
-    if (!j.contains(QStringLiteral("options"))) {
-        if (const QJsonValue ahora = j.value(QStringLiteral("at")); ahora.isString())
-            b.opciones.insert(QStringLiteral("at"), ahora);
-        b.opciones.insert(QStringLiteral("scale"), QString::number(j.value(QStringLiteral("scale")).toInt(1)));
-    }
-    b.escala = std::clamp(j.value(QStringLiteral("scale")).toInt(1), 1, 16);
-    for (const QJsonValue &v : j.value(QStringLiteral("skins")).toArray()) {
-        const QJsonObject card = v.toObject();
-        const QString skin = card.value(QStringLiteral("skin")).toString();
-        // A card of its own removed list is gone for good; the same path twice, once.
-        if (card.value(QStringLiteral("change")).toString() == QLatin1String("removed") || b.por_ruta.contains(skin))
-            continue;
-        // Only a picture of the gallery's own skins/ folder is read.
-        const QString png = card.value(QStringLiteral("png")).toString();
-        const bool suya = png.startsWith(QLatin1String("skins/")) && !png.mid(6).contains(QLatin1Char('/'))
-            && png != QLatin1String("skins/..") && png != QLatin1String("skins/.");
-        b.por_ruta.insert(skin, b.fichas.size());
-        b.fichas.append({card, suya ? dir + QLatin1Char('/') + png : QString()});
-    }
+    Resultado<Fichero_abierto> abierto = Abrir_regular(ruta);
+    if (!abierto)
+        return abierto.fallo().dicho(QStringLiteral("cannot read '%1': %2").arg(ruta, abierto.texto()));
+    std::shared_ptr<const int> fd = Compartir_descriptor(abierto->fd);
+    // Read as a stream, card by card: only each card's place is kept.
+    Resultado<Linea_base> b = Indexar_linea_base(
+        [&fd](char *destino, qint64 n) { return Leer_de(*fd, destino, n); }, ruta);
+    if (!b)
+        return b;
+    b->carpeta = dir;
+    b->descriptor = std::move(fd);
     return b;
 }
 
@@ -154,11 +136,20 @@ bool Mismas_sin_ranuras(const QJsonObject &x, const QJsonObject &y)
 
 // The baseline's screen of a card, as its PNG's bytes; empty when it has
 // none or it cannot be read.
-QByteArray Leer_pantalla_de_base(const Ficha_de_base &antes)
+QByteArray Leer_pantalla_de_base(const Linea_base &b, const Ficha_de_base &antes)
 {
     if (antes.png.isEmpty())
         return {};
-    return Leer_fichero(antes.png).valor_o({});
+    return Leer_fichero(b.carpeta + QLatin1Char('/') + antes.png).valor_o({});
+}
+
+// A baseline card as gallery.json has it, read again by its place; empty
+// when it cannot be read.
+QJsonObject Json_de_base(const Linea_base &b, const Ficha_de_base &antes)
+{
+    if (!b.descriptor)
+        return {};
+    return QJsonDocument::fromJson(Leer_trozo(*b.descriptor, antes.desde, antes.largo).valor_o({})).object();
 }
 
 // The card against its baseline card (none: it is new). Identical PNG bytes
@@ -172,7 +163,8 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         f.cambio = Marca_de_cambio::nueva;
         return;
     }
-    const bool abria = antes->json.value(QStringLiteral("opened")).toBool();
+    const QJsonObject json = Json_de_base(*a.linea_base, *antes);
+    const bool abria = json.value(QStringLiteral("opened")).toBool();
     f.cambio = Marca_de_cambio::igual;
     if (!f.abierta || !abria) {
         if (f.abierta != abria) {
@@ -183,11 +175,11 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         }
         return;
     }
-    const QJsonObject vieja = antes->json.value(QStringLiteral("layout")).toObject();
+    const QJsonObject vieja = json.value(QStringLiteral("layout")).toObject();
     // A baseline from before 0.14 kept no keys: only its pixels and layout are compared.
-    const QJsonValue claves_antes = antes->json.value(QStringLiteral("keys"));
+    const QJsonValue claves_antes = json.value(QStringLiteral("keys"));
     const bool con_claves = claves_antes.isObject();
-    const QByteArray bytes = Leer_pantalla_de_base(*antes);
+    const QByteArray bytes = Leer_pantalla_de_base(*a.linea_base, *antes);
     const bool leido = !bytes.isEmpty();
     if (leido && bytes == png && Mismas_sin_ranuras(vieja, QJsonDocument::fromJson(f.disposicion).object())
         && (!con_claves || claves_antes.toObject() == f.claves))
@@ -213,9 +205,9 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
 
 // A skin of the baseline this run did not find: its card as it was, its
 // old screen to be copied in beside the others (removed-NAME.png).
-Ficha Ficha_quitada(const Ficha_de_base &antes, bool con_pantalla, QString &nombre)
+Ficha Ficha_quitada(const Linea_base &b, const Ficha_de_base &antes, bool con_pantalla, QString &nombre)
 {
-    Ficha f = Ficha_de_json(antes.json);
+    Ficha f = Ficha_de_json(Json_de_base(b, antes));
     f.cambio = Marca_de_cambio::quitada;
     nombre = QStringLiteral("removed-") + Id_de_ficha(f);
     f.abierta = f.abierta && con_pantalla;
@@ -435,10 +427,10 @@ Hecho Anadir_quitadas(const Linea_base &b, const QString &carpeta, QVector<Ficha
         halladas << f.relativa << Ruta_de_antes(f);
     QSet<QString> tomados(nombres.cbegin(), nombres.cend());
     for (const Ficha_de_base &antes : b.fichas)
-        if (!halladas.contains(antes.json.value(QStringLiteral("skin")).toString())) {
+        if (!halladas.contains(antes.skin)) {
             QString nombre;
-            const QByteArray pantalla = Leer_pantalla_de_base(antes);
-            const Ficha f = Ficha_quitada(antes, !pantalla.isEmpty(), nombre);
+            const QByteArray pantalla = Leer_pantalla_de_base(b, antes);
+            const Ficha f = Ficha_quitada(b, antes, !pantalla.isEmpty(), nombre);
             nombre = Nombre_libre(nombre, tomados);
             tomados << nombre;
             const QString png = carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png");
