@@ -1178,6 +1178,17 @@ int main(int argc, char **argv)
         std::printf("Peak RSS: --gallery of 1000 skins %ld KiB, of 100 %ld KiB\n", mil, cien);
         if (mil > 0 && cien > 0)
             std::printf("RATIO memoria_galeria_1000_vs_100 %.3f 1.2\n", double(mil) / double(cien));
+        // A review of 5 000 skins against a gallery of them: OLD's
+        // gallery.json is read as a stream, so it costs what a plain gallery does.
+        const QString base_5000 = temporal->filePath(QStringLiteral("base5000"));
+        Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), base_5000, QStringLiteral("--at"),
+                                                QStringLiteral("2004-03-07T09:05"), Coleccion(5000)});
+        const long con_base = Pico_rss(QStringLiteral(ZARVEL_RENDER),
+                                       Args_galeria(5000, Hilos_de_galeria()) << QStringLiteral("--baseline") << base_5000);
+        const long sin_base = Pico_rss(QStringLiteral(ZARVEL_RENDER), Args_galeria(5000, Hilos_de_galeria()));
+        std::printf("Peak RSS: --gallery of 5000 skins against a baseline %ld KiB, alone %ld KiB\n", con_base, sin_base);
+        if (con_base > 0 && sin_base > 0)
+            std::printf("RATIO memoria_linea_base_vs_galeria %.3f 1.2\n", double(con_base) / double(sin_base));
         // The browse window over a folder, scrolled from top to bottom.
         const long explorar_5000 = Pico_rss(QStringLiteral(ZARVEL_EXPLORAR), {Coleccion(5000)});
         const long explorar_500 = Pico_rss(QStringLiteral(ZARVEL_EXPLORAR), {Coleccion(500)});
