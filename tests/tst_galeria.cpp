@@ -844,6 +844,36 @@ private slots:
         QVERIFY2(r.errores.endsWith(", 0 changed, 0 new, 0 removed\n"), r.errores.constData());
     }
 
+    void cada_mapa_se_abre_una_vez()
+    {
+        // A gallery of loose skins opens each bitmap once, for its card: the
+        // search never opens a bitmap to tell a package by its start. A
+        // .skin is opened twice: the search reads its start (pack.skin may
+        // be a zip), the card reads it.
+        if (Herramienta(QDir::tempPath(), "strace", {"-V"}) != 0)
+            QSKIP("strace is not installed");
+        QTemporaryDir d;
+        QStringList mapas, skins;
+        for (int i = 0; i < 3; ++i) {
+            const QString carpeta = d.filePath(QStringLiteral("src/s%1").arg(i));
+            QByteArray texto;
+            for (const char *clave : {"LOGO", "HOME", "MENU", "CLOSE"}) {
+                const QString mapa = carpeta + "/iconos/" + QString::fromLatin1(clave).toLower() + ".bmp";
+                Crear_bmp(mapa, 16, 16, Qt::red, QColor(255, 0, 255));
+                mapas << mapa;
+                texto += QByteArray(clave) + "=iconos\\" + QByteArray(clave).toLower() + ".bmp\r\n";
+            }
+            skins << carpeta + "/s.skin";
+            Escribir(skins.last(), texto);
+        }
+        const Trazado t = Trazar("open,openat", {ZARVEL_RENDER, "--gallery", d.filePath("g"), "-j", "1", d.filePath("src")});
+        QVERIFY2(t.codigo == 0, t.errores.constData());
+        for (const QString &m : std::as_const(mapas))
+            QVERIFY2(t.veces(m) == 1, qPrintable(QStringLiteral("%1 opened %2 times").arg(m).arg(t.veces(m))));
+        for (const QString &s : std::as_const(skins))
+            QVERIFY2(t.veces(s) == 2, qPrintable(QStringLiteral("%1 opened %2 times").arg(s).arg(t.veces(s))));
+    }
+
     void linea_base_con_un_campo_enorme_data()
     {
         // How long the one big string of a baseline's card is, and whether

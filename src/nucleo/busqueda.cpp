@@ -52,6 +52,17 @@ bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compart
     return true;
 }
 
+// A bitmap's name: the card opens such a file to draw it, and a search
+// that opened it first to tell a package by its start would open each
+// bitmap twice. An archive so named is no package in a search.
+bool Es_nombre_de_imagen(const QString &ruta)
+{
+    for (const char *ext : {".bmp", ".dib", ".png", ".gif", ".jpg", ".jpeg"})
+        if (ruta.endsWith(QLatin1String(ext), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 // What one folder holds: its skins and packages' skins, and its folders.
 struct Contenido {
     QString carpeta;
@@ -79,8 +90,8 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos, std::
             continue;
         if (de.carpeta)
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
-        else if (de.regular
-                 && Anadir_paquete(ruta, c.skins, compartidos, false, &c.rotos))  // whatever its name: pack.skin may be a zip
+        else if (de.regular && !Es_nombre_de_imagen(ruta)
+                 && Anadir_paquete(ruta, c.skins, compartidos, false, &c.rotos))  // any other name: pack.skin may be a zip
             continue;
         else if (de.regular && Es_nombre_de_skin(ruta))
             c.skins << ruta;
