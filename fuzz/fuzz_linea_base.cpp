@@ -41,10 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *datos, size_t n)
         return 0;
     if (entero->fichas.size() != partido->fichas.size() || entero->opciones != partido->opciones)
         __builtin_trap();
-    // What it takes is JSON, and each card's place holds that card.
+    // A card is walked, not parsed, so the index may take what Qt's parser
+    // refuses; of a file Qt reads, each card's place holds that card.
     QJsonParseError error;
     const QJsonObject j = QJsonDocument::fromJson(bytes, &error).object();
-    if (error.error != QJsonParseError::NoError || !j.value(QStringLiteral("skins")).isArray())
+    if (error.error != QJsonParseError::NoError)
+        return 0;
+    if (!j.value(QStringLiteral("skins")).isArray())
         __builtin_trap();
     for (const Ficha_de_base &f : entero->fichas) {
         if (f.desde < 0 || f.largo < 2 || f.desde + f.largo > bytes.size())

@@ -164,6 +164,11 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         return;
     }
     const QJsonObject json = Json_de_base(*a.linea_base, *antes);
+    if (json.isEmpty()) {  // its place in the file holds no card now
+        f.cambio = Marca_de_cambio::cambiada;
+        f.cambios << QStringLiteral("%1: change: the baseline's card of it cannot be read").arg(f.relativa);
+        return;
+    }
     const bool abria = json.value(QStringLiteral("opened")).toBool();
     f.cambio = Marca_de_cambio::igual;
     if (!f.abierta || !abria) {

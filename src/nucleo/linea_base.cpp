@@ -1,5 +1,6 @@
 #include "linea_base.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -22,9 +23,31 @@ public:
 
     bool Leer(const char *p, qint64 n, qint64 base)
     {
-        for (qint64 i = 0; i < n; ++i)
+        for (qint64 i = 0; i < n; ++i) {
+            // Inside a card's string nobody keeps, only its end and its
+            // length matter: run to the next quote or backslash.
+            if (en_cadena_ && !escape_ && en_skins_ && !Se_guarda_la_cadena()) {
+                qint64 j = i;
+                while (j < n && p[j] != '"' && p[j] != '\\')
+                    ++j;
+                largo_cadena_ += j - i;
+                if (largo_cadena_ > CAMPO_MAXIMO)
+                    demasiado_ = true;
+                i = j;
+                if (i == n)
+                    break;
+            } else if (!en_cadena_ && en_skins_ && hondura_ >= 4) {
+                // Deep in a card only strings and nesting matter.
+                qint64 j = i;
+                while (j < n && p[j] != '"' && p[j] != '{' && p[j] != '}' && p[j] != '[' && p[j] != ']')
+                    ++j;
+                i = j;
+                if (i == n)
+                    break;
+            }
             if (!Byte(p[i], base + i))
                 return false;
+        }
         return true;
     }
 
@@ -58,14 +81,13 @@ private:
         return false;
     }
     bool En_ficha() const { return en_skins_ && hondura_ >= 3; }
+    // A string's text is kept only where it may be a key or a field the index keeps.
+    bool Se_guarda_la_cadena() const { return hondura_ == 1 || (En_ficha() && hondura_ == 3); }
     // Where a byte of the text goes: the card's bytes, or the top level's.
     bool Guardar(char c)
     {
-        if (en_skins_) {
-            if (hondura_ >= 3 && !demasiado_)
-                ficha_ += c;
-            return true;
-        }
+        if (en_skins_)
+            return true;  // a card stays in the file
         arriba_ += c;
         return arriba_.size() <= ARRIBA_MAXIMO || Mal(QStringLiteral("'%1' is too large above its cards").arg(nombre_));
     }
@@ -86,10 +108,8 @@ private:
         if (++largo_cadena_ > CAMPO_MAXIMO) {
             if (!En_ficha())
                 return Mal(QStringLiteral("'%1' has a field of more than %2 MiB").arg(nombre_).arg(CAMPO_MAXIMO >> 20));
-            // The rest of the card is walked, not kept; it is refused at its end.
-            demasiado_ = true;
-            ficha_.clear();
-        } else if (cadena_.size() < 4096) {
+            demasiado_ = true;  // the rest of the card is walked; it is refused at its end
+        } else if (cadena_.size() < 4096 && Se_guarda_la_cadena()) {
             cadena_ += c;
         }
         return true;
@@ -101,10 +121,15 @@ private:
             clave_ = cadena_;
             esperando_clave_ = false;
         } else if (En_ficha() && hondura_ == 3) {
+            // The card's own fields the index keeps: its path, its mark, its screen.
             if (esperando_clave_ficha_)
-                tras_skin_ = cadena_ == "skin";
-            else if (tras_skin_)
-                nombre_ficha_ = QString::fromUtf8(cadena_);
+                clave_ficha_ = cadena_;
+            else if (clave_ficha_ == "skin")
+                skin_ = Texto_json(cadena_);
+            else if (clave_ficha_ == "change")
+                cambio_ = cadena_;
+            else if (clave_ficha_ == "png")
+                png_ = Texto_json(cadena_);
             esperando_clave_ficha_ = false;
         }
     }
@@ -146,7 +171,6 @@ private:
                     return Mal();
                 tras_ficha_ = true;
                 Empezar_ficha(en);
-                ficha_ = "{";
                 hondura_ = 3;
                 return true;
             }
@@ -183,31 +207,34 @@ private:
 
     void Empezar_ficha(qint64 en)
     {
-        ficha_.clear();
         inicio_ficha_ = en;
-        demasiado_ = tras_skin_ = false;
+        demasiado_ = false;
         esperando_clave_ficha_ = true;
-        nombre_ficha_.clear();
+        clave_ficha_.clear();
+        cambio_.clear();
+        skin_.clear();
+        png_.clear();
         ++fichas_vistas_;
+    }
+    // A string's JSON text as text: its escapes read by Qt's parser.
+    static QString Texto_json(const QByteArray &crudo)
+    {
+        if (!crudo.contains('\\'))
+            return QString::fromUtf8(crudo);
+        return QJsonDocument::fromJson("[\"" + crudo + "\"]").array().at(0).toString();
     }
     bool Terminar_ficha(qint64 en)
     {
         if (demasiado_)
             return Mal(QStringLiteral("'%1': the card of '%2' has a field of more than %3 MiB")
-                           .arg(nombre_,
-                                nombre_ficha_.isEmpty() ? QStringLiteral("#%1").arg(fichas_vistas_) : nombre_ficha_)
+                           .arg(nombre_, skin_.isEmpty() ? QStringLiteral("#%1").arg(fichas_vistas_) : skin_)
                            .arg(CAMPO_MAXIMO >> 20));
-        QJsonParseError error;
-        const QJsonObject card = QJsonDocument::fromJson(ficha_, &error).object();
-        ficha_.clear();
-        if (error.error != QJsonParseError::NoError)
-            return Mal();
-        const QString skin = card.value(QStringLiteral("skin")).toString();
+        const QString skin = skin_;
         // A card of its own removed list is gone for good; the same path twice, once.
-        if (card.value(QStringLiteral("change")).toString() == QLatin1String("removed") || b_.por_ruta.contains(skin))
+        if (cambio_ == "removed" || b_.por_ruta.contains(skin))
             return true;
         // Only a picture of the gallery's own skins/ folder is read.
-        const QString png = card.value(QStringLiteral("png")).toString();
+        const QString png = png_;
         const bool suya = png.startsWith(QLatin1String("skins/")) && !png.mid(6).contains(QLatin1Char('/'))
             && png != QLatin1String("skins/..") && png != QLatin1String("skins/.");
         b_.por_ruta.insert(skin, b_.fichas.size());
@@ -220,11 +247,11 @@ private:
     int hondura_ = 0, fichas_vistas_ = 0;
     bool visto_objeto_ = false, con_skins_ = false, en_skins_ = false;
     bool en_cadena_ = false, escape_ = false, esperando_clave_ = false;
-    bool esperando_clave_ficha_ = false, tras_skin_ = false, demasiado_ = false;
+    bool esperando_clave_ficha_ = false, demasiado_ = false;
     bool tras_ficha_ = false;  // a card ended and no comma came yet
     qint64 largo_cadena_ = 0, inicio_ficha_ = 0;
-    QByteArray cadena_, clave_, ficha_, arriba_;
-    QString nombre_ficha_;
+    QByteArray cadena_, clave_, arriba_, clave_ficha_, cambio_;
+    QString skin_, png_;
 };
 
 }  // namespace
