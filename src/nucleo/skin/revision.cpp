@@ -328,7 +328,10 @@ struct Lectura_de_revision {
 
     // An entry on line numero ([a, b) stripped, igual its '=' or null): its
     // column, the width of its faulty field, and its fix when one is certain.
-    void Anotar(Entrada &p, int numero, const char *inicio, const char *a, const char *b, const char *igual)
+    // con_arreglo: the entry may be listed, so its fix is worth making (a
+    // skin of a million problems makes a thousand fixes, not a million).
+    void Anotar(Entrada &p, int numero, const char *inicio, const char *a, const char *b, const char *igual,
+                bool con_arreglo)
     {
         const int clave = Puntos(inicio, a, fichero) + 1;
         // A word or a folder suggested for a value points at the value.
@@ -354,7 +357,7 @@ struct Lectura_de_revision {
         }
         if (c != Columna::ninguna)
             p.ancho = std::max(1, Puntos(campo, fin_campo, fichero));
-        if (!igual)
+        if (!igual || !con_arreglo)
             return;
         if (p.fuente == Fuente::linea && p.codigo == Codigo::unknown_key) {
             Arreglar(p, numero, inicio, a, igual, Parecida_de(d.lineas[size_t(p.indice)]));
@@ -390,7 +393,8 @@ struct Lectura_de_revision {
             const auto [v, w] = Sin_blancos_en(igual + 1, y);
             return QByteArrayView(v, w - v);
         };
-        for (Entrada &p : r) {
+        for (size_t k = 0; k < r.size() && k < size_t(PROBLEMAS_LISTADOS); ++k) {
+            Entrada &p = r[k];
             if (p.fuente != Fuente::repetida)
                 continue;
             const Diagnostico_skin::Repetida &x = d.repetidas[size_t(p.indice)];
@@ -434,7 +438,9 @@ void Anotar_lineas(const Diagnostico_skin &d, const Codigos &apagados, std::vect
             }
             const char *igual = static_cast<const char *>(std::memchr(a, '=', size_t(b - a)));
             for (; i < r.size() && r[i].linea == numero; ++i) {
-                lectura.Anotar(r[i], numero, inicio, a, b, igual);
+                // Directives' own warnings join the list later, so no entry
+                // listed in the end stands past PROBLEMAS_LISTADOS here.
+                lectura.Anotar(r[i], numero, inicio, a, b, igual, i < size_t(PROBLEMAS_LISTADOS));
                 if (paso.pendientes.test(size_t(r[i].codigo)))
                     r[i].silencio = Problema::Silencio::en_la_skin;
             }
