@@ -421,13 +421,15 @@ void Preparar_bateria(Modelo_skin &m, const Opciones &o, Diagnostico_skin *d)
     using C = Clave_imagen;
     using T = Clave_texto;
     const QString bateria_propia = m.texto(T::CUSTOMBATTERYCOLOR).toUpper();
-    const QString parecido = Nombre_parecido(Sin_blancos(bateria_propia), {QStringLiteral("YES"), QStringLiteral("NO")});
     if (d && Linea(d, T::CUSTOMBATTERYCOLOR) && bateria_propia != QLatin1String("YES")
-        && bateria_propia != QLatin1String("NO"))
+        && bateria_propia != QLatin1String("NO")) {
+        const QString parecido =
+            Nombre_parecido(Sin_blancos(bateria_propia), {QStringLiteral("YES"), QStringLiteral("NO")});
         d->avisar(Linea(d, T::CUSTOMBATTERYCOLOR), Codigo::yes_no_expected,
                   QStringLiteral("CUSTOMBATTERYCOLOR '%1' is read as NO; write YES or NO")
                       .arg(m.texto(T::CUSTOMBATTERYCOLOR)),
                   Inicio_de_campo(m.texto(T::CUSTOMBATTERYCOLOR), 0), parecido, parecido);
+    }
     if (o.activa(Opcion::opc_bateria)) {
         QImage &bat = m.imagen(C::BATTERY_MEMORY);
         if (bateria_propia == QLatin1String("YES")) {
