@@ -120,7 +120,8 @@ QVector<std::pair<QString, QString>> Skins_de_la_revision(const Peticion &r, boo
 // written (said); cambia: whether anything would change.
 bool Arreglar(const Peticion &r, const Escena &base, const QString &skin, const QString &ruta, bool &cambia)
 {
-    const Carga c = Cargar_y_componer(ruta, r.opciones, base, r.estados, QDateTime::currentDateTime());
+    // Its problems are the read's: nothing is composed.
+    const Carga c = Cargar_presentacion(ruta, Modelo_skin(), r.opciones, base);
     if (!c.abierto)
         return true;  // the check says why
     const QVector<Arreglo> arreglos = Arreglos_de(Revisar_skin(c.diagnostico, r.apagados).problemas);
