@@ -176,7 +176,8 @@ struct Lector_de_archivo {
         }
         if (fin_de_entrada == 0)  // nothing is unpacked to pass it
             return true;
-        QByteArray tirado(1 << 20, Qt::Uninitialized);
+        if (tirado.isEmpty())
+            tirado = QByteArray(1 << 20, Qt::Uninitialized);  // one for the whole walk, not one an entry
         while (archive_read_data(a, tirado.data(), size_t(tirado.size())) > 0)
             if (Cancelacion_pedida()) {
                 cancelada = true;
@@ -184,6 +185,7 @@ struct Lector_de_archivo {
             }
         return true;
     }
+    QByteArray tirado;  // where Pasar_entrada unpacks what it passes
     qint64 fin_de_entrada = 0;
     bool excedido = false, cancelada = false;
     // Whether the content was taken for an archive at all.
