@@ -844,16 +844,23 @@ private slots:
         QVERIFY2(r.errores.endsWith(", 0 changed, 0 new, 0 removed\n"), r.errores.constData());
     }
 
-    void cada_mapa_se_abre_una_vez()
+    void cada_fichero_se_abre_una_vez_data()
     {
-        // A gallery of loose skins opens each bitmap once, for its card: the
-        // search never opens a bitmap to tell a package by its start. A
-        // .skin is opened twice: the search reads its start (pack.skin may
-        // be a zip), the card reads it.
+        QTest::addColumn<bool>("en_zip");
+        QTest::newRow("sueltas") << false;
+        QTest::newRow("en un zip") << true;
+    }
+    void cada_fichero_se_abre_una_vez()
+    {
+        // A gallery of loose skins opens each bitmap and each .skin once and
+        // lists each folder once: what the search read and listed (a .skin's
+        // start tells a package) is its card's. A package is opened twice:
+        // to index it in the search, and to read its entries for its cards.
+        QFETCH(bool, en_zip);
         if (Herramienta(QDir::tempPath(), "strace", {"-V"}) != 0)
             QSKIP("strace is not installed");
         QTemporaryDir d;
-        QStringList mapas, skins;
+        QStringList mapas, skins, carpetas;
         for (int i = 0; i < 3; ++i) {
             const QString carpeta = d.filePath(QStringLiteral("src/s%1").arg(i));
             QByteArray texto;
@@ -861,17 +868,28 @@ private slots:
                 const QString mapa = carpeta + "/iconos/" + QString::fromLatin1(clave).toLower() + ".bmp";
                 Crear_bmp(mapa, 16, 16, Qt::red, QColor(255, 0, 255));
                 mapas << mapa;
-                texto += QByteArray(clave) + "=iconos\\" + QByteArray(clave).toLower() + ".bmp\r\n";
+                texto += QByteArray(clave) + "=Iconos\\" + QByteArray(clave) + ".BMP\r\n";
             }
             skins << carpeta + "/s.skin";
+            carpetas << carpeta << carpeta + "/iconos";
             Escribir(skins.last(), texto);
         }
-        const Trazado t = Trazar("open,openat", {ZARVEL_RENDER, "--gallery", d.filePath("g"), "-j", "1", d.filePath("src")});
+        QString fuente = d.filePath("src");
+        if (en_zip) {
+            fuente = d.filePath("col/todas.zip");
+            QVERIFY(QDir().mkpath(d.filePath("col")));
+            if (Herramienta(d.filePath("src"), "zip", {"-qr", fuente, "."}) != 0)
+                QSKIP("zip is not installed");
+        }
+        const Trazado t = Trazar("open,openat", {ZARVEL_RENDER, "--gallery", d.filePath("g"), "-j", "1", fuente});
         QVERIFY2(t.codigo == 0, t.errores.constData());
-        for (const QString &m : std::as_const(mapas))
-            QVERIFY2(t.veces(m) == 1, qPrintable(QStringLiteral("%1 opened %2 times").arg(m).arg(t.veces(m))));
-        for (const QString &s : std::as_const(skins))
-            QVERIFY2(t.veces(s) == 2, qPrintable(QStringLiteral("%1 opened %2 times").arg(s).arg(t.veces(s))));
+        QVERIFY2(t.errores.contains("3 skins, 0 with errors, 0 with warnings"), t.errores.constData());
+        if (en_zip) {
+            QCOMPARE(t.veces(fuente), 2);
+            return;
+        }
+        for (const QString &f : mapas + skins + carpetas)
+            QVERIFY2(t.veces(f) == 1, qPrintable(QStringLiteral("%1 opened %2 times").arg(f).arg(t.veces(f))));
     }
 
     void linea_base_con_un_campo_enorme_data()

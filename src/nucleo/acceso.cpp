@@ -236,6 +236,27 @@ Resultado<QByteArray> Leer_fichero(const QString &ruta)
     return f.readAll();
 }
 
+std::optional<QByteArray> Leer_si_cabe(const QString &ruta, qint64 maximo)
+{
+    const Resultado<Fichero_abierto> abierto = Abrir_regular(ruta);
+    if (!abierto)
+        return std::nullopt;
+    std::optional<QByteArray> r;
+    if (abierto->tamano <= maximo) {
+        QByteArray bytes(qsizetype(maximo + 1), Qt::Uninitialized);
+        qint64 hecho = 0, n = 0;
+        while (hecho <= maximo && (n = Leer_de(abierto->fd, bytes.data() + hecho, maximo + 1 - hecho)) > 0)
+            hecho += n;
+        if (n >= 0 && hecho <= maximo) {
+            bytes.truncate(qsizetype(hecho));
+            bytes.squeeze();
+            r = std::move(bytes);
+        }
+    }
+    ::close(abierto->fd);
+    return r;
+}
+
 Hecho Escribir_atomico(const QString &ruta, const QByteArray &datos)
 {
     // As QSaveFile saves, but through the path's bytes (QSaveFile takes the

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "resultado.h"
 
@@ -62,6 +63,9 @@ QString Motivo_de_bitmap(const Fallo &fallo);
 // Reads a whole regular file in one call, or says why it cannot be opened
 // in the system's words.
 Resultado<QByteArray> Leer_fichero(const QString &ruta);
+// The whole of a regular file of at most maximo bytes, in one open; nothing
+// when it is larger (or grew past it while read) or cannot be read.
+std::optional<QByteArray> Leer_si_cabe(const QString &ruta, qint64 maximo);
 
 // Writes a whole file so that a failure never leaves half of it: through a
 // temporary file renamed over the old one, each write checked (a write the

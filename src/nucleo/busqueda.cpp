@@ -31,11 +31,11 @@ bool Anadir_paquete(const QString &archivo, QStringList &skins, Origenes_compart
     // Found in a search, only a file that starts as an archive does is asked
     // of the archive library: nearly every file of a tree is none, and asking
     // the library of each doubled the search (busqueda_vs_listado in bench/).
-    if (!nombrado && !Empieza_como_paquete(archivo))
-        return false;
     QStringList dentro;
     QString roto;
-    if (!compartidos.Es_paquete(archivo, dentro, &roto))
+    if (!compartidos.Es_paquete(archivo, dentro, &roto,
+                                nombrado ? Origenes_compartidos::Mirada::entera
+                                         : Origenes_compartidos::Mirada::por_su_inicio))
         return false;
     const bool por_skin = nombrado || Es_nombre_de_skin(archivo);
     if (!roto.isEmpty()) {
@@ -63,6 +63,21 @@ bool Es_nombre_de_imagen(const QString &ruta)
     return false;
 }
 
+// A .skin file read whole for its card, when the search keeps what it saw
+// and the file is small: its start is told from an archive's in memory, so
+// the file is opened once in the run. False for an archive, or a file not
+// so read: the search then looks at it as before.
+bool Leida_para_su_ficha(const QString &ruta, const Estado_de_ruta &de, Vistos_en_busqueda &vistos)
+{
+    if (!vistos.Cabe(de.tamano))
+        return false;
+    const std::optional<QByteArray> bytes = Leer_si_cabe(ruta, Vistos_en_busqueda::SKIN_MAXIMA);
+    if (!bytes || Empieza_como_paquete(QByteArrayView(*bytes)))
+        return false;
+    vistos.Guardar_skin(ruta, *bytes);
+    return true;
+}
+
 // What one folder holds: its skins and packages' skins, and its folders.
 struct Contenido {
     QString carpeta;
@@ -82,19 +97,29 @@ Contenido Mirar(const QString &carpeta, Origenes_compartidos &compartidos, std::
         c.error = crudos.fallo();
         return c;
     }
+    Vistos_en_busqueda *vistos = compartidos.Vistos();
+    if (vistos)
+        vistos->Guardar_listado(carpeta, *crudos);
     const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
     for (const QByteArray &crudo : *crudos) {
         const QString ruta = Ruta_de_bytes(bytes_carpeta + '/' + crudo);
         const Estado_de_ruta de = Estado_de(ruta);
         if (solo_en && de.dispositivo != *solo_en)
             continue;
-        if (de.carpeta)
+        if (de.carpeta) {
             c.carpetas.append({ruta, {de.dispositivo, de.inodo}});
-        else if (de.regular && !Es_nombre_de_imagen(ruta)
-                 && Anadir_paquete(ruta, c.skins, compartidos, false, &c.rotos))  // any other name: pack.skin may be a zip
             continue;
-        else if (de.regular && Es_nombre_de_skin(ruta))
+        }
+        const bool skin = de.regular && Es_nombre_de_skin(ruta);
+        const bool leida = skin && vistos && Leida_para_su_ficha(ruta, de, *vistos);
+        if (!leida && de.regular && !Es_nombre_de_imagen(ruta)
+            && Anadir_paquete(ruta, c.skins, compartidos, false, &c.rotos))  // any other name: pack.skin may be a zip
+            continue;
+        if (skin) {
             c.skins << ruta;
+            if (vistos)
+                vistos->Guardar_suelta(ruta, de);
+        }
     }
     return c;
 }
@@ -175,6 +200,8 @@ Resultado<QStringList> Buscar_skins(const QString &fuente, int hilos, Origenes_c
         skins << fuente;
     }
     Ordenar(skins);
+    if (Vistos_en_busqueda *vistos = o.Vistos())
+        vistos->Dejar_solo_bajo(skins);
     return skins;
 }
 
@@ -184,13 +211,14 @@ QString Publicable(const Hallada &h, const QString &ruta)
     return h.prefijo.isEmpty() ? dentro : h.prefijo + QLatin1Char('/') + dentro;
 }
 
-void Quitar_repetidas(QVector<Hallada> &skins)
+void Quitar_repetidas(QVector<Hallada> &skins, const Vistos_en_busqueda *vistos)
 {
     QSet<QString> vistas;
     QVector<Hallada> unicas;
     for (const Hallada &s : std::as_const(skins)) {
-        const QString archivo = Fichero_vigilado(s.skin);
-        const Estado_de_ruta e = Estado_de(archivo);
+        const std::optional<Estado_de_ruta> suelta = vistos ? vistos->Suelta(s.skin) : std::nullopt;
+        const QString archivo = suelta ? s.skin : Fichero_vigilado(s.skin);
+        const Estado_de_ruta e = suelta ? *suelta : Estado_de(archivo);
         const QString identidad =
             e.existe ? QStringLiteral("%1:%2").arg(e.dispositivo).arg(e.inodo) + s.skin.mid(archivo.size()) : s.skin;
         if (!vistas.contains(identidad)) {

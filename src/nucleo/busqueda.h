@@ -47,7 +47,7 @@ QString Publicable(const Hallada &h, const QString &ruta);
 
 // Each skin once, at its first place: two paths to one file (the same
 // device and inode; for a package's skin, the same archive and entry) are
-// one skin.
-void Quitar_repetidas(QVector<Hallada> &skins);
+// one skin. A skin the search saw as a file (vistos) is not stat'ed again.
+void Quitar_repetidas(QVector<Hallada> &skins, const Vistos_en_busqueda *vistos = nullptr);
 
 }  // namespace zarvel

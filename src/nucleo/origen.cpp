@@ -240,15 +240,19 @@ std::shared_ptr<Origenes_compartidos::Compartido> Origenes_compartidos::Del_arch
 
 namespace {
 // The first pass, once, while the package's lock is held.
+// abierto: the file already open, when the caller has it.
 void Indexar_una_vez(Resultado<Lectura_de_paquete> &lectura, bool &indexado, std::shared_ptr<Paquete> &p,
-                     QStringList &vistas, const QString &archivo)
+                     QStringList &vistas, const QString &archivo, int abierto = -1)
 {
     if (indexado)
         return;
     indexado = true;
     p = std::make_shared<Paquete>();
-    const Descriptor fd(Abrir_regular(archivo));
-    lectura = fd.fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd.fd, archivo, *p);
+    std::optional<Descriptor> propio;
+    if (abierto < 0)
+        propio.emplace(Abrir_regular(archivo));
+    const int fd = propio ? propio->fd : abierto;
+    lectura = fd < 0 ? Lectura_de_paquete::no_es_paquete : Indexar_paquete(fd, archivo, *p);
     vistas = p->skins();
     if (!lectura || *lectura != Lectura_de_paquete::leido)
         p.reset();
@@ -260,11 +264,15 @@ bool No_es_paquete(const Resultado<Lectura_de_paquete> &lectura)
 }
 }  // namespace
 
-bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, QString *roto)
+bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, QString *roto, Mirada mirada)
 {
+    // One open for the look at its start and the index.
+    const Descriptor fd(Abrir_regular(archivo));
+    if (mirada == Mirada::por_su_inicio && (fd.fd < 0 || !Empieza_como_paquete(fd.fd)))
+        return false;
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     const std::lock_guard cerrado(c->cerrojo);
-    Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo);
+    Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo, fd.fd);
     skins = c->vistas;
     if (roto && !c->lectura)
         *roto = c->lectura.texto().isEmpty() ? Archivo_roto() : c->lectura.texto();
@@ -274,7 +282,9 @@ bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins
 void Origenes_compartidos::Reservar(const QStringList &skins)
 {
     for (const QString &skin : skins)
-        if (const QString archivo = Archivo_en(skin); !archivo.isEmpty()) {
+        if (vistos_ && vistos_->Suelta(skin))
+            continue;  // a file of its own: the search saw it so
+        else if (const QString archivo = Archivo_en(skin); !archivo.isEmpty()) {
             const std::shared_ptr<Compartido> c = Del_archivo(archivo);
             const std::lock_guard cerrado(c->cerrojo);
             ++c->pendientes;
@@ -283,6 +293,18 @@ void Origenes_compartidos::Reservar(const QStringList &skins)
 
 Resultado<Skin_abierta> Origenes_compartidos::Abrir(const QString &ruta)
 {
+    if (vistos_ && vistos_->Suelta(ruta)) {
+        // A loose skin the search saw: its bytes as read then when it kept
+        // them, its folders as listed then.
+        Resultado<Skin_abierta> s = Skin_abierta{ruta, {}, {}, {}};
+        if (std::optional<QByteArray> bytes = vistos_->Tomar_skin(ruta))
+            s->bytes = std::move(*bytes);
+        else
+            s = Abrir_skin(ruta, valores_);
+        if (s && s->origen.Fichero_comun().isEmpty())
+            s->origen = Origen_de_ficheros(vistos_);
+        return s;
+    }
     const QString archivo = Archivo_en(ruta);
     if (archivo.isEmpty())
         return Abrir_skin(ruta, valores_);  // a loose skin, or a package named alone

@@ -39,8 +39,10 @@ Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_fichero
 QStringList Skins_de_paquete(const QString &ruta);
 // Whether a file's content is an archive this program reads.
 bool Es_paquete(const QString &ruta);
-// Whether a file starts as an archive does (Empieza_como_paquete).
+// Whether a file starts as an archive does (Empieza_como_paquete), or a
+// file's start already read does.
 bool Empieza_como_paquete(const QString &ruta);
+bool Empieza_como_paquete(QByteArrayView inicio);
 
 // What live reload watches for a skin path: the archive file a path goes
 // into, else the path. While the archive is missing (mid-save), what was
@@ -54,11 +56,18 @@ QString Fichero_vigilado(const QString &ruta, const QString &antes = QString());
 class Origenes_compartidos {
 public:
     explicit Origenes_compartidos(Valores_de_ficheros valores);
+    // A gallery's run: the search keeps what it saw for the cards (Vistos).
+    void Recordar_lo_visto() { vistos_ = std::make_shared<Vistos_en_busqueda>(); }
+    Vistos_en_busqueda *Vistos() const { return vistos_.get(); }
     ~Origenes_compartidos();
     // Whether the file is a package; if so, the skins inside (names inside).
     // One that cannot be read whole gives the skins read before the break,
-    // and roto says why (else it is left empty). It is indexed once, whoever asks.
-    bool Es_paquete(const QString &archivo, QStringList &skins, QString *roto = nullptr);
+    // and roto says why (else it is left empty). It is indexed once, whoever
+    // asks. por_su_inicio: only a file that starts as an archive does is
+    // asked of the archive library (Empieza_como_paquete), nor kept here.
+    enum class Mirada { entera, por_su_inicio };
+    bool Es_paquete(const QString &archivo, QStringList &skins, QString *roto = nullptr,
+                    Mirada mirada = Mirada::entera);
     // How many cards will open each skin's package: after the last one is
     // done (Dejar) it is let go. Without it a package lives as long as this.
     void Reservar(const QStringList &skins);
@@ -71,6 +80,7 @@ private:
     struct Compartido;
     std::shared_ptr<Compartido> Del_archivo(const QString &archivo);
     Valores_de_ficheros valores_;
+    std::shared_ptr<Vistos_en_busqueda> vistos_;
     std::mutex cerrojo_;
     QHash<QString, std::shared_ptr<Compartido>> por_archivo_;
 };

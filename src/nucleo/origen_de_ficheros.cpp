@@ -38,6 +38,7 @@ Instantanea_de_carpeta Instantanea_de(const QString &carpeta)
 }
 
 Listado Leer_listado(const QString &carpeta);
+Listado Listado_de_nombres(const QString &carpeta, const Resultado<QList<QByteArray>> &crudos);
 
 // A folder's listing as the disk has it now. Listings are kept between
 // loads while the folder's own stat says nothing changed in it (adding,
@@ -63,13 +64,15 @@ Listado Listar_disco(const QString &carpeta)
     return l;
 }
 
-Listado Leer_listado(const QString &carpeta)
+// The names as bytes: QDir decodes every name as UTF-8 and loses the
+// bytes of one made on Windows, which must be opened as they are.
+Listado Leer_listado(const QString &carpeta) { return Listado_de_nombres(carpeta, Listar_nombres(carpeta)); }
+
+Listado Listado_de_nombres(const QString &carpeta, const Resultado<QList<QByteArray>> &crudos)
 {
     Listado l;
-    // The names as bytes: QDir decodes every name as UTF-8 and loses the
-    // bytes of one made on Windows, which must be opened as they are.
     QStringList nombres;
-    if (const Resultado<QList<QByteArray>> crudos = Listar_nombres(carpeta)) {
+    if (crudos) {
         l.abierta = true;
         const QByteArray bytes_carpeta = Bytes_de_ruta(carpeta);
         QList<std::pair<QString, QByteArray>> de_windows;
@@ -99,7 +102,77 @@ Listado Leer_listado(const QString &carpeta)
 
 void Olvidar_listados_guardados() { guardados.Vaciar(); }
 
+void Vistos_en_busqueda::Guardar_listado(const QString &carpeta, const QList<QByteArray> &nombres)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    listados_.insert(carpeta, nombres);
+}
+
+std::optional<QList<QByteArray>> Vistos_en_busqueda::Tomar_listado(const QString &carpeta)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    const auto it = listados_.find(carpeta);
+    if (it == listados_.end())
+        return std::nullopt;
+    QList<QByteArray> r = std::move(it.value());
+    listados_.erase(it);
+    return r;
+}
+
+void Vistos_en_busqueda::Dejar_solo_bajo(const QStringList &skins)
+{
+    QSet<QString> suyas;
+    for (const QString &s : skins)
+        suyas.insert(Carpeta_de_path(s));
+    const std::lock_guard cerrado(cerrojo_);
+    for (auto it = listados_.begin(); it != listados_.end();) {
+        bool bajo = false;
+        for (QString c = it.key(); !bajo && !c.isEmpty(); c = c.left(std::max<qsizetype>(c.lastIndexOf(QLatin1Char('/')), 0)))
+            bajo = suyas.contains(c);
+        it = bajo ? std::next(it) : listados_.erase(it);
+    }
+}
+
+void Vistos_en_busqueda::Guardar_suelta(const QString &ruta, const Estado_de_ruta &estado)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    sueltas_.insert(ruta, estado);
+}
+
+std::optional<Estado_de_ruta> Vistos_en_busqueda::Suelta(const QString &ruta) const
+{
+    const std::lock_guard cerrado(cerrojo_);
+    const auto it = sueltas_.constFind(ruta);
+    return it == sueltas_.constEnd() ? std::nullopt : std::optional(it.value());
+}
+
+bool Vistos_en_busqueda::Cabe(qint64 tamano) const
+{
+    const std::lock_guard cerrado(cerrojo_);
+    return tamano <= SKIN_MAXIMA && guardado_ + tamano <= TOTAL_MAXIMO;
+}
+
+void Vistos_en_busqueda::Guardar_skin(const QString &ruta, const QByteArray &bytes)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    guardado_ += bytes.size();
+    skins_.insert(ruta, bytes);
+}
+
+std::optional<QByteArray> Vistos_en_busqueda::Tomar_skin(const QString &ruta)
+{
+    const std::lock_guard cerrado(cerrojo_);
+    const auto it = skins_.find(ruta);
+    if (it == skins_.end())
+        return std::nullopt;
+    QByteArray r = std::move(it.value());
+    skins_.erase(it);
+    guardado_ -= r.size();
+    return r;
+}
+
 Origen_de_ficheros::Origen_de_ficheros(std::shared_ptr<const Paquete> paquete) : paquete_(std::move(paquete)) {}
+Origen_de_ficheros::Origen_de_ficheros(std::shared_ptr<Vistos_en_busqueda> vistos) : vistos_(std::move(vistos)) {}
 Origen_de_ficheros::~Origen_de_ficheros() = default;
 Origen_de_ficheros::Origen_de_ficheros(const Origen_de_ficheros &) = default;
 Origen_de_ficheros &Origen_de_ficheros::operator=(const Origen_de_ficheros &) = default;
@@ -116,6 +189,9 @@ const Listado &Origen_de_ficheros::Listar(const QString &carpeta)
         return listados_
             .insert(carpeta, paquete_->interior(carpeta, dentro) ? paquete_->carpetas.value(dentro) : Listado())
             .value();
+    if (vistos_)
+        if (const std::optional<QList<QByteArray>> vistos = vistos_->Tomar_listado(carpeta))
+            return listados_.insert(carpeta, Listado_de_nombres(carpeta, *vistos)).value();
     return listados_.insert(carpeta, Listar_disco(carpeta)).value();
 }
 

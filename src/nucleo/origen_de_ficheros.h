@@ -15,6 +15,8 @@
 #include "rechazo.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 
 namespace zarvel {
 
@@ -30,17 +32,57 @@ struct Revision_de_origen {
     QStringList sin_usar;  // names inside, in order
 };
 
+// What a collection's search saw of the disk, kept for its cards so that
+// no card lists a folder or opens a small skin file again: each folder's
+// names as listed, each loose skin's stat, and the bytes of each .skin file
+// read whole (the search reads a skin's start anyway, to tell a package).
+// A card takes the listings and bytes it uses, so each is held only until
+// its card: a folder that two skins use is listed again for the second.
+// At most TOTAL_MAXIMO bytes of skins are held; past that a card opens its
+// skin again. Searching and card threads share it.
+class Vistos_en_busqueda {
+public:
+    static constexpr qint64 SKIN_MAXIMA = qint64(64) << 10;  // a larger skin file is opened by its card
+    static constexpr qint64 TOTAL_MAXIMO = qint64(64) << 20;
+    void Guardar_listado(const QString &carpeta, const QList<QByteArray> &nombres);
+    std::optional<QList<QByteArray>> Tomar_listado(const QString &carpeta);
+    // Lets go of the listings of folders at or under none of these skins':
+    // no card will ask for them.
+    void Dejar_solo_bajo(const QStringList &skins);
+    // A skin found as a file of a folder listed, as stat gave it then.
+    void Guardar_suelta(const QString &ruta, const Estado_de_ruta &estado);
+    std::optional<Estado_de_ruta> Suelta(const QString &ruta) const;
+    // Whether tamano more bytes of skins may be held.
+    bool Cabe(qint64 tamano) const;
+    void Guardar_skin(const QString &ruta, const QByteArray &bytes);
+    std::optional<QByteArray> Tomar_skin(const QString &ruta);
+
+private:
+    mutable std::mutex cerrojo_;
+    QHash<QString, QList<QByteArray>> listados_;
+    QHash<QString, Estado_de_ruta> sueltas_;
+    QHash<QString, QByteArray> skins_;
+    qint64 guardado_ = 0;
+};
+
 // A value: each load holds its own, with the folders it has listed; a
 // package behind it is shared, read-only, by every load of it.
 class Origen_de_ficheros {
 public:
     Origen_de_ficheros() = default;  // the disk
     explicit Origen_de_ficheros(std::shared_ptr<const Paquete> paquete);
+    // The disk, with what a search saw of it listed already.
+    explicit Origen_de_ficheros(std::shared_ptr<Vistos_en_busqueda> vistos);
     ~Origen_de_ficheros();
     Origen_de_ficheros(const Origen_de_ficheros &);
     Origen_de_ficheros &operator=(const Origen_de_ficheros &);
     // The same files, with nothing listed yet: a new load of them.
-    Origen_de_ficheros Para_otra_carga() const { return Origen_de_ficheros(paquete_); }
+    Origen_de_ficheros Para_otra_carga() const
+    {
+        Origen_de_ficheros o(paquete_);
+        o.vistos_ = vistos_;
+        return o;
+    }
 
     // A folder's names, listed once for this load.
     const Listado &Listar(const QString &carpeta);
@@ -59,6 +101,7 @@ public:
 
 private:
     std::shared_ptr<const Paquete> paquete_;
+    std::shared_ptr<Vistos_en_busqueda> vistos_;
     QHash<QString, Listado> listados_;
 };
 

@@ -83,6 +83,8 @@ bool Empieza_como_paquete(int fd)
     return n > 0 && Lleva_firma(QByteArrayView(cabeza, n));
 }
 
+bool Empieza_como_paquete(QByteArrayView inicio) { return Lleva_firma(inicio.first(std::min(inicio.size(), CABEZA))); }
+
 namespace {
 
 struct Lector_de_archivo {

@@ -80,6 +80,7 @@ bool Parece_paquete(int fd);
 // of the registered formats does (its first 512 bytes): no archive library
 // is asked.
 bool Empieza_como_paquete(int fd);
+bool Empieza_como_paquete(QByteArrayView inicio);
 // The first pass, over the archive open at fd (from its start): every header
 // and the content of the .skin entries; with solo_nombres no content at all.
 // A file that is no archive is no failure; one that cannot be read, or

@@ -162,13 +162,14 @@ int Galeria(const Peticion &pedida)
     }
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
+    compartidos->Recordar_lo_visto();  // each file opened and each folder listed once in the run
     QVector<Hallada> skins;
     bool todas = true;
     const int leidas = Buscar_todas(r, skins, compartidos.get(), todas);
     // Nothing read (a mistyped SOURCE, say): an earlier gallery in DIR stays as it is.
     if (leidas == 0)
         return NO_ABRE;
-    Quitar_repetidas(skins);  // SOURCEs that overlap find some skins twice
+    Quitar_repetidas(skins, compartidos->Vistos());  // SOURCEs that overlap find some skins twice
     Progreso progreso(true);
     Galeria_hecha hecha;
     Ajustes_de_galeria ajustes = Ajustes_de(r);
