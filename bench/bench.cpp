@@ -437,8 +437,26 @@ void Leer_entradas(const QByteArray &archivo)
     archive_read_free(a);
 }
 
-// n small skins of their own colours, each in a folder with its bitmaps,
-// made once: a collection as --gallery meets one.
+// The bitmaps of a skin as the examples draw them: key, name as the skin
+// writes it (Windows case and separators), size. A skin of the collection
+// names the first 10 to 14 of them.
+struct Mapa_de_coleccion {
+    const char *clave, *nombre;
+    int ancho, alto;
+};
+constexpr Mapa_de_coleccion MAPAS_DE_COLECCION[] = {
+    {"TASKBAR", "Bar\\Taskbar.BMP", 240, 26},       {"LOGO", "Icons\\Start.BMP", 22, 22},
+    {"CLOSE", "Icons\\Close.bmp", 19, 17},          {"OK", "Icons\\Ok.bmp", 19, 17},
+    {"HOME", "Icons\\Home.bmp", 18, 17},            {"MENU", "Icons\\Menu.bmp", 16, 17},
+    {"VOLUMEON", "Status\\VolumeOn.bmp", 16, 17},   {"VOLUMEOFF", "Status\\VolumeOff.bmp", 16, 17},
+    {"NOTIFICATION", "Status\\Notify.bmp", 17, 17}, {"CONNECTED", "Status\\Connected.bmp", 17, 17},
+    {"TAPHOLDCLOSE", "Icons\\CloseDown.bmp", 19, 17}, {"TAPHOLDOK", "Icons\\OkDown.bmp", 19, 17},
+    {"DISCONNECTED", "Status\\Disconnected.bmp", 17, 17}, {"MENUBAR", "Bar\\MenuBar.bmp", 240, 26},
+};
+
+// n skins of their own colours, each in a folder with 10 to 14 24-bit
+// bitmaps of the examples' sizes, stored in lower case as an unpacked
+// Windows skin often is: a collection as --gallery meets one. Made once.
 QString Coleccion(int n)
 {
     const QString carpeta = temporal->filePath(QStringLiteral("coleccion%1").arg(n));
@@ -446,61 +464,68 @@ QString Coleccion(int n)
         return carpeta;
     for (int i = 0; i < n; ++i) {
         const QString d = carpeta + QStringLiteral("/k%1").arg(i, 4, 10, QLatin1Char('0'));
-        QDir().mkpath(d + QStringLiteral("/iconos"));
+        for (const char *sub : {"/bar", "/icons", "/status"})
+            QDir().mkpath(d + QLatin1String(sub));
         const QColor color = QColor::fromHsv((i * 37) % 360, 200, 220);
-        QImage logo(30, 20, QImage::Format_RGB32), menu(18, 18, QImage::Format_RGB32);
-        logo.fill(color);
-        menu.fill(color.darker(150));
-        logo.setPixel(0, 19, qRgb(255, 0, 255));
-        menu.setPixel(0, 17, qRgb(255, 0, 255));
-        logo.save(d + QStringLiteral("/logo.bmp"), "BMP");
-        menu.save(d + QStringLiteral("/iconos/menu.bmp"), "BMP");
+        QByteArray texto = QStringLiteral("BGMODE=GRADIENT\r\nLEFTGRAD=%1\r\nRIGHTGRAD=102040\r\n"
+                                          "TITLEFONT=Tahoma,9,FFFFFF,T\r\n")
+                               .arg(color.name().mid(1).toUpper())
+                               .toUtf8();
+        const int mapas = 10 + i % 5;
+        for (int m = 0; m < mapas; ++m) {
+            const Mapa_de_coleccion &c = MAPAS_DE_COLECCION[m];
+            QImage img(c.ancho, c.alto, QImage::Format_RGB888);
+            img.fill(color.darker(100 + 10 * m));
+            img.setPixel(0, c.alto - 1, qRgb(255, 0, 255));
+            img.save(d + QLatin1Char('/') + QString::fromLatin1(c.nombre).replace(QLatin1Char('\\'), QLatin1Char('/')).toLower(),
+                     "BMP");
+            texto += QByteArray(c.clave) + '=' + c.nombre + "\r\n";
+        }
         QFile f(d + QStringLiteral("/k%1.skin").arg(i));
         f.open(QIODevice::WriteOnly);
-        f.write(QStringLiteral("LOGO=logo.bmp\r\nMENU=Iconos\\MENU.BMP\r\nBGMODE=GRADIENT\r\nLEFTGRAD=%1\r\n"
-                               "RIGHTGRAD=102040\r\nTITLEFONT=Tahoma,9,FFFFFF,T\r\n")
-                    .arg(color.name().mid(1).toUpper())
-                    .toUtf8());
+        f.write(texto);
     }
     return carpeta;
 }
 
-// The collection a review pair runs on: 1 000 skins drawn once into a
-// baseline gallery, then 10 of them recoloured; made at its first use.
+// The collection a review pair runs on: n skins drawn once into a
+// baseline gallery, then one in twenty recoloured; made at its first use.
 struct Revision {
     QString linea_base;
     QVector<Hallada> skins;
     Ajustes_de_galeria ajustes;
 };
-const Revision &Revision_de_coleccion()
+int Hilos_de_galeria();
+const Revision &Revision_de_coleccion(int n)
 {
-    static const Revision r = [] {
-        Revision v;
-        const QString carpeta = temporal->filePath(QStringLiteral("revision"));
-        QDir().mkpath(carpeta);
-        Proceso(QStringLiteral("cp"), {QStringLiteral("-r"), Coleccion(1000) + QStringLiteral("/."), carpeta});
-        v.linea_base = temporal->filePath(QStringLiteral("revision_base"));
-        Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), v.linea_base, QStringLiteral("--at"),
-                                                QStringLiteral("2004-03-07T09:05"), carpeta});
-        for (int i = 0; i < 1000; i += 100) {
-            const QString skin = carpeta + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i);
-            QFile f(skin);
-            f.open(QIODevice::ReadOnly);
-            QByteArray bytes = f.readAll();
-            f.close();
-            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            f.write(bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
-        }
-        const QStringList halladas = Buscar_skins(carpeta).valor_o({});
-        for (const QString &h : std::as_const(halladas))
-            v.skins.append({h, QStringLiteral("revision"), QStringLiteral("revision") + h.mid(carpeta.size()),
-                            carpeta, QStringLiteral("revision")});
-        v.ajustes.ahora = momento;
-        v.ajustes.opciones_de_dibujo = {{QStringLiteral("at"), momento.toString(Qt::ISODate)},
-                                        {QStringLiteral("scale"), QStringLiteral("1")}};
-        return v;
-    }();
-    return r;
+    static std::map<int, Revision> hechas;
+    if (const auto it = hechas.find(n); it != hechas.end())
+        return it->second;
+    Revision v;
+    const QString carpeta = temporal->filePath(QStringLiteral("revision%1").arg(n));
+    QDir().mkpath(carpeta);
+    Proceso(QStringLiteral("cp"), {QStringLiteral("-r"), Coleccion(n) + QStringLiteral("/."), carpeta});
+    v.linea_base = temporal->filePath(QStringLiteral("revision%1_base").arg(n));
+    Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), v.linea_base, QStringLiteral("-j"),
+                                            QString::number(Hilos_de_galeria()), QStringLiteral("--at"),
+                                            QStringLiteral("2004-03-07T09:05"), carpeta});
+    for (int i = 0; i < n; i += 20) {
+        const QString skin = carpeta + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i);
+        QFile f(skin);
+        f.open(QIODevice::ReadOnly);
+        QByteArray bytes = f.readAll();
+        f.close();
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes.replace("TITLEFONT=Tahoma,9,FFFFFF", "TITLEFONT=Tahoma,9,FFE0A0"));
+    }
+    const QStringList halladas = Buscar_skins(carpeta).valor_o({});
+    for (const QString &h : std::as_const(halladas))
+        v.skins.append({h, QStringLiteral("revision"), QStringLiteral("revision") + h.mid(carpeta.size()), carpeta,
+                        QStringLiteral("revision")});
+    v.ajustes.ahora = momento;
+    v.ajustes.opciones_de_dibujo = {{QStringLiteral("at"), momento.toString(Qt::ISODate)},
+                                    {QStringLiteral("scale"), QStringLiteral("1")}};
+    return hechas.emplace(n, std::move(v)).first->second;
 }
 
 // The processors a gallery is measured on: at most eight.
@@ -784,26 +809,32 @@ void Registrar_todo()
                       Proceso(QStringLiteral(ZARVEL_SUELO), {Coleccion(1000), QStringLiteral("1000"), salida});
                   }),
                   11, Arranque::proceso);
-    // A review of a collection: 1 000 skins, 10 of them recoloured since
+    // A review of a collection: n skins, one in twenty recoloured since
     // their baseline gallery, against the same gallery with no baseline;
-    // in this process, on one thread, the baseline's gallery.json read in
-    // the timed side as a run reads it.
-    Registrar_par("galeria_linea_base_vs_galeria", 1.3, Cronometrado_proceso([] {
-                      Linea_base base = Leer_linea_base(Revision_de_coleccion().linea_base).valor_o({});
-                      Ajustes_de_galeria a = Revision_de_coleccion().ajustes;
-                      a.linea_base = &base;
-                      Galeria_hecha hecha;
-                      (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision_con_base")),
-                                             Revision_de_coleccion().skins, a, 1, hecha);
-                      benchmark::DoNotOptimize(hecha.resumen.cambiadas);
-                  }),
-                  Cronometrado_proceso([] {
-                      Galeria_hecha hecha;
-                      (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision_sin_base")),
-                                             Revision_de_coleccion().skins, Revision_de_coleccion().ajustes, 1, hecha);
-                      benchmark::DoNotOptimize(hecha.resumen.skins);
-                  }),
-                  11, Arranque::proceso);
+    // in this process, the baseline's gallery.json read in the timed side as
+    // a run reads it. 1 000 skins on one thread; 5 000 on P, fewer times, to
+    // keep the whole bench within minutes.
+    const auto revision = [](const char *nombre, double meta, int n, int hilos, int pares) {
+        Registrar_par(nombre, meta, Cronometrado_proceso([n, hilos] {
+                          Linea_base base = Leer_linea_base(Revision_de_coleccion(n).linea_base).valor_o({});
+                          Ajustes_de_galeria a = Revision_de_coleccion(n).ajustes;
+                          a.linea_base = &base;
+                          Galeria_hecha hecha;
+                          (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision%1_con_base").arg(n)),
+                                                 Revision_de_coleccion(n).skins, a, hilos, hecha);
+                          benchmark::DoNotOptimize(hecha.resumen.cambiadas);
+                      }),
+                      Cronometrado_proceso([n, hilos] {
+                          Galeria_hecha hecha;
+                          (void)Escribir_galeria(temporal->filePath(QStringLiteral("revision%1_sin_base").arg(n)),
+                                                 Revision_de_coleccion(n).skins, Revision_de_coleccion(n).ajustes,
+                                                 hilos, hecha);
+                          benchmark::DoNotOptimize(hecha.resumen.skins);
+                      }),
+                      pares, Arranque::proceso);
+    };
+    revision("galeria_linea_base_vs_galeria", 1.3, 1000, 1, 11);
+    revision("galeria_linea_base_vs_galeria_5000", 1.2, 5000, p, 5);
     Registrar_par(
         "galeria_eficiencia", 0.6,
         Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, 1)); }),

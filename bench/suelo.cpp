@@ -1,11 +1,14 @@
 // The floor of a gallery card, in plain C++ with libpng and no Qt: for
-// each skin, read its .skin file and its two bitmaps, decode them, place
-// them on a 240 x 320 picture, encode it as a PNG (no row filter, zlib
-// level 1) and write it. What --gallery -j 1 is measured against.
+// each skin, read its .skin file and every bitmap it names, decode them,
+// place them on a 240 x 320 picture, encode it as a PNG (no row filter,
+// zlib level 1) and write it. What --gallery -j 1 is measured against.
 //
-// Usage: suelo COLLECTION N OUT_DIR   (COLLECTION/kNNNN/kN.skin, logo.bmp, iconos/menu.bmp)
+// Usage: suelo COLLECTION N OUT_DIR   (COLLECTION/kNNNN/kN.skin, its bitmaps
+// named as Bar\Taskbar.BMP and stored in lower case)
 #include <png.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +85,33 @@ bool Escribir_png(const std::string &ruta, const std::vector<unsigned char> &pan
     return std::fclose(f) == 0;
 }
 
+// The bitmaps a skin's lines name (a value ending in .bmp), as paths under
+// its folder: separators turned and lower case, as the collection stores them.
+std::vector<std::string> Mapas_de(const std::vector<unsigned char> &skin, const std::string &carpeta)
+{
+    std::vector<std::string> r;
+    const std::string texto(skin.begin(), skin.end());
+    size_t i = 0;
+    while (i < texto.size()) {
+        size_t fin = texto.find('\n', i);
+        if (fin == std::string::npos)
+            fin = texto.size();
+        std::string linea = texto.substr(i, fin - i);
+        i = fin + 1;
+        if (!linea.empty() && linea.back() == '\r')
+            linea.pop_back();
+        const size_t igual = linea.find('=');
+        if (igual == std::string::npos || linea.size() - igual < 5)
+            continue;
+        std::string valor = linea.substr(igual + 1);
+        std::transform(valor.begin(), valor.end(), valor.begin(),
+                       [](unsigned char c) { return c == '\\' ? '/' : char(std::tolower(c)); });
+        if (valor.size() > 4 && valor.compare(valor.size() - 4, 4, ".bmp") == 0)
+            r.push_back(carpeta + '/' + valor);
+    }
+    return r;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -96,12 +126,13 @@ int main(int argc, char **argv)
         const std::string carpeta = coleccion + nombre;
         const std::vector<unsigned char> skin = Leer(carpeta + "/k" + std::to_string(i) + ".skin");
         std::vector<unsigned char> pantalla(240 * 320 * 3, 255);
-        int w = 0, h = 0;
+        int w = 0, h = 0, x = 0;
         std::vector<unsigned char> rgb;
-        if (!skin.empty() && Decodificar_bmp(Leer(carpeta + "/logo.bmp"), w, h, rgb))
-            Poner(pantalla, rgb, w, h, 0, 3);
-        if (Decodificar_bmp(Leer(carpeta + "/iconos/menu.bmp"), w, h, rgb))
-            Poner(pantalla, rgb, w, h, 150, 4);
+        for (const std::string &mapa : Mapas_de(skin, carpeta))
+            if (Decodificar_bmp(Leer(mapa), w, h, rgb)) {
+                Poner(pantalla, rgb, w, h, w >= 240 ? 0 : x % 220, w >= 240 ? 0 : 4);
+                x += w;
+            }
         if (!Escribir_png(salida + nombre + ".png", pantalla))
             return 4;
     }
