@@ -86,6 +86,10 @@ QString Resolver_ruta(const QString &carpeta, const QString &valor, Origen_de_fi
     // all there is: the disk has no say.
     if (o.Abarca(carpeta))
         return completa;
+    // Longer than the system opens: no stat of it or of its parts can find
+    // it, and asking costs copies of a path that size (resolver_puntos_100k_vs_10k).
+    if (completa.size() > PATH_MAX)
+        return completa;
     // A folder that can be entered but not listed, say.
     if (Existe(completa))
         return completa;
