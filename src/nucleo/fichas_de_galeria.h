@@ -65,8 +65,9 @@ struct Ficha {
     Cuentas cuentas;  // of every problem, listed or not; a removed card's, as its baseline had them
     qsizetype no_listados = 0;  // problems past those listed
     QImage pantalla, hoja;  // the hoja only when asked for
-    // The layout as gallery.json writes it in the card (its lines after the
-    // first led by four spaces), slots named as published; empty: none.
+    // The layout as gallery.json has it in the card (its lines after the
+    // first led by twelve spaces, as they stand in the file), slots named as
+    // published; empty: none.
     QByteArray disposicion;
     // Each key's value as read and its bitmap's digest (Valores_en_json):
     // what a later review compares, with no old skin at hand.

@@ -143,13 +143,32 @@ QByteArray Leer_pantalla_de_base(const Linea_base &b, const Ficha_de_base &antes
     return Leer_fichero(b.carpeta + QLatin1Char('/') + antes.png).valor_o({});
 }
 
-// A baseline card as gallery.json has it, read again by its place; empty
-// when it cannot be read.
+// A baseline card's text as gallery.json has it, read again by its place;
+// empty when it cannot be read.
+QByteArray Texto_de_base(const Linea_base &b, const Ficha_de_base &antes)
+{
+    return b.descriptor ? Leer_trozo(*b.descriptor, antes.desde, antes.largo).valor_o({}) : QByteArray();
+}
 QJsonObject Json_de_base(const Linea_base &b, const Ficha_de_base &antes)
 {
-    if (!b.descriptor)
-        return {};
-    return QJsonDocument::fromJson(Leer_trozo(*b.descriptor, antes.desde, antes.largo).valor_o({})).object();
+    return QJsonDocument::fromJson(Texto_de_base(b, antes)).object();
+}
+
+// Whether a baseline card, as text, holds this card's layout and keys
+// written as this run writes them (Json_de_ficha): then nothing of it needs
+// parsing. The lines sought hold line ends, which no JSON string does.
+// Any other writing of the same values (a hand-edited OLD) is compared as
+// values instead (benchmark galeria_linea_base_vs_galeria_5000).
+bool Igual_por_su_texto(const QByteArray &texto, const Ficha &f)
+{
+    // Each field found by its short head, its value compared in place.
+    const auto tiene = [&texto](QByteArrayView cabeza, const QByteArray &valor) {
+        const qsizetype en = texto.indexOf(cabeza);
+        return en >= 0 && QByteArrayView(texto).sliced(en + cabeza.size()).startsWith(valor);
+    };
+    return tiene("\n            \"opened\": ", "true,\n")
+        && tiene("\n            \"layout\": ", f.disposicion + ",\n")
+        && tiene("\n            \"keys\": ", Json_indentado(f.claves, 12) + ",\n");
 }
 
 // The card against its baseline card (none: it is new). Identical PNG bytes
@@ -163,7 +182,13 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
         f.cambio = Marca_de_cambio::nueva;
         return;
     }
-    const QJsonObject json = Json_de_base(*a.linea_base, *antes);
+    const QByteArray texto = Texto_de_base(*a.linea_base, *antes);
+    const QByteArray bytes = f.abierta ? Leer_pantalla_de_base(*a.linea_base, *antes) : QByteArray();
+    if (f.abierta && !bytes.isEmpty() && bytes == png && Igual_por_su_texto(texto, f)) {
+        f.cambio = Marca_de_cambio::igual;
+        return;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(texto).object();
     if (json.isEmpty()) {  // its place in the file holds no card now
         f.cambio = Marca_de_cambio::cambiada;
         f.cambios << QStringLiteral("%1: change: the baseline's card of it cannot be read").arg(f.relativa);
@@ -184,7 +209,6 @@ void Comparar_con_base(Ficha &f, const Carga &c, const Ficha_de_base *antes, con
     // A baseline from before 0.14 kept no keys: only its pixels and layout are compared.
     const QJsonValue claves_antes = json.value(QStringLiteral("keys"));
     const bool con_claves = claves_antes.isObject();
-    const QByteArray bytes = Leer_pantalla_de_base(*a.linea_base, *antes);
     const bool leido = !bytes.isEmpty();
     if (leido && bytes == png && Mismas_sin_ranuras(vieja, QJsonDocument::fromJson(f.disposicion).object())
         && (!con_claves || claves_antes.toObject() == f.claves))
@@ -400,7 +424,7 @@ Hecho Escribir_ficha(const Hallada &h, const QString &ruta, const Ajustes_de_gal
     f.publicada = dentro > 0 && dentro < f.relativa.size() ? f.relativa.chopped(dentro) : f.relativa;
     Publicar_problemas(f, h);
     if (f.abierta) {
-        f.disposicion = Disposicion_indentada(c, 4, [&h](const QString &r) { return Ranura_publicable(h, r); });
+        f.disposicion = Disposicion_indentada(c, 12, [&h](const QString &r) { return Ranura_publicable(h, r); });
         f.claves = Valores_en_json(Valores_de(c, h.skin));
     }
     const QByteArray bytes = f.abierta ? Png_de(f.pantalla) : QByteArray();

@@ -357,7 +357,7 @@ const std::vector<Campo_de_ficha> &Campos_de_ficha()
         {"layout", [](P) { return QJsonValue(QJsonValue::Null); },
          [](Ficha &f, const QJsonValue &v) {
              if (const QJsonObject d = v.toObject(); !d.isEmpty())
-                 f.disposicion = Json_indentado(d, 4);
+                 f.disposicion = Json_indentado(d, 12);
          }},
         {"keys", [](P p) { return O_nulo(p.f.abierta, p.f.claves); },
          [](Ficha &f, const QJsonValue &v) { f.claves = v.toObject(); }},
@@ -382,13 +382,13 @@ QByteArray Json_de_ficha(const Ficha &f, int indice, const QString &nombre, cons
     for (const Campo_de_ficha &c : Campos_de_ficha())
         j.insert(QLatin1String(c.nombre), c.escribir(para));
     // As an element of the manifest's "skins": two levels in. The layout,
-    // the card's largest part, comes written (Disposicion_indentada) and
-    // goes in its place among the keys (benchmark galeria_vs_suelo).
+    // the card's largest part, comes written as it stands there
+    // (Disposicion_indentada) and goes in its place among the keys
+    // (benchmark galeria_vs_suelo).
     QByteArray r = Json_indentado(j, 8);
     if (!f.disposicion.isEmpty()) {
         const QByteArray nulo = "\n            \"layout\": null,\n";
-        r.replace(r.indexOf(nulo), nulo.size(),
-                  "\n            \"layout\": " + QByteArray(f.disposicion).replace('\n', "\n        ") + ",\n");
+        r.replace(r.indexOf(nulo), nulo.size(), "\n            \"layout\": " + f.disposicion + ",\n");
     }
     return "        " + r;
 }
