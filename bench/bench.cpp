@@ -62,6 +62,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <regex>
 #include <vector>
 
 using namespace zarvel;
@@ -70,7 +71,7 @@ namespace {
 
 QString raiz;  // the source tree
 QString skin_completa() { return raiz + QStringLiteral("/examples/skins/full/full.skin"); }
-QTemporaryDir *temporal = nullptr;
+QDir *temporal = nullptr;  // shared by the process of each pair
 const QDateTime momento(QDate(2004, 3, 7), QTime(9, 5));
 
 struct Refresco {
@@ -227,9 +228,12 @@ void Par(benchmark::State &st, const std::string &nombre, double meta, const Lad
     resultados[nombre] = r;
 }
 
+std::vector<std::string> registrados;  // in order
+
 void Registrar_par(const std::string &nombre, double meta, Lado a, Lado b, int pares,
                    Arranque arranque = Arranque::caliente)
 {
+    registrados.push_back(nombre);
     benchmark::RegisterBenchmark(nombre.c_str(), [=](benchmark::State &st) { Par(st, nombre, meta, a, b, arranque); })
         ->UseManualTime()
         ->Iterations(pares)
@@ -503,13 +507,16 @@ const Revision &Revision_de_coleccion(int n)
         return it->second;
     Revision v;
     const QString carpeta = temporal->filePath(QStringLiteral("revision%1").arg(n));
-    QDir().mkpath(carpeta);
-    Proceso(QStringLiteral("cp"), {QStringLiteral("-r"), Coleccion(n) + QStringLiteral("/."), carpeta});
     v.linea_base = temporal->filePath(QStringLiteral("revision%1_base").arg(n));
-    Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), v.linea_base, QStringLiteral("-j"),
-                                            QString::number(Hilos_de_galeria()), QStringLiteral("--at"),
-                                            QStringLiteral("2004-03-07T09:05"), carpeta});
-    for (int i = 0; i < n; i += 20) {
+    const bool hecha = QFileInfo::exists(v.linea_base + QStringLiteral("/gallery.json"));  // by an earlier pair's process
+    if (!hecha) {
+        QDir().mkpath(carpeta);
+        Proceso(QStringLiteral("cp"), {QStringLiteral("-r"), Coleccion(n) + QStringLiteral("/."), carpeta});
+        Proceso(QStringLiteral(ZARVEL_RENDER), {QStringLiteral("--gallery"), v.linea_base, QStringLiteral("-j"),
+                                                QString::number(Hilos_de_galeria()), QStringLiteral("--at"),
+                                                QStringLiteral("2004-03-07T09:05"), carpeta});
+    }
+    for (int i = 0; i < n && !hecha; i += 20) {
         const QString skin = carpeta + QStringLiteral("/k%1/k%2.skin").arg(i, 4, 10, QLatin1Char('0')).arg(i);
         QFile f(skin);
         f.open(QIODevice::ReadOnly);
@@ -777,6 +784,8 @@ void Registrar_todo()
     // bytes must cost little beyond the stat a listing makes anyway.
     static const QString arbol = [] {
         const QString raiz_arbol = temporal->filePath(QStringLiteral("arbol"));
+        if (QFileInfo::exists(raiz_arbol))
+            return raiz_arbol;  // made by an earlier pair's process
         for (int carpeta = 0; carpeta < 300; ++carpeta) {
             const QString d = raiz_arbol + QStringLiteral("/c%1/d%2").arg(carpeta / 20).arg(carpeta);
             QDir().mkpath(d);
@@ -812,8 +821,7 @@ void Registrar_todo()
     // A review of a collection: n skins, one in twenty recoloured since
     // their baseline gallery, against the same gallery with no baseline;
     // in this process, the baseline's gallery.json read in the timed side as
-    // a run reads it. 1 000 skins on one thread; 5 000 on P, fewer times, to
-    // keep the whole bench within minutes.
+    // a run reads it, 1 000 skins on one thread.
     const auto revision = [](const char *nombre, double meta, int n, int hilos, int pares) {
         Registrar_par(nombre, meta, Cronometrado_proceso([n, hilos] {
                           Linea_base base = Leer_linea_base(Revision_de_coleccion(n).linea_base).valor_o({});
@@ -834,7 +842,23 @@ void Registrar_todo()
                       pares, Arranque::proceso);
     };
     revision("galeria_linea_base_vs_galeria", 1.3, 1000, 1, 11);
-    revision("galeria_linea_base_vs_galeria_5000", 1.2, 5000, p, 5);
+    // At 5 000 the command itself, as a curator runs it, on P threads.
+    const auto revision_5000 = [p](bool con_base) {
+        return Cronometrado_proceso([p, con_base] {
+            QStringList args{QStringLiteral("--gallery"),
+                             temporal->filePath(QStringLiteral("revision5000_%1").arg(con_base)),
+                             QStringLiteral("-j"),
+                             QString::number(p),
+                             QStringLiteral("--at"),
+                             QStringLiteral("2004-03-07T09:05"),
+                             temporal->filePath(QStringLiteral("revision5000"))};
+            if (con_base)
+                args << QStringLiteral("--baseline") << Revision_de_coleccion(5000).linea_base;
+            Proceso(QStringLiteral(ZARVEL_RENDER), args);
+        });
+    };
+    Registrar_par("galeria_linea_base_vs_galeria_5000", 1.2, revision_5000(true), revision_5000(false), 7,
+                  Arranque::proceso);
     Registrar_par(
         "galeria_eficiencia", 0.6,
         Cronometrado_proceso([] { Proceso(QStringLiteral(ZARVEL_RENDER), Args_galeria(200, 1)); }),
@@ -1159,6 +1183,59 @@ std::pair<std::vector<double>, std::vector<double>> Rafagas_de_tar()
     return {ms, renders};
 }
 
+// Whether a pair's name is asked for by a --benchmark_filter as Google
+// Benchmark reads one: a regular expression searched in the name, or
+// with a leading '-' the pairs it does not match.
+bool Pedido(const std::string &nombre, std::string filtro)
+{
+    const bool negado = !filtro.empty() && filtro[0] == '-';
+    if (negado)
+        filtro.erase(0, 1);
+    if (filtro.empty() || filtro == "all")
+        return !negado;
+    return std::regex_search(nombre, std::regex(filtro)) != negado;
+}
+
+// Runs each pair asked for in a new process of this program, in the same
+// folder, showing its table row as it comes and then every ratio, as one
+// process would.
+void Correr_cada_par_aparte(const QString &raiz_fuente, const QString &carpeta,
+                            const std::vector<std::string> &opciones)
+{
+    std::string filtro = ".";
+    QStringList resto;
+    for (const std::string &o : opciones)
+        if (o.rfind("--benchmark_filter=", 0) == 0)
+            filtro = o.substr(19);
+        else
+            resto << QString::fromStdString(o);
+    QStringList razones;
+    bool primero = true;  // the table's header once, from the first
+    for (const std::string &nombre : registrados) {
+        if (!Pedido(nombre, filtro))
+            continue;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--zarvel-root=") + raiz_fuente, QStringLiteral("--zarvel-tmp=") + carpeta,
+                            QStringLiteral("--zarvel-one-pair"),
+                            QStringLiteral("--benchmark_filter=^%1(/|$)").arg(QString::fromStdString(nombre))}
+                    + resto);
+        p.waitForFinished(-1);
+        for (const QByteArray &linea : p.readAllStandardOutput().split('\n')) {
+            const bool de_cabecera = linea.startsWith("---") || linea.startsWith("Benchmark ");
+            if (linea.startsWith("RATIO "))
+                razones << QString::fromUtf8(linea);
+            else if (!linea.isEmpty() && (!de_cabecera || primero))
+                std::printf("%s\n", linea.constData());
+        }
+        primero = false;
+        std::fflush(stdout);
+    }
+    for (const QString &r : std::as_const(razones))
+        std::printf("%s\n", qPrintable(r));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -1167,6 +1244,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Our own flags first; the rest goes to Google Benchmark.
+    QString compartida;  // --zarvel-tmp: a pair's process works in the first process's folder
+    bool un_par = false;  // --zarvel-one-pair: run the pairs asked, print their ratios, and end
     std::vector<char *> resto;
     for (int i = 0; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -1174,6 +1253,10 @@ int main(int argc, char **argv)
             raiz = QString::fromLocal8Bit(a.mid(14));
         else if (a.startsWith("--zarvel-idle-seconds="))
             segundos_en_reposo = a.mid(22).toInt();
+        else if (a.startsWith("--zarvel-tmp="))
+            compartida = QString::fromLocal8Bit(a.mid(13));
+        else if (a == "--zarvel-one-pair")
+            un_par = true;
         else
             resto.push_back(argv[i]);
     }
@@ -1184,19 +1267,30 @@ int main(int argc, char **argv)
         raiz = QDir::currentPath();
     Iniciar_nucleo();
     QTemporaryDir t;
-    temporal = &t;
+    QDir carpeta_temporal(compartida.isEmpty() ? t.path() : compartida);
+    temporal = &carpeta_temporal;
+    const std::vector<std::string> opciones_de_google(resto.begin() + 1, resto.end());
     benchmark::Initialize(&n, resto.data());
     Registrar_todo();
-    benchmark::ConsoleReporter tabla(benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&tabla);
-    ventanas[0].reset();
-    ventanas[1].reset();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::fflush(stdout);
-    for (const std::string &nombre : orden_de_resultados) {
-        const Resultado_par &r = resultados[nombre];
-        std::printf("RATIO %s %.3f %.3g IQR %.3f-%.3f\n", nombre.c_str(), r.mediana, r.meta, r.q1, r.q3);
+    if (un_par) {
+        benchmark::ConsoleReporter tabla(benchmark::ConsoleReporter::OO_Tabular);
+        benchmark::RunSpecifiedBenchmarks(&tabla);
+        ventanas[0].reset();
+        ventanas[1].reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::fflush(stdout);
+        for (const std::string &nombre : orden_de_resultados) {
+            const Resultado_par &r = resultados[nombre];
+            std::printf("RATIO %s %.3f %.3g IQR %.3f-%.3f\n", nombre.c_str(), r.mediana, r.meta, r.q1, r.q3);
+        }
+        benchmark::Shutdown();
+        return 0;
     }
+    // Each pair in a process of its own: a pair measured after others met
+    // the heap and the allocator's thresholds they left (glibc raises its
+    // mmap threshold after a large block is freed), and gave other figures
+    // than alone (docs/ARCHITECTURE.md). What they make on disk is shared.
+    Correr_cada_par_aparte(raiz, t.path(), opciones_de_google);
     {
         // Peak memory is steady from run to run: not paired.
         const long render = Pico_rss(QStringLiteral(ZARVEL_RENDER), Args_render());
