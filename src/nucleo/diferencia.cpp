@@ -860,8 +860,17 @@ QImage Imagen_de_diferencia(const Diferencia &d, int escala, const QString &nomb
         auto *q = reinterpret_cast<QRgb *>(dif.scanLine(fila));
         for (int col = 0; col < x.width(); ++col) {
             const int gris = 128 + qGray(p[col]) / 4;  // dimmed: the marks stand out
-            q[col] = Marcada(d, col, fila) ? MARCA : qRgb(gris, gris, gris);
+            q[col] = qRgb(gris, gris, gris);
         }
+    }
+    // The marks, over the box that holds them only.
+    const QRect zona = d.zona_marcada.intersected(dif.rect());
+    for (int fila = zona.top(); fila <= zona.bottom(); ++fila) {
+        const uchar *m = d.marcadas.constScanLine(fila - d.zona_marcada.top());
+        auto *q = reinterpret_cast<QRgb *>(dif.scanLine(fila));
+        for (int col = zona.left(); col <= zona.right(); ++col)
+            if (m[col - d.zona_marcada.left()] != 0)
+                q[col] = MARCA;
     }
     for (const Region_cambiada &g : d.regiones) {
         const QRect marco = g.caja.adjusted(-1, -1, 1, 1);
