@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonValue>
 #include <cstdio>
+#include <future>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -133,39 +134,53 @@ void Guardar_el_monton_entre_fichas()
 #endif
 }
 
+// OLD as read (on its own thread), checked against the run: -1 when it is
+// taken, else the exit status of a run that must stop here.
+int Tomar_linea_base(Peticion &r, std::future<Resultado<Linea_base>> &leyendo, Linea_base &linea_base)
+{
+    Resultado<Linea_base> leida = leyendo.get();
+    if (!leida)
+        return Fallar(QStringLiteral("--baseline"), leida.fallo());
+    linea_base = *std::move(leida);
+    if (const QStringList distintas = Fijar_con_linea_base(r, linea_base.opciones); !distintas.isEmpty()) {
+        QStringList cada;
+        for (const QString &o : distintas) {
+            const QJsonValue suya = linea_base.opciones.value(o.mid(2));
+            cada << QStringLiteral("%1 %2 (the baseline's: %3)")
+                        .arg(o, r.dibujo.value(o.mid(2)).toString(),
+                             suya.isString() ? suya.toString() : QStringLiteral("not given"));
+        }
+        Avisar(QStringLiteral("--baseline: drawn otherwise than the baseline: %1; leave %2 out or give the "
+                              "baseline's")
+                   .arg(cada.join(QStringLiteral("; ")), QLatin1String(distintas.size() == 1 ? "it" : "them")));
+        Decir(stderr, QStringLiteral("Try 'zarvel-render --help'."));
+        return USO;
+    }
+    return -1;
+}
+
 }  // namespace
 
 int Galeria(const Peticion &pedida)
 {
     Guardar_el_monton_entre_fichas();
     Peticion r = pedida;
-    Linea_base linea_base;
-    if (!r.linea_base.isEmpty()) {
-        Resultado<Linea_base> leida = Leer_linea_base(r.linea_base);
-        if (!leida)
-            return Fallar(QStringLiteral("--baseline"), leida.fallo());
-        linea_base = *std::move(leida);
-        if (const QStringList distintas = Fijar_con_linea_base(r, linea_base.opciones); !distintas.isEmpty()) {
-            QStringList cada;
-            for (const QString &o : distintas) {
-                const QJsonValue suya = linea_base.opciones.value(o.mid(2));
-                cada << QStringLiteral("%1 %2 (the baseline's: %3)")
-                            .arg(o, r.dibujo.value(o.mid(2)).toString(),
-                                 suya.isString() ? suya.toString() : QStringLiteral("not given"));
-            }
-            Avisar(QStringLiteral("--baseline: drawn otherwise than the baseline: %1; leave %2 out or give the "
-                                  "baseline's")
-                       .arg(cada.join(QStringLiteral("; ")), QLatin1String(distintas.size() == 1 ? "it" : "them")));
-            Decir(stderr, QStringLiteral("Try 'zarvel-render --help'."));
-            return USO;
-        }
-    }
+    // OLD is indexed on a thread of its own while the collection is searched
+    // (the search needs nothing of it): at 5 000 skins its index was a
+    // twentieth of an eight-thread run (galeria_linea_base_vs_galeria_5000).
+    std::future<Resultado<Linea_base>> leyendo;
+    if (!r.linea_base.isEmpty())
+        leyendo = std::async(std::launch::async, [ruta = r.linea_base] { return Leer_linea_base(ruta); });
     // Each package is indexed as it is found and read once for all its cards.
     const std::shared_ptr<Origenes_compartidos> compartidos = Origenes_de_coleccion();
     compartidos->Recordar_lo_visto();  // each file opened and each folder listed once in the run
     QVector<Hallada> skins;
     bool todas = true;
     const int leidas = Buscar_todas(r, skins, compartidos.get(), todas);
+    Linea_base linea_base;
+    if (leyendo.valid())
+        if (const int salida = Tomar_linea_base(r, leyendo, linea_base); salida >= 0)
+            return salida;
     // Nothing read (a mistyped SOURCE, say): an earlier gallery in DIR stays as it is.
     if (leidas == 0)
         return NO_ABRE;
