@@ -12,14 +12,9 @@ import json
 import os
 import sys
 
-from navegador import abrir, falla
+from navegador import abrir, esperar_visibles, falla, visibles
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
-
-
-def visibles(n):
-    return n.execute_script("return [...document.querySelectorAll('li.ficha')]"
-                            ".filter(f => !f.hidden && f.offsetParent !== null).map(f => f.id)")
 
 
 def escribir(n, texto):
@@ -84,8 +79,7 @@ def main():
         for texto in ("sub", "ZZ", "mal", "nada-de-nada"):
             escribir(n, texto)
             esperadas = [s["id"] for s in fichas if texto.lower() in (os.path.basename(s["skin"]) + "\n" + s["skin"]).lower()]
-            if visibles(n) != esperadas:
-                falla("search %r shows %r, not %r" % (texto, visibles(n), esperadas))
+            esperar_visibles(n, esperadas, "search %r" % texto)
         mostradas = n.find_element(By.ID, "mostradas").text
         if mostradas != "0 of %d shown" % len(fichas):
             falla("the count says %r" % mostradas)
@@ -102,8 +96,7 @@ def main():
             esperadas = [s["id"] for s in fichas if pasa(s)]
             if not esperadas:
                 falla("the fixture has no card for the filter %r" % nombre)
-            if visibles(n) != esperadas:
-                falla("filter %r shows %r, not %r" % (nombre, visibles(n), esperadas))
+            esperar_visibles(n, esperadas, "filter %r" % nombre)
         elegir(n, "filtro", "all")
         por_nombre = [s["id"] for s in sorted(fichas, key=lambda s: (os.path.basename(s["skin"]), s["index"]))]
         elegir(n, "orden", "name")

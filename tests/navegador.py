@@ -5,6 +5,7 @@ driver is not installed.
 """
 import os
 import sys
+import time
 
 try:
     from selenium import webdriver
@@ -43,3 +44,21 @@ def abrir(con_script=True, ancho=1280, alto=900):
     n.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                       {"width": ancho, "height": alto, "deviceScaleFactor": 1, "mobile": False})
     return n
+
+
+VISIBLES = "[...document.querySelectorAll('li.ficha')].filter(f => !f.hidden && f.offsetParent !== null)"
+
+
+def visibles(n):
+    """The ids of the cards shown, in order."""
+    return n.execute_script("return " + VISIBLES + ".map(f => f.id)")
+
+
+def esperar_visibles(n, esperadas, que, segundos=10):
+    """The first cards of a search show at once, the rest a frame later."""
+    fin = time.time() + segundos
+    while visibles(n) != esperadas:
+        if time.time() > fin:
+            falla("%s: %d cards shown (%r...), not %d (%r...)"
+                  % (que, len(visibles(n)), visibles(n)[:3], len(esperadas), esperadas[:3]))
+        time.sleep(0.05)

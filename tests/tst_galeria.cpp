@@ -423,7 +423,7 @@ private slots:
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, coleccion + "/grupo1"}).codigo, 0);
         QStringList quedan = QDir(g).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         quedan.sort();
-        QCOMPARE(quedan, (QStringList{".gallery.lock", "gallery.json", "index.html", "skins"}));
+        QCOMPARE(quedan, (QStringList{".gallery.lock", "gallery.json", "index.html", "search-index.js", "skins"}));
     }
 
     void subcarpeta_que_no_se_lee()
@@ -571,7 +571,7 @@ private slots:
         });
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath("src")}).codigo, 0);
         const auto anterior = Ficheros_de(g);
-        QCOMPARE(anterior.size(), 23);
+        QCOMPARE(anterior.size(), 24);
         if (como == "tmpfs")
             Llenar_hasta_el_final(punto);
         for (const QString &destino : {g, g + "_nueva"}) {
@@ -616,7 +616,7 @@ private slots:
             Ejecutar({"--gallery", grande.filePath("salida1"), "-j", "1", "--at", a_las, grande.path() + "/"}).codigo,
             0);
         const auto referencia = Ficheros_de(grande.filePath("salida1"));
-        QCOMPARE(referencia.size(), 303);  // 300 pictures, the page, the manifest, the lock file
+        QCOMPARE(referencia.size(), 305);  // 300 pictures, two pages, the search index, the manifest, the lock file
         for (int vez = 0; vez < 10; ++vez) {
             const QString g = grande.filePath(QStringLiteral("salida16_%1").arg(vez));
             QCOMPARE(Ejecutar({"--gallery", g, "-j", "16", "--at", a_las, grande.path() + "/"}).codigo, 0);
@@ -700,6 +700,79 @@ private slots:
         if (!p.waitForStarted())
             QSKIP("python3 is not installed");
         QVERIFY(p.waitForFinished(180000));
+        const QByteArray dicho = p.readAll();
+        if (p.exitCode() == 77)
+            QSKIP(dicho.trimmed().constData());
+        QVERIFY2(p.exitCode() == 0, dicho.constData());
+        if (dicho.contains("SKIP axe: "))
+            QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
+    }
+
+    void en_paginas()
+    {
+        // --per-page splits the cards over index.html and page-N.html, each a
+        // whole page linking to the others, with a search index of every
+        // card and its page beside them; a later run with fewer pages takes
+        // the old ones away.
+        QTemporaryDir d;
+        for (int i = 0; i < 5; ++i)
+            Escribir(d.filePath(QStringLiteral("src/p%1.skin").arg(i)), "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32\r\n");
+        const QString g = d.filePath("g");
+        QCOMPARE(Ejecutar({"--gallery", g, "--per-page", "2", "--at", a_las, d.filePath("src")}).codigo, 0);
+        const QList<int> por_pagina{2, 2, 1};
+        for (int k = 1; k <= 3; ++k) {
+            const QByteArray html = Leer(g + (k == 1 ? QStringLiteral("/index.html") : QStringLiteral("/page-%1.html").arg(k)));
+            QCOMPARE(html.count("<li class=\"ficha"), por_pagina[k - 1]);
+            for (const char *otra : {"href=\"index.html\"", "href=\"page-2.html\"", "href=\"page-3.html\""})
+                QVERIFY2(html.contains(otra), otra);
+            QVERIFY(html.contains(QStringLiteral("<a href=\"%1\" aria-current=\"page\">%2</a>")
+                                      .arg(k == 1 ? QStringLiteral("index.html") : QStringLiteral("page-%1.html").arg(k))
+                                      .arg(k)
+                                      .toUtf8()));
+            QVERIFY(!html.contains("Zarvel Preview - v"));  // the caption stays in gallery.json
+        }
+        QVERIFY(!QFileInfo::exists(g + "/page-4.html"));
+        QByteArray indice = Leer(g + "/search-index.js");
+        QVERIFY(indice.startsWith("window.ZARVEL_INDICE = ["));
+        indice = indice.mid(indice.indexOf('['), indice.lastIndexOf(']') - indice.indexOf('[') + 1);
+        const QJsonArray entradas = QJsonDocument::fromJson(indice).array();
+        QCOMPARE(entradas.size(), 5);
+        const QJsonArray cartas = QJsonDocument::fromJson(Leer(g + "/gallery.json")).object()["skins"].toArray();
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(entradas[i][0].toString(), cartas[i].toObject()["id"].toString());
+            QCOMPARE(entradas[i][4].toInt(), i / 2 + 1);
+        }
+        QCOMPARE(Ejecutar({"--gallery", g, "--per-page", "5", "--at", a_las, d.filePath("src")}).codigo, 0);
+        QVERIFY(!QFileInfo::exists(g + "/page-2.html"));
+        QVERIFY(!QFileInfo::exists(g + "/page-3.html"));
+        QCOMPARE(Leer(g + "/index.html").count("<li class=\"ficha"), 5);
+        QVERIFY(!Leer(g + "/index.html").contains("nav class=\"paginas\""));
+        for (const QStringList &mal : {QStringList{"--gallery", g, "--per-page", "0", d.filePath("src")},
+                                       QStringList{"--per-page", "3", d.filePath("src/p0.skin")}})
+            QCOMPARE(Ejecutar(mal).codigo, 2);
+    }
+
+    void paginas_en_un_navegador()
+    {
+        // 20 000 cards of one skin under many names, and three named to be
+        // sought: folded, and on a page far from the first.
+        QTemporaryDir d;
+        const QByteArray texto = "BGMODE=SOLID\r\nSOLIDCOLOR=2E7D32\r\n";
+        for (int i = 0; i < 20000; ++i)
+            Escribir(d.filePath(QStringLiteral("src/s%1.skin").arg(i, 5, 10, QLatin1Char('0'))),
+                     i % 997 == 0 ? QByteArray("LOGO=falta.bmp\r\n") + texto : texto);
+        for (const char *nombre : {"Café", "Über", "t/Fundación"})
+            Escribir(d.filePath(QStringLiteral("src/%1.skin").arg(QString::fromUtf8(nombre))), texto);
+        const QString g = d.filePath("g");
+        QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath("src")}).codigo, 0);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                {Fuente_del_proyecto() + "/tests/galeria_paginas.py", g, "200",
+                 Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js"});
+        if (!p.waitForStarted())
+            QSKIP("python3 is not installed");
+        QVERIFY(p.waitForFinished(300000));
         const QByteArray dicho = p.readAll();
         if (p.exitCode() == 77)
             QSKIP(dicho.trimmed().constData());

@@ -48,6 +48,10 @@ struct Ajustes_de_galeria {
     QString enlace_base;  // --link-base: where the skins themselves are published
     QJsonObject opciones_de_dibujo;  // the drawing options as given, gallery.json's "options"
     const Linea_base *linea_base = nullptr;  // --baseline
+    int por_pagina = POR_PAGINA;  // --per-page: cards a page
+    // 200 cards a page: the first page of 20 000 cards is ready about as
+    // soon as a gallery of 200 (pagina_lista_20000_vs_200 in bench/).
+    static constexpr int POR_PAGINA = 200;
 };
 
 // One skin's card.

@@ -372,6 +372,12 @@ public:
                     QStringLiteral("cannot write '%1': %2").arg(dir_ + QLatin1Char('/') + p, renombrada.texto()));
             }
         puesta_ = true;
+        // An earlier run's pages past this run's last.
+        int k = int(std::count_if(paginas.cbegin(), paginas.cend(), [](const QString &p) {
+            return p == Nombre_de_pagina(1) || p.startsWith(QLatin1String("page-"));
+        }));
+        while (Quitar(dir_ + QLatin1Char('/') + Nombre_de_pagina(++k)))
+            continue;
         Quitar_arbol(obra_);  // now the old pictures; what stays, the next run clears
         Quitar(cerrojo_viejo_);  // still held: no earlier version gets in before it goes
         return {};
@@ -513,21 +519,54 @@ private:
     int siguiente_ = 0;
 };
 
-// index.html, a card at a time: a thousand cards' text is never held at once.
-Hecho Escribir_pagina(const QString &ruta, const QVector<Ficha> &fichas, const QStringList &nombres,
-                      const Ajustes_de_galeria &a, const Resumen_de_galeria &r)
+// A file written in parts, a part at a time: a thousand cards' text is
+// never held at once. parte(i) for i from 0 to partes.
+Hecho Escribir_por_partes(const QString &ruta, const QByteArray &antes, qsizetype partes,
+                          const std::function<QByteArray(qsizetype)> &parte, const QByteArray &despues)
 {
-    const auto [antes, despues] = Html_de_galeria_alrededor(fichas.size(), a, r);
     Escritura_directa e;
     if (Hecho abierta = e.Abrir(ruta); !abierta)
-        return abierta;
+        return abierta.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(ruta, abierta.texto()));
     Hecho escrito = e.Escribir(antes);
-    for (qsizetype i = 0; escrito && i < fichas.size(); ++i)
-        escrito = e.Escribir(Html_de_ficha(fichas[i], int(i + 1), nombres[i], a));
+    for (qsizetype i = 0; escrito && i < partes; ++i)
+        escrito = e.Escribir(parte(i));
     if (escrito)
         escrito = e.Escribir(despues);
     Hecho cerrada = e.Cerrar();
-    return !escrito ? escrito : cerrada;  // the first failure is the one to tell
+    const Hecho &primero = !escrito ? escrito : cerrada;  // the first failure is the one to tell
+    return primero ? primero : primero.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(ruta, primero.texto()));
+}
+
+// The pages (index.html, page-2.html...) and the search index, in the
+// run's folder: their names, or the first failure.
+Resultado<QStringList> Escribir_paginas(const Obra &obra, const QVector<Ficha> &fichas, const QStringList &nombres,
+                                        const Ajustes_de_galeria &a, const Resumen_de_galeria &r)
+{
+    const int paginas = Paginas_de(fichas.size(), a);
+    const qsizetype n = std::max(1, a.por_pagina);
+    QStringList escritas;
+    for (int k = 1; k <= paginas; ++k) {
+        const qsizetype desde = (k - 1) * n, hasta = std::min<qsizetype>(fichas.size(), desde + n);
+        const auto [antes, despues] = Html_de_galeria_alrededor(fichas.size(), a, r, k);
+        escritas << Nombre_de_pagina(k);
+        if (Hecho hecha = Escribir_por_partes(
+                obra.en_obra(escritas.last()), antes, hasta - desde,
+                [&](qsizetype i) { return Html_de_ficha(fichas[desde + i], int(desde + i + 1), nombres[desde + i], a); },
+                despues);
+            !hecha)
+            return hecha.fallo();
+    }
+    const auto [antes, despues] = Indice_alrededor();
+    escritas << QString::fromLatin1(INDICE_DE_BUSQUEDA);
+    if (Hecho hecho = Escribir_por_partes(
+            obra.en_obra(escritas.last()), antes, fichas.size(),
+            [&](qsizetype i) {
+                return (i ? ",\n" : "") + Indice_de_ficha(fichas[i], nombres[i], int(i / n) + 1);
+            },
+            despues);
+        !hecho)
+        return hecho.fallo();
+    return escritas;
 }
 
 // Every picture the cards name is in carpeta: something else (a run of an
@@ -623,12 +662,13 @@ Hecho Escribir_galeria(const QString &dir, const QVector<Hallada> &skins, const 
     hecha.resumen = Resumir(fichas, a.linea_base != nullptr);
     if (Hecho cerrado = manifiesto.Cerrar(hecha.resumen); !cerrado)
         return en_manifiesto(cerrado);
-    const QString pagina = obra.en_obra(QStringLiteral("index.html"));
-    if (Hecho escrita = Escribir_pagina(pagina, fichas, nombres, a, hecha.resumen); !escrita)
-        return escrita.fallo().dicho(QStringLiteral("cannot write '%1': %2").arg(pagina, escrita.texto()));
+    Resultado<QStringList> paginas = Escribir_paginas(obra, fichas, nombres, a, hecha.resumen);
+    if (!paginas)
+        return paginas.fallo();
     if (Hecho todas = Todas_sus_imagenes(carpeta, fichas, nombres, a); !todas)
         return todas;
-    return obra.Poner({QStringLiteral("index.html"), QStringLiteral("gallery.json")});
+    paginas->append(QStringLiteral("gallery.json"));
+    return obra.Poner(*paginas);
 }
 
 }  // namespace zarvel

@@ -126,8 +126,8 @@ QString Enlace_de_ficha(const Ficha &f, const QString &fichero, const Ajustes_de
     return f.abierta ? QStringLiteral("skins/%1.png").arg(fichero) : QString();
 }
 
-// The taskbar and the menu bar at twice size, cut from the screen PNG by
-// CSS (no file of their own), then the whole screen.
+// The taskbar and the menu bar enlarged (twice size at most), cut from the
+// screen PNG by CSS (no file of their own), then the whole screen.
 QString Imagenes_de_ficha(const Ficha &f, const QString &fichero, const QString &nombre, const Ajustes_de_galeria &a)
 {
     if (!f.abierta)
@@ -135,8 +135,8 @@ QString Imagenes_de_ficha(const Ficha &f, const QString &fichero, const QString 
     const QString png = QStringLiteral("skins/%1.png").arg(fichero);
     const QString tira = QStringLiteral("<div class=\"tira %1\"><img src=\"%2\" width=\"480\" height=\"640\" "
                                         "loading=\"lazy\" alt=\"\"></div>\n");
-    return QStringLiteral("<div class=\"tiras\" role=\"img\" aria-label=\"Taskbar and menu bar of %1 at twice "
-                          "size\">\n")
+    return QStringLiteral("<div class=\"tiras\" role=\"img\" aria-label=\"Taskbar and menu bar of %1, "
+                          "enlarged\">\n")
                .arg(Html(nombre))
         + tira.arg(QStringLiteral("barra"), png) + tira.arg(QStringLiteral("menu"), png)
         + QStringLiteral("</div>\n<img class=\"pantalla\" src=\"%1\" width=\"%2\" height=\"%3\" loading=\"lazy\" "
@@ -238,8 +238,6 @@ QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &fichero, con
                                           : QStringLiteral("<a href=\"%1\">%2</a>").arg(Html(enlace), Html(nombre))},
             {QStringLiteral("picture"), Imagenes_de_ficha(f, fichero, nombre, a)},
             {QStringLiteral("name"), Html(nombre)},
-            {QStringLiteral("caption"),
-             f.abierta ? QStringLiteral("<p class=\"caption\">%1</p>\n").arg(Html(f.caption)) : QString()},
             {QStringLiteral("path"), Html(f.relativa)},
             {QStringLiteral("badges"), Insignias(f)},
             {QStringLiteral("problems"), Problemas_de_ficha(f, nombre)},
@@ -272,15 +270,85 @@ QString Id_de_ficha(const Ficha &f) { return Id_de_skin(f.skin, f.relativa); }
 // filters and sorts a small inline script (without it every card shows).
 // The template is cut at its cards, so the summary, known only at the end, is
 // filled in without the cards ever being held as one text.
+QString Nombre_de_pagina(int numero)
+{
+    return numero <= 1 ? QStringLiteral("index.html") : QStringLiteral("page-%1.html").arg(numero);
+}
+
+int Paginas_de(qsizetype fichas, const Ajustes_de_galeria &a)
+{
+    const qsizetype n = std::max(1, a.por_pagina);
+    return int(std::max<qsizetype>(1, (fichas + n - 1) / n));
+}
+
+namespace {
+// Links to every page, this one marked: plain links, so the pages are
+// walked without script.
+QString Enlaces_de_paginas(int pagina, int paginas, const QString &nombre)
+{
+    if (paginas <= 1)
+        return {};
+    QString h = QStringLiteral("<nav class=\"paginas\" aria-label=\"%1\"><ol>").arg(nombre);
+    for (int k = 1; k <= paginas; ++k)
+        h += k == pagina ? QStringLiteral("<li><a href=\"%1\" aria-current=\"page\">%2</a></li>").arg(Nombre_de_pagina(k)).arg(k)
+                         : QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(Nombre_de_pagina(k)).arg(k);
+    return h + QStringLiteral("</ol></nav>\n");
+}
+
+// A string as a JSON string (and so as a JavaScript one).
+QByteArray Cadena_json(const QString &s)
+{
+    QByteArray r = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
+    return r.mid(1, r.size() - 2);
+}
+}  // namespace
+
+QString Plegado(const QString &texto)
+{
+    QString r;
+    const QString d = texto.normalized(QString::NormalizationForm_D);
+    r.reserve(d.size());
+    for (const QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r.toLower();
+}
+
+std::pair<QByteArray, QByteArray> Indice_alrededor()
+{
+    // One array a card: id, name, path, folded name and path, page, opened,
+    // errors, warnings, problems, change, file name (empty when the id).
+    return {"window.ZARVEL_INDICE = [\n", "\n];\n"};
+}
+
+QByteArray Indice_de_ficha(const Ficha &f, const QString &nombre, int pagina)
+{
+    const QString id = Id_de_ficha(f), visible = Fichero_de_path(f.skin, true);
+    return '[' + Cadena_json(id) + ',' + Cadena_json(visible) + ',' + Cadena_json(f.relativa) + ','
+        + Cadena_json(Plegado(visible + QLatin1Char('\n') + f.relativa)) + ',' + QByteArray::number(pagina) + ','
+        + (f.abierta ? "1" : "0") + ',' + QByteArray::number(f.cuentas.errores) + ','
+        + QByteArray::number(f.cuentas.avisos) + ',' + QByteArray::number(Contar(f.problemas).total()) + ','
+        + Cadena_json(Nombre_de_marca(f.cambio)) + ',' + Cadena_json(nombre == id ? QString() : nombre) + ']';
+}
+
 std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
-                                                            const Resumen_de_galeria &resumen)
+                                                            const Resumen_de_galeria &resumen, int pagina)
 {
     const int ancho = 240 * a.escala;
+    const int paginas = Paginas_de(fichas, a);
     const QHash<QString, QString> valores{
         {QStringLiteral("count"), QString::number(fichas)},
+        {QStringLiteral("title_page"),
+         paginas > 1 ? QStringLiteral(", page %1 of %2").arg(pagina).arg(paginas) : QString()},
+        {QStringLiteral("page"), QString::number(pagina)},
+        {QStringLiteral("pages"), Enlaces_de_paginas(pagina, paginas, QStringLiteral("Pages"))},
+        {QStringLiteral("pages_end"), Enlaces_de_paginas(pagina, paginas, QStringLiteral("Pages, again"))},
+        {QStringLiteral("index_script"), QString::fromLatin1(INDICE_DE_BUSQUEDA)},
         {QStringLiteral("card_width"), QString::number(std::max(ancho, 240) + 24)},
         {QStringLiteral("rendering"), a.escala > 1 ? QStringLiteral("pixelated") : QStringLiteral("auto")},
         {QStringLiteral("width"), QString::number(ancho)},
+        {QStringLiteral("height"), QString::number(320 * a.escala)},
+        {QStringLiteral("grid_width"), QString::number(std::max(300, ancho + 26))},
         {QStringLiteral("summary"), Html(resumen.texto())},
         {QStringLiteral("at"), Html(a.ahora.toString(Qt::ISODate))},
         {QStringLiteral("change_filters"),

@@ -31,11 +31,25 @@ QString Id_de_skin(const QString &skin, const QString &relativa);
 // of the page must never run script or open anything but a page.
 std::optional<QString> Base_de_enlace(const QString &dada, QString *motivo = nullptr);
 
-// index.html, made in parts as gallery.json is: what goes before the
-// cards and after them, and each card (nombre: its file name,
-// Nombres_de_fichas), written one after the other.
+// A gallery's pages: index.html holds the first --per-page cards, then
+// page-2.html and on; numero counts from 1.
+QString Nombre_de_pagina(int numero);
+int Paginas_de(qsizetype fichas, const Ajustes_de_galeria &a);
+// The search index beside the pages, a script every page loads (a page
+// opened from file:// may not fetch JSON): every card's id, name, path and
+// status, and its page. Made in parts as the pages are.
+inline constexpr char INDICE_DE_BUSQUEDA[] = "search-index.js";
+std::pair<QByteArray, QByteArray> Indice_alrededor();
+QByteArray Indice_de_ficha(const Ficha &f, const QString &nombre, int pagina);
+// The text a search matches, folded as the page folds what is typed:
+// accents dropped, lower case ("Café" and "cafe" alike).
+QString Plegado(const QString &texto);
+
+// A page, made in parts as gallery.json is: what goes before its cards and
+// after them (fichas: the gallery's whole count), and each card (nombre:
+// its file name, Nombres_de_fichas), written one after the other.
 std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
-                                                            const Resumen_de_galeria &resumen);
+                                                            const Resumen_de_galeria &resumen, int pagina = 1);
 QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &nombre, const Ajustes_de_galeria &a);
 // gallery.json, made in parts so that a thousand cards are never whole in
 // memory: what goes before the cards and after them, and each card as an

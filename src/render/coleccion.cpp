@@ -112,6 +112,7 @@ Ajustes_de_galeria Ajustes_de(const Peticion &r)
     a.escala = r.escala;
     a.hojas = r.hojas;
     a.enlace_base = r.enlace_base;
+    a.por_pagina = r.por_pagina;
     a.estados = r.estados;
     // The options as given, and what a later run must draw alike: the moment
     // and the scale even when they were not given.

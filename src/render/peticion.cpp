@@ -177,6 +177,9 @@ QVector<Opcion_de_orden> Opciones_de_revision_y_galeria()
              // More threads than twice the processors this process may run on only cost memory.
              r.hilos = std::min(Entero(v.last(), 1, 1024, "--jobs"), 2 * QThread::idealThreadCount());
          }},
+        {nullptr, "per-page",
+         "With --gallery: N cards a page (default: 200): index.html holds the first, then page-2.html and on.",
+         "N", [](Peticion &r, const QStringList &v) { r.por_pagina = Entero(v.last(), 1, 1000000, "--per-page"); }},
         {nullptr, "sheets", "With --gallery: a contact sheet of each skin as well.", nullptr,
          [](Peticion &r, const QStringList &) { r.hojas = true; }},
         {nullptr, "baseline",
@@ -377,6 +380,7 @@ const std::vector<Regla> &Reglas()
     static const std::vector<Regla> reglas{
         {"jobs", "-j", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
         {"sheets", "--sheets", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
+        {"per-page", "--per-page", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
         {"link-base", "--link-base", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
         {"baseline", "--baseline", {"gallery"}, NECESITA_GALERIA, {}, nullptr},
         {"gallery", "--gallery", {}, nullptr, {"output", "layout", "check", "watch", "sheet", "json"},

@@ -1,6 +1,7 @@
 #pragma once
 // The command line's grammar: what a run asks for, read and checked once.
 #include "carga.h"
+#include "fichas_de_galeria.h"
 #include "salidas/salida_de_revision.h"
 #include "skin/diagnostico.h"
 #include "opciones/Opciones.h"
@@ -30,6 +31,7 @@ struct Peticion {
     QString salida;  // -o FILE, "-" for standard output; empty without -o
     QString galeria;  // --gallery DIR; the positional arguments are then its sources
     QString enlace_base;  // --link-base URL
+    int por_pagina = Ajustes_de_galeria::POR_PAGINA;  // --per-page N
     QString linea_base;  // --baseline OLD: an earlier gallery folder
     // The options that decide how a skin is drawn, as given, each by its long
     // name ("show": "clock,home", "time": "true"): a gallery records them
