@@ -33,6 +33,7 @@ uninstall:
 
 bench: build
 	QT_QPA_PLATFORM=offscreen ./$(BUILD)/bench/zarvel-bench --zarvel-root=$(CURDIR)
+	/usr/bin/python3 bench/pagina.py ./$(BUILD)/zarvel-render tests
 
 CMAKE_FLAGS_ASAN ?=
 test-asan:
