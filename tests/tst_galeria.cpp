@@ -42,6 +42,29 @@ void Skin_generada(const QString &carpeta, const QString &nombre, int n)
                  .toUtf8());
 }
 
+// A page script of tests/ run in headless Chromium, given the axe-core the
+// set-up installs as its last argument; skipped where python3, Selenium,
+// Chromium or axe-core is missing. The last thing a test does: a skip or a
+// failure here ends it.
+void En_navegador_con_axe(const QString &guion, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    // Debian's python3-selenium is for the system's Python, whatever else is on PATH.
+    p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+            QStringList{Fuente_del_proyecto() + "/tests/" + guion} + args
+                << Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js");
+    if (!p.waitForStarted())
+        QSKIP("python3 is not installed");
+    QVERIFY(p.waitForFinished(300000));
+    const QByteArray dicho = p.readAll();
+    if (p.exitCode() == 77)
+        QSKIP(dicho.trimmed().constData());
+    QVERIFY2(p.exitCode() == 0, dicho.constData());
+    if (dicho.contains("SKIP axe: "))
+        QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
+}
+
 // About thirty skins the ways collections hold them: loose in folders, in a
 // zip, one with errors, one that cannot be opened, one with a hostile name.
 QString Coleccion(const QString &raiz)
@@ -692,20 +715,7 @@ private slots:
             QVERIFY2(ids_despues.contains(id), qPrintable(id));
         QVERIFY(QFile::remove(raiz + "/src/temas/sub/aaa.skin"));
         // In the browser.
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                {Fuente_del_proyecto() + "/tests/galeria_publicable.py", g, QDir::tempPath(),
-                 Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js"});
-        if (!p.waitForStarted())
-            QSKIP("python3 is not installed");
-        QVERIFY(p.waitForFinished(180000));
-        const QByteArray dicho = p.readAll();
-        if (p.exitCode() == 77)
-            QSKIP(dicho.trimmed().constData());
-        QVERIFY2(p.exitCode() == 0, dicho.constData());
-        if (dicho.contains("SKIP axe: "))
-            QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
+        En_navegador_con_axe("galeria_publicable.py", {g, QDir::tempPath()});
     }
 
     void en_paginas()
@@ -765,20 +775,7 @@ private slots:
             Escribir(d.filePath(QStringLiteral("src/%1.skin").arg(QString::fromUtf8(nombre))), texto);
         const QString g = d.filePath("g");
         QCOMPARE(Ejecutar({"--gallery", g, "--at", a_las, d.filePath("src")}).codigo, 0);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                {Fuente_del_proyecto() + "/tests/galeria_paginas.py", g, "200",
-                 Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js"});
-        if (!p.waitForStarted())
-            QSKIP("python3 is not installed");
-        QVERIFY(p.waitForFinished(300000));
-        const QByteArray dicho = p.readAll();
-        if (p.exitCode() == 77)
-            QSKIP(dicho.trimmed().constData());
-        QVERIFY2(p.exitCode() == 0, dicho.constData());
-        if (dicho.contains("SKIP axe: "))
-            QSKIP(dicho.mid(dicho.indexOf("SKIP axe: ") + 10).trimmed().constData());
+        En_navegador_con_axe("galeria_paginas.py", {g, "200"});
     }
 
     void contra_una_linea_base()
