@@ -128,6 +128,30 @@ def main():
                                 "return [r.top, innerHeight]", ultima)
         if not (0 <= caja[0] < caja[1]):
             falla("the permalink #%s leaves its card at %r" % (ultima, caja))
+        # The lightbox, by keyboard alone: a screen at twice size, the next
+        # card by the arrow key, Escape, and the focus back on the last one shown.
+        n.get(pagina)
+        ampliables = n.find_elements(By.CSS_SELECTOR, "li.ficha a.ampliar")
+        nombre = lambda a: n.execute_script("return arguments[0].closest('li.ficha').querySelector('h2')"
+                                            ".firstChild.textContent", a)
+        n.execute_script("arguments[0].focus()", ampliables[0])
+        n.switch_to.active_element.send_keys(Keys.ENTER)
+        caja = n.execute_script("const c = document.querySelector('dialog.caja'), i = c && c.querySelector('img');"
+                                "return c && [c.open, c.contains(document.activeElement), i.getBoundingClientRect().width,"
+                                " getComputedStyle(i).imageRendering, c.querySelector('.caja-nombre').textContent]")
+        if not caja or caja[:4] != [True, True, 480, "pixelated"] or not caja[4].startswith(nombre(ampliables[0]) + " ("):
+            falla("the lightbox opens as %r" % caja)
+        n.switch_to.active_element.send_keys(Keys.ARROW_RIGHT)
+        if not n.execute_script("return document.querySelector('.caja-nombre').textContent").startswith(nombre(ampliables[1]) + " ("):
+            falla("Right does not show the next card")
+        n.switch_to.active_element.send_keys(Keys.TAB, Keys.TAB, Keys.TAB, Keys.TAB)
+        if not n.execute_script("return document.querySelector('dialog.caja').contains(document.activeElement)"):
+            falla("Tab leaves the open lightbox")
+        n.switch_to.active_element.send_keys(Keys.ESCAPE)
+        if n.execute_script("return document.querySelector('dialog.caja').open"):
+            falla("Escape does not close the lightbox")
+        if n.switch_to.active_element != ampliables[1]:
+            falla("the focus is not given back to the card last shown")
         # Contrast of every text, in both colour schemes, with focus shown.
         n.get(pagina)
         for esquema in ("light", "dark"):

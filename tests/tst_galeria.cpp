@@ -871,7 +871,8 @@ private slots:
             QProcess p;
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
-                    {Fuente_del_proyecto() + "/tests/galeria_linea_base.py", galeria});
+                    {Fuente_del_proyecto() + "/tests/galeria_linea_base.py", galeria,
+                     Fuente_del_proyecto() + "/.herramientas/node_modules/axe-core/axe.min.js"});
             if (!p.waitForStarted())
                 return std::pair{-1, QByteArray("python3 is not installed: the page was not tried in a browser")};
             p.waitForFinished(120000);

@@ -1,6 +1,7 @@
 #include "pagina_de_galeria.h"
 
 #include "Trabajo_con_paths.h"
+#include "diferencia.h"
 #include "disposicion.h"
 #include "nombres_de_bytes.h"
 #include "salidas/json.h"
@@ -139,16 +140,57 @@ QString Imagenes_de_ficha(const Ficha &f, const QString &fichero, const QString 
                           "enlarged\">\n")
                .arg(Html(nombre))
         + tira.arg(QStringLiteral("barra"), png) + tira.arg(QStringLiteral("menu"), png)
-        + QStringLiteral("</div>\n<img class=\"pantalla\" src=\"%1\" width=\"%2\" height=\"%3\" loading=\"lazy\" "
-                         "alt=\"Screen of %4\">\n")
+        + QStringLiteral("</div>\n<a class=\"ampliar\" href=\"%1\"><img class=\"pantalla\" src=\"%1\" width=\"%2\" "
+                         "height=\"%3\" loading=\"lazy\" alt=\"Screen of %4\"></a>\n")
               .arg(png)
               .arg(240 * a.escala)
               .arg(320 * a.escala)
               .arg(Html(nombre));
 }
 
-// Against a baseline: the card's mark, and for a changed card the picture
-// of the difference and its change lines.
+// A changed card's review: A and B at life size under the names the
+// difference gives them, cut by CSS from its picture's first two panels
+// (OLD may be this very folder: no old file is left to link), the way to
+// compare them (side by side; with script, blink or a slider), and the
+// picture of the difference itself.
+QString Revision_de_ficha(const Ficha &f, const QString &fichero, const QString &nombre, const Ajustes_de_galeria &a)
+{
+    const int s = a.escala, ancho = 240 * s, alto = 320 * s;
+    const QString png = QStringLiteral("skins/%1-diff.png").arg(fichero);
+    const auto panel = [&](int i, const QString &clase, const QString &rotulo) {
+        return QStringLiteral("<div class=\"panel %1\" role=\"img\" aria-label=\"%2\" style=\"width: %3px; height: "
+                              "%4px; background-image: url('%5'); background-size: %6px %7px; background-position: "
+                              "-%8px -%9px\"></div>")
+            // In one pass: a path holding "%3" is never read for placeholders.
+            .arg(clase, Html(rotulo), QString::number(ancho), QString::number(alto), png, QString::number(3 * ancho),
+                 QString::number(alto + FILA_DE_NOMBRES * s), QString::number(i * ancho),
+                 QString::number(FILA_DE_NOMBRES * s));
+    };
+    const QString rotulo_a = QStringLiteral("A: ") + f.relativa, rotulo_b = QStringLiteral("B: ") + f.relativa;
+    const QString a_b = panel(0, QStringLiteral("a"), rotulo_a + QStringLiteral(", the baseline")) +
+                        panel(1, QStringLiteral("b"), rotulo_b + QStringLiteral(", this run"));
+    return QStringLiteral(
+               "<div class=\"revision\">\n"
+               "<div class=\"modos\" role=\"group\" aria-label=\"Compare A and B of %1\" hidden>"
+               "<button type=\"button\" data-modo=\"lados\" aria-pressed=\"true\">Side by side</button>"
+               "<button type=\"button\" data-modo=\"parpadeo\" aria-pressed=\"false\">Blink</button>"
+               "<button type=\"button\" data-modo=\"cortina\" aria-pressed=\"false\">Slider</button></div>\n"
+               "<div class=\"lados\">"
+               "<figure>%2<figcaption>%3 <span class=\"de-cual\">(baseline)</span></figcaption></figure>"
+               "<figure>%4<figcaption>%5 <span class=\"de-cual\">(this run)</span></figcaption></figure></div>\n"
+               "<div class=\"parpadeo\" hidden><div class=\"pila\">%6</div><p class=\"rotulo\">A</p>"
+               "<button type=\"button\" class=\"parar\" aria-pressed=\"false\">Stop</button></div>\n"
+               "<div class=\"cortina\" hidden><div class=\"pila\">%6</div><label class=\"control\">B over A "
+               "<input type=\"range\" min=\"0\" max=\"100\" value=\"50\"></label></div>\n"
+               "<p><a href=\"%7\"><img class=\"diferencia\" src=\"%7\" width=\"%8\" height=\"%9\" loading=\"lazy\" "
+               "alt=\"%1 before, after and what changed\"></a></p>\n</div>\n")
+        .arg(Html(nombre), panel(0, QStringLiteral("a"), rotulo_a + QStringLiteral(", the baseline")), Html(rotulo_a),
+             panel(1, QStringLiteral("b"), rotulo_b + QStringLiteral(", this run")), Html(rotulo_b), a_b, png,
+             QString::number(3 * ancho), QString::number(alto + FILA_DE_NOMBRES * s));
+}
+
+// Against a baseline: the card's mark, and for a changed card its review
+// and its change lines.
 QString Cambio_de_ficha(const Ficha &f, const QString &fichero, const QString &nombre, const Ajustes_de_galeria &a)
 {
     if (f.cambio == Marca_de_cambio::ninguna)
@@ -156,13 +198,7 @@ QString Cambio_de_ficha(const Ficha &f, const QString &fichero, const QString &n
     const QString marca = Nombre_de_marca(f.cambio);
     QString h = QStringLiteral("<p class=\"cambio %1\">%1</p>\n").arg(marca);
     if (f.con_diferencia)
-        h += QStringLiteral("<p><a href=\"skins/%1-diff.png\"><img class=\"diferencia\" src=\"skins/%1-diff.png\" "
-                            "width=\"%2\" height=\"%3\" loading=\"lazy\" alt=\"%4 before, after and what "
-                            "changed\"></a></p>\n")
-                 .arg(fichero)
-                 .arg(720 * a.escala)
-                 .arg(320 * a.escala)
-                 .arg(Html(nombre));
+        h += Revision_de_ficha(f, fichero, nombre, a);
     if (!f.cambios.isEmpty()) {
         h += QStringLiteral("<ul class=\"cambios\">\n");
         for (const QString &l : f.cambios)
@@ -224,7 +260,8 @@ QByteArray Html_de_ficha(const Ficha &f, int indice, const QString &fichero, con
     return Rellenar_plantilla(
         Plantilla_de_ficha(),
         {
-            {QStringLiteral("class"), f.cuentas.errores ? QStringLiteral(" con-errores") : QString()},
+            {QStringLiteral("class"), QLatin1String(f.cuentas.errores ? " con-errores" : "")
+                                          + QLatin1String(f.con_diferencia ? " con-revision" : "")},
             {QStringLiteral("id"), Id_de_ficha(f)},
             {QStringLiteral("index"), QString::number(indice)},
             {QStringLiteral("change"), Nombre_de_marca(f.cambio)},
