@@ -11,6 +11,7 @@ when the browser or Selenium is not installed, 1 otherwise.
 import json
 import os
 import sys
+import time
 
 from navegador import abrir, esperar_visibles, falla, visibles
 from selenium.webdriver.common.by import By
@@ -150,8 +151,12 @@ def main():
         n.switch_to.active_element.send_keys(Keys.ESCAPE)
         if n.execute_script("return document.querySelector('dialog.caja').open"):
             falla("Escape does not close the lightbox")
-        if n.switch_to.active_element != ampliables[1]:
-            falla("the focus is not given back to the card last shown")
+        # The dialog's close event, which gives the focus back, comes a task later.
+        fin = time.time() + 5
+        while n.switch_to.active_element != ampliables[1]:
+            if time.time() > fin:
+                falla("the focus is not given back to the card last shown")
+            time.sleep(0.05)
         # Contrast of every text, in both colour schemes, with focus shown.
         n.get(pagina)
         for esquema in ("light", "dark"):
