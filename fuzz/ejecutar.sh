@@ -9,7 +9,7 @@ trabajo=$(mktemp -d)
 hallazgos="$raiz/$build/hallazgos"
 mkdir -p "$hallazgos"
 trap 'rm -rf "$trabajo"' EXIT
-for objetivo in lineas texto skin bitmap paquete linea_base; do
+for objetivo in lineas texto skin bitmap paquete linea_base rpc; do
   mkdir -p "$trabajo/$objetivo"
   cp "$raiz/fuzz/corpus/$objetivo/"* "$trabajo/$objetivo/"
   echo "== fuzz_$objetivo for ${segundos}s"
