@@ -31,7 +31,10 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     p.setApplicationDescription(QStringLiteral("Life-size preview of Zarvel taskbar skins."));
     const QCommandLineOption ayuda({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
-    p.addOptions({ayuda, version});
+    const QCommandLineOption lsp(QStringLiteral("lsp"),
+                                 QStringLiteral("Be a language server for editors: LSP 3.17 over standard input and "
+                                                "output, opening no window."));
+    p.addOptions({ayuda, version, lsp});
     p.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A .skin file to show instead of the last one."),
                             QStringLiteral("[FILE]"));
     auto uso = [](const QString &mensaje) {
@@ -40,7 +43,7 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     };
     if (!p.parse(argumentos))
         return uso(Error_de_opcion(p.errorText(), p.unknownOptionNames(), argumentos,
-                                   {QStringLiteral("help"), QStringLiteral("version")}));
+                                   {QStringLiteral("help"), QStringLiteral("version"), QStringLiteral("lsp")}));
     if (p.isSet(ayuda)) {
         std::fputs(qPrintable(Ayuda_con_nombre(p.helpText(), QStringLiteral("zarvel-preview"))
                               + QLatin1String(DONDE_INFORMAR)),
@@ -54,7 +57,11 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     const QStringList ficheros = p.positionalArguments();
     if (ficheros.size() > 1)
         return uso(QStringLiteral("only one FILE may be given"));
-    return {-1, ficheros.isEmpty() ? QString() : Ruta_de_argumento(ficheros.first(), crudos)};
+    if (p.isSet(lsp) && !ficheros.isEmpty())
+        return uso(QStringLiteral("--lsp takes no FILE: the editor opens them"));
+    Linea_de_ordenes l{-1, ficheros.isEmpty() ? QString() : Ruta_de_argumento(ficheros.first(), crudos)};
+    l.lsp = p.isSet(lsp);
+    return l;
 }
 
 QStringList Sin_opciones_de_qt(const QStringList &argumentos)

@@ -19,6 +19,7 @@ bool Instalar_traducciones_de_qt(QCoreApplication &app, const QLocale &locale);
 struct Linea_de_ordenes {
     int salida = -1;  // -1: start the window
     QString fichero;
+    bool lsp = false;  // --lsp: a language server on stdin and stdout, no window
 };
 // crudos: argv's own bytes, for a FILE that is not UTF-8.
 Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QList<QByteArray> &crudos = {});

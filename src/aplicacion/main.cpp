@@ -2,6 +2,7 @@
 #include "arranque.h"
 #include "presentacion/fuentes.h"
 #include "proceso.h"
+#include "servidor_lsp.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -23,6 +24,15 @@ int main(int argc, char **argv)
     const Linea_de_ordenes linea = Leer_linea_de_ordenes(Sin_opciones_de_qt(argumentos), crudos);
     if (linea.salida >= 0)
         return linea.salida;
+    if (linea.lsp) {
+        // Headless: an editor's server draws nothing on screen yet, with a
+        // display or without.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
+        Iniciar_nucleo();
+        return Servir_lsp(0, 1);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zarvel-preview"));
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

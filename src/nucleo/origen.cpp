@@ -1,4 +1,5 @@
 #include "origen.h"
+#include "tabla_compartida.h"
 #include "Trabajo_con_paths.h"
 #include "acceso.h"
 #include "paquete.h"
@@ -133,10 +134,26 @@ Resultado<Skin_abierta> Completar(int fd, const std::shared_ptr<Paquete> &p, con
 
 }  // namespace
 
+namespace {
+Tabla_compartida<QString, QByteArray> superpuestos;
+}  // namespace
+
+void Superponer(const QString &ruta, const QByteArray &bytes) { superpuestos.Guardar(ruta, bytes); }
+
+void Quitar_superpuesto(const QString &ruta)
+{
+    superpuestos.Cambiar([&ruta](QHash<QString, QByteArray> &t) { t.remove(ruta); });
+}
+
 Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_ficheros &valores)
 {
     Skin_abierta s;
     s.ruta = ruta;
+    // An open buffer stands in for its file: a loose skin of the disk's folder.
+    if (std::optional<QByteArray> buffer = superpuestos.Buscar(ruta)) {
+        s.bytes = *std::move(buffer);
+        return s;
+    }
     auto p = std::make_shared<Paquete>();
     // One open for the whole load. A file of a skin's size is read whole, as
     // a skin is, and told from an archive in memory; a larger one is asked of

@@ -34,6 +34,12 @@ struct Skin_abierta {
 // skin inside", or several skins (varias, with their names inside).
 Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_ficheros &valores = {});
 
+// An editor's open buffers (the language server's): a skin path given here
+// opens as these bytes, whatever its file holds; its bitmaps and every
+// other file are read from disk. Safe on several threads at once.
+void Superponer(const QString &ruta, const QByteArray &bytes);
+void Quitar_superpuesto(const QString &ruta);
+
 // The skins inside the archive a path names alone (their names inside, in
 // order); empty when the path is no package or cannot be read.
 QStringList Skins_de_paquete(const QString &ruta);

@@ -1,0 +1,318 @@
+#include "servidor_lsp.h"
+
+#include "carga.h"
+#include "jsonrpc.h"
+#include "opciones/Opciones.h"
+#include "origen.h"
+#include "presentacion/composicion.h"
+#include "skin/revision.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonArray>
+#include <QSet>
+#include <QUrl>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace zarvel {
+
+namespace {
+
+// How positions count a line's characters, as the editor and the server
+// agreed at initialize: UTF-16 code units unless the editor offered another.
+enum class Unidades { utf8, utf16, utf32 };
+
+struct Documento {
+    QString ruta;  // the file the buffer stands for
+    QString texto;
+    int version = 0;
+};
+
+// A line's start in a text, by its number from 0 (the protocol's line ends:
+// \n, \r\n and \r); the text's end past its last line.
+qsizetype Inicio_de_linea(const QString &texto, int linea)
+{
+    qsizetype i = 0;
+    for (int n = 0; n < linea && i < texto.size(); ++i)
+        if (texto[i] == u'\n' || (texto[i] == u'\r' && (i + 1 >= texto.size() || texto[i + 1] != u'\n')))
+            ++n;
+    return i;
+}
+
+qsizetype Fin_de_linea(const QString &texto, qsizetype desde)
+{
+    while (desde < texto.size() && texto[desde] != u'\n' && texto[desde] != u'\r')
+        ++desde;
+    return desde;
+}
+
+// A position's place in the text (UTF-16 units, as QString counts them):
+// past the line's end it is the line's end, as the protocol asks.
+qsizetype Indice_de(const QString &texto, int linea, qint64 caracter, Unidades u)
+{
+    const qsizetype inicio = Inicio_de_linea(texto, linea), fin = Fin_de_linea(texto, inicio);
+    qsizetype i = inicio;
+    for (qint64 visto = 0; i < fin && visto < caracter;) {
+        const bool par = texto[i].isHighSurrogate() && i + 1 < fin && texto[i + 1].isLowSurrogate();
+        const char32_t c = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : texto[i].unicode();
+        visto += u == Unidades::utf16 ? (par ? 2 : 1) : u == Unidades::utf32 ? 1 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        i += par ? 2 : 1;
+    }
+    return i;
+}
+
+// The units of the first puntos code points of a line.
+qint64 Unidades_de(const QString &linea, qint64 puntos, Unidades u)
+{
+    qint64 r = 0;
+    for (qsizetype i = 0; i < linea.size() && puntos > 0; --puntos) {
+        const bool par = linea[i].isHighSurrogate() && i + 1 < linea.size() && linea[i + 1].isLowSurrogate();
+        const char32_t c = par ? QChar::surrogateToUcs4(linea[i], linea[i + 1]) : linea[i].unicode();
+        r += u == Unidades::utf16 ? (par ? 2 : 1) : u == Unidades::utf32 ? 1 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        i += par ? 2 : 1;
+    }
+    return r;
+}
+
+QString Linea_de(const QString &texto, int linea)
+{
+    const qsizetype inicio = Inicio_de_linea(texto, linea);
+    return texto.mid(inicio, Fin_de_linea(texto, inicio) - inicio);
+}
+
+class Servidor {
+public:
+    explicit Servidor(int salida) : salida_(salida) {}
+    // Handles one message; whether the server goes on.
+    bool Atender(const Mensaje_rpc &m);
+    // The diagnostics of every document changed since the last call: only
+    // its latest text is checked, whatever changes came meanwhile.
+    void Publicar_cambiados();
+    int Estado_de_salida() const { return apagado_ ? 0 : 1; }
+
+private:
+    void Enviar(const QJsonObject &m);
+    void Responder(const QJsonValue &id, const QJsonValue &resultado);
+    void Error(const QJsonValue &id, Error_rpc codigo, const QString &mensaje);
+    QJsonObject Inicializar(const QJsonObject &params);
+    void Cambiar(const QJsonObject &params);
+    void Publicar(const QString &uri, const Documento &d);
+
+    int salida_;
+    bool iniciado_ = false, apagado_ = false;
+    Unidades unidades_ = Unidades::utf16;
+    QHash<QString, Documento> documentos_;
+    QSet<QString> cambiados_;
+};
+
+void Servidor::Enviar(const QJsonObject &m)
+{
+    QByteArray bytes = Enmarcar_rpc(m);
+    for (qsizetype hecho = 0; hecho < bytes.size();) {
+        const ssize_t n = ::write(salida_, bytes.constData() + hecho, size_t(bytes.size() - hecho));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;  // the editor is gone: nothing is listening
+        hecho += n;
+    }
+}
+
+void Servidor::Responder(const QJsonValue &id, const QJsonValue &resultado)
+{
+    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
+            {QStringLiteral("result"), resultado}});
+}
+
+void Servidor::Error(const QJsonValue &id, Error_rpc codigo, const QString &mensaje)
+{
+    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+            {QStringLiteral("id"), id},
+            {QStringLiteral("error"),
+             QJsonObject{{QStringLiteral("code"), int(codigo)}, {QStringLiteral("message"), mensaje}}}});
+}
+
+QJsonObject Servidor::Inicializar(const QJsonObject &params)
+{
+    // The first of the editor's encodings this server counts in, in its order.
+    const QJsonArray ofrecidas = params.value(QStringLiteral("capabilities"))
+                                     .toObject()
+                                     .value(QStringLiteral("general"))
+                                     .toObject()
+                                     .value(QStringLiteral("positionEncodings"))
+                                     .toArray();
+    QString elegida = QStringLiteral("utf-16");
+    for (const QJsonValue &v : ofrecidas)
+        if (const QString e = v.toString(); e == QLatin1String("utf-8") || e == QLatin1String("utf-16") || e == QLatin1String("utf-32")) {
+            elegida = e;
+            break;
+        }
+    unidades_ = elegida == QLatin1String("utf-8") ? Unidades::utf8 : elegida == QLatin1String("utf-32") ? Unidades::utf32 : Unidades::utf16;
+    return {{QStringLiteral("capabilities"),
+             QJsonObject{{QStringLiteral("positionEncoding"), elegida},
+                         {QStringLiteral("textDocumentSync"),
+                          QJsonObject{{QStringLiteral("openClose"), true},
+                                      {QStringLiteral("change"), 2},  // incremental
+                                      {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}}}},
+            {QStringLiteral("serverInfo"),
+             QJsonObject{{QStringLiteral("name"), QStringLiteral("zarvel-preview")},
+                         {QStringLiteral("version"), QStringLiteral(ZARVEL_VERSION)}}}};
+}
+
+void Servidor::Cambiar(const QJsonObject &params)
+{
+    const QJsonObject doc = params.value(QStringLiteral("textDocument")).toObject();
+    const auto it = documentos_.find(doc.value(QStringLiteral("uri")).toString());
+    if (it == documentos_.end())
+        return;
+    for (const QJsonValue &v : params.value(QStringLiteral("contentChanges")).toArray()) {
+        const QJsonObject cambio = v.toObject();
+        const QString texto = cambio.value(QStringLiteral("text")).toString();
+        if (!cambio.contains(QStringLiteral("range"))) {
+            it->texto = texto;
+            continue;
+        }
+        const QJsonObject rango = cambio.value(QStringLiteral("range")).toObject();
+        const auto indice = [&](const char *extremo) {
+            const QJsonObject p = rango.value(QLatin1String(extremo)).toObject();
+            return Indice_de(it->texto, p.value(QStringLiteral("line")).toInt(),
+                             p.value(QStringLiteral("character")).toInteger(), unidades_);
+        };
+        const qsizetype desde = indice("start"), hasta = std::max(desde, indice("end"));
+        it->texto.replace(desde, hasta - desde, texto);
+    }
+    it->version = doc.value(QStringLiteral("version")).toInt(it->version);
+    cambiados_.insert(it.key());
+}
+
+bool Servidor::Atender(const Mensaje_rpc &m)
+{
+    using T = Mensaje_rpc::Tipo;
+    if (m.tipo == T::malo) {
+        Error(m.id, m.error, m.motivo);  // a notification's fault is answered too: nothing else tells the editor
+        return true;
+    }
+    if (m.tipo == T::respuesta)
+        return true;  // this server asks nothing yet
+    const QJsonObject params = m.params.toObject();
+    if (m.metodo == QLatin1String("exit"))
+        return false;
+    if (!iniciado_ && m.metodo != QLatin1String("initialize")) {
+        if (m.tipo == T::peticion)
+            Error(m.id, Error_rpc::server_not_initialized, QStringLiteral("initialize comes first"));
+        return true;
+    }
+    if (m.metodo == QLatin1String("initialize")) {
+        if (iniciado_)
+            Error(m.id, Error_rpc::invalid_request, QStringLiteral("initialize was already asked"));
+        else if (m.tipo == T::peticion)
+            Responder(m.id, Inicializar(params));
+        iniciado_ = iniciado_ || m.tipo == T::peticion;
+        return true;
+    }
+    if (m.metodo == QLatin1String("shutdown")) {
+        apagado_ = true;
+        Responder(m.id, QJsonValue::Null);
+        return true;
+    }
+    if (m.tipo == T::peticion && apagado_) {
+        Error(m.id, Error_rpc::invalid_request, QStringLiteral("the server is shutting down"));
+        return true;
+    }
+    const QString uri = params.value(QStringLiteral("textDocument")).toObject().value(QStringLiteral("uri")).toString();
+    if (m.metodo == QLatin1String("textDocument/didOpen")) {
+        const QJsonObject doc = params.value(QStringLiteral("textDocument")).toObject();
+        documentos_.insert(uri, {QUrl(uri).toLocalFile(), doc.value(QStringLiteral("text")).toString(),
+                                 doc.value(QStringLiteral("version")).toInt()});
+        cambiados_.insert(uri);
+    } else if (m.metodo == QLatin1String("textDocument/didChange")) {
+        Cambiar(params);
+    } else if (m.metodo == QLatin1String("textDocument/didSave")) {
+        cambiados_.insert(uri);  // its bitmaps may have changed beside it
+    } else if (m.metodo == QLatin1String("textDocument/didClose")) {
+        if (const auto it = documentos_.constFind(uri); it != documentos_.constEnd()) {
+            Quitar_superpuesto(it->ruta);
+            documentos_.erase(it);
+            cambiados_.remove(uri);
+            Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                    {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
+                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
+                                                          {QStringLiteral("diagnostics"), QJsonArray()}}}});
+        }
+    } else if (m.tipo == T::peticion) {
+        Error(m.id, Error_rpc::method_not_found, QStringLiteral("unknown method: %1").arg(m.metodo));
+    }
+    // Unknown notifications ($/cancelRequest for a request already answered, $/setTrace...) need nothing.
+    return true;
+}
+
+void Servidor::Publicar(const QString &uri, const Documento &d)
+{
+    Superponer(d.ruta, d.texto.toUtf8());
+    const Carga c = Cargar_y_componer(d.ruta, Opciones_de_diseno(), Escena_inicial(), {}, QDateTime::currentDateTime());
+    QVector<Problema> problemas = c.abierto ? Revisar_skin(c.diagnostico).problemas
+                                            : QVector<Problema>{Problema_de_apertura(d.ruta, c.diagnostico.apertura.texto)};
+    QJsonArray diagnosticos;
+    for (const Problema &p : std::as_const(problemas)) {
+        if (p.silenciado())
+            continue;
+        const int linea = std::max(0, p.linea - 1);
+        const QString texto = Linea_de(d.texto, linea);
+        const qint64 desde = Unidades_de(texto, std::max(0, p.columna - 1), unidades_);
+        const qint64 hasta = Unidades_de(texto, std::max(0, p.columna - 1) + std::max(1, p.ancho), unidades_);
+        const auto posicion = [linea](qint64 caracter) {
+            return QJsonObject{{QStringLiteral("line"), linea}, {QStringLiteral("character"), caracter}};
+        };
+        const Severidad s = p.severidad();
+        diagnosticos.append(QJsonObject{
+            {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), posicion(desde)},
+                                                  {QStringLiteral("end"), posicion(std::max(hasta, desde))}}},
+            {QStringLiteral("severity"), s == Severidad::error ? 1 : s == Severidad::warning ? 2 : 3},
+            {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
+            {QStringLiteral("source"), QStringLiteral("zarvel")},
+            {QStringLiteral("message"), p.mensaje},
+        });
+    }
+    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+            {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
+            {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
+                                                  {QStringLiteral("version"), d.version},
+                                                  {QStringLiteral("diagnostics"), diagnosticos}}}});
+}
+
+void Servidor::Publicar_cambiados()
+{
+    const QSet<QString> cambiados = std::exchange(cambiados_, {});
+    for (const QString &uri : cambiados)
+        if (const auto it = documentos_.constFind(uri); it != documentos_.constEnd())
+            Publicar(uri, *it);
+}
+
+}  // namespace
+
+int Servir_lsp(int entrada, int salida)
+{
+    Servidor servidor(salida);
+    Lector_rpc lector;
+    char bloque[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(entrada, bloque, sizeof bloque);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return servidor.Estado_de_salida();  // the editor's end of the pipe closed
+        lector.Anadir(QByteArray(bloque, qsizetype(n)));
+        while (const std::optional<Mensaje_rpc> m = lector.Siguiente())
+            if (!servidor.Atender(*m))
+                return servidor.Estado_de_salida();
+        // A burst of changes is checked once, at its latest text: only
+        // when nothing more waits to be read.
+        pollfd espera{entrada, POLLIN, 0};
+        if (::poll(&espera, 1, 0) <= 0)
+            servidor.Publicar_cambiados();
+    }
+}
+
+}  // namespace zarvel
