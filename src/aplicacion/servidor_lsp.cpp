@@ -48,6 +48,25 @@ qsizetype Fin_de_linea(const QString &texto, qsizetype desde)
     return desde;
 }
 
+// The code point at i (a surrogate pair read as one; a lone surrogate as
+// itself) and how many UTF-16 units it takes.
+std::pair<char32_t, int> Punto_en(const QString &t, qsizetype i, qsizetype fin)
+{
+    if (t[i].isHighSurrogate() && i + 1 < fin && t[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(t[i], t[i + 1]), 2};
+    return {t[i].unicode(), 1};
+}
+
+// How many of the agreed units a code point takes.
+int Unidades_de_punto(char32_t c, Unidades u)
+{
+    if (u == Unidades::utf32)
+        return 1;
+    if (u == Unidades::utf16)
+        return c >= 0x10000 ? 2 : 1;
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
 // A position's place in the text (UTF-16 units, as QString counts them):
 // past the line's end it is the line's end, as the protocol asks.
 qsizetype Indice_de(const QString &texto, int linea, qint64 caracter, Unidades u)
@@ -55,10 +74,9 @@ qsizetype Indice_de(const QString &texto, int linea, qint64 caracter, Unidades u
     const qsizetype inicio = Inicio_de_linea(texto, linea), fin = Fin_de_linea(texto, inicio);
     qsizetype i = inicio;
     for (qint64 visto = 0; i < fin && visto < caracter;) {
-        const bool par = texto[i].isHighSurrogate() && i + 1 < fin && texto[i + 1].isLowSurrogate();
-        const char32_t c = par ? QChar::surrogateToUcs4(texto[i], texto[i + 1]) : texto[i].unicode();
-        visto += u == Unidades::utf16 ? (par ? 2 : 1) : u == Unidades::utf32 ? 1 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        i += par ? 2 : 1;
+        const auto [punto, largo] = Punto_en(texto, i, fin);
+        visto += Unidades_de_punto(punto, u);
+        i += largo;
     }
     return i;
 }
@@ -68,10 +86,9 @@ qint64 Unidades_de(const QString &linea, qint64 puntos, Unidades u)
 {
     qint64 r = 0;
     for (qsizetype i = 0; i < linea.size() && puntos > 0; --puntos) {
-        const bool par = linea[i].isHighSurrogate() && i + 1 < linea.size() && linea[i + 1].isLowSurrogate();
-        const char32_t c = par ? QChar::surrogateToUcs4(linea[i], linea[i + 1]) : linea[i].unicode();
-        r += u == Unidades::utf16 ? (par ? 2 : 1) : u == Unidades::utf32 ? 1 : c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-        i += par ? 2 : 1;
+        const auto [punto, largo] = Punto_en(linea, i, linea.size());
+        r += Unidades_de_punto(punto, u);
+        i += largo;
     }
     return r;
 }
