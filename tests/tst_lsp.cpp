@@ -234,6 +234,32 @@ private slots:
         QCOMPARE(donde, (QList<int>{1, desde, desde + 6}));
     }
 
+    void una_clave_repetida()
+    {
+        // A key given again points at its first line; with no documentation
+        // URL in the build, no link is made up.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("r.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=SOLID\r\nSOLIDCOLOR=102030\r\nBGMODE=SOLID\r\n"));
+        const QJsonArray todos = c.Diagnosticos()[QStringLiteral("diagnostics")].toArray();
+        QJsonObject repetida;
+        for (const QJsonValue &v : todos)
+            if (v[QStringLiteral("code")].toString() == QLatin1String("key-repeated"))
+                repetida = v.toObject();
+        QCOMPARE(repetida[QStringLiteral("range")][QStringLiteral("start")][QStringLiteral("line")].toInt(), 2);
+        const QJsonObject alli = repetida[QStringLiteral("relatedInformation")][0][QStringLiteral("location")].toObject();
+        QCOMPARE(alli[QStringLiteral("uri")].toString(), uri);
+        QCOMPARE(alli[QStringLiteral("range")][QStringLiteral("start")][QStringLiteral("line")].toInt(), 0);
+        if (QStringLiteral(ZARVEL_DOC_URL).isEmpty())
+            QVERIFY(!repetida.contains(QStringLiteral("codeDescription")));
+        else
+            QVERIFY(repetida[QStringLiteral("codeDescription")][QStringLiteral("href")].toString().endsWith(
+                QStringLiteral("#key-repeated")));
+    }
+
     void el_buffer_es_la_skin()
     {
         // The buffer, never saved, is what is checked; changes are applied

@@ -5,6 +5,7 @@
 #include "opciones/Opciones.h"
 #include "origen.h"
 #include "presentacion/composicion.h"
+#include "salidas/sarif.h"
 #include "skin/revision.h"
 
 #include <QDateTime>
@@ -271,6 +272,10 @@ void Servidor::Publicar(const QString &uri, const Documento &d)
     const Carga c = Cargar_y_componer(d.ruta, Opciones_de_diseno(), Escena_inicial(), {}, QDateTime::currentDateTime());
     QVector<Problema> problemas = c.abierto ? Revisar_skin(c.diagnostico).problemas
                                             : QVector<Problema>{Problema_de_apertura(d.ruta, c.diagnostico.apertura.texto)};
+    // A repeated key's first line, by the line it is repeated at.
+    QHash<int, int> primeras;
+    for (const Diagnostico_skin::Repetida &r : c.diagnostico.repetidas)
+        primeras.insert(r.linea, r.primera);
     QJsonArray diagnosticos;
     for (const Problema &p : std::as_const(problemas)) {
         if (p.silenciado())
@@ -283,14 +288,28 @@ void Servidor::Publicar(const QString &uri, const Documento &d)
             return QJsonObject{{QStringLiteral("line"), linea}, {QStringLiteral("character"), caracter}};
         };
         const Severidad s = p.severidad();
-        diagnosticos.append(QJsonObject{
+        QJsonObject diagnostico{
             {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), posicion(desde)},
                                                   {QStringLiteral("end"), posicion(std::max(hasta, desde))}}},
             {QStringLiteral("severity"), s == Severidad::error ? 1 : s == Severidad::warning ? 2 : 3},
             {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("source"), QStringLiteral("zarvel")},
             {QStringLiteral("message"), p.mensaje},
-        });
+        };
+        if (const QString enlace = Documento_de_codigo(Nombre_de_codigo(p.codigo)); !enlace.isEmpty())
+            diagnostico.insert(QStringLiteral("codeDescription"), QJsonObject{{QStringLiteral("href"), enlace}});
+        if (const int primera = primeras.value(p.linea); p.codigo == Codigo::key_repeated && primera > 0) {
+            const QJsonObject alli{{QStringLiteral("line"), primera - 1}, {QStringLiteral("character"), 0}};
+            diagnostico.insert(
+                QStringLiteral("relatedInformation"),
+                QJsonArray{QJsonObject{
+                    {QStringLiteral("location"),
+                     QJsonObject{{QStringLiteral("uri"), uri},
+                                 {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), alli},
+                                                                       {QStringLiteral("end"), alli}}}}},
+                    {QStringLiteral("message"), QStringLiteral("first given here")}}});
+        }
+        diagnosticos.append(diagnostico);
     }
     Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
             {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},

@@ -24,16 +24,7 @@ QJsonObject Lugar(const QString &skin, int linea, int columna)
                      {QStringLiteral("region"), region}}}};
 }
 
-// The format's document where the build publishes it (ZARVEL_DOC_URL), at
-// a code's anchor: empty when the build names none, and then left out. A
-// link to this machine's own files would be dead on any other.
-QString Documento(const QString &ancla = QString())
-{
-    const QString base = QStringLiteral(ZARVEL_DOC_URL);
-    if (base.isEmpty())
-        return QString();
-    return ancla.isEmpty() ? base : base + QLatin1Char('#') + ancla;
-}
+QString Documento(const QString &ancla = QString()) { return Documento_de_codigo(ancla); }
 
 // A key and its value, the value left out when it is empty.
 void Poner_si_hay(QJsonObject &o, const QString &clave, const QString &valor)
@@ -79,6 +70,14 @@ QJsonArray Reglas()
 }
 
 }  // namespace
+
+QString Documento_de_codigo(const QString &codigo)
+{
+    const QString base = QStringLiteral(ZARVEL_DOC_URL);
+    if (base.isEmpty())
+        return QString();
+    return codigo.isEmpty() ? base : base + QLatin1Char('#') + codigo;
+}
 
 QString Uri_de_skin(const QString &skin)
 {

@@ -26,6 +26,12 @@ private:
     QJsonArray resultados_, avisos_, no_listados_;
 };
 
+// Where the build publishes the skin format's document (ZARVEL_DOC_URL), at
+// a code's anchor ("unknown-key"), or at its start without one: empty when
+// the build names none, and then every link is left out (a link to this
+// machine's own files would be dead on any other).
+QString Documento_de_codigo(const QString &codigo = QString());
+
 // A skin's name as a SARIF artifact's uri: relative to the current folder,
 // percent-encoded as RFC 3986 asks of a path.
 QString Uri_de_skin(const QString &skin);
