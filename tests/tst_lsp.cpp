@@ -260,6 +260,59 @@ private slots:
                 QStringLiteral("#key-repeated")));
     }
 
+    void arreglos_y_silencios()
+    {
+        // The did-you-mean fix is the first quick fix of its line, marked
+        // preferred; made as the editor makes it, the warning goes. A
+        // silence on the line, made the same way, silences it too.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("f.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=Gradiant\r\n"));
+        QCOMPARE(Donde(c.Diagnosticos(), QStringLiteral("bgmode-unknown")), (QList<int>{0, 7, 15}));
+        const auto acciones = [&](int id) {
+            c.Pedir(id, QStringLiteral("textDocument/codeAction"),
+                    {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+                     {QStringLiteral("range"), Rango(0, 0, 0, 0)},
+                     {QStringLiteral("context"), QJsonObject{{QStringLiteral("diagnostics"), QJsonArray()}}}});
+            return c.Respuesta(id)[QStringLiteral("result")].toArray();
+        };
+        const auto hacer = [&](const QJsonObject &accion, int version) {
+            const QJsonArray ediciones =
+                accion[QStringLiteral("edit")][QStringLiteral("changes")][uri].toArray();
+            QJsonArray cambios;
+            for (const QJsonValue &e : ediciones)
+                cambios.append(QJsonObject{{QStringLiteral("range"), e[QStringLiteral("range")]},
+                                           {QStringLiteral("text"), e[QStringLiteral("newText")]}});
+            c.Avisar(QStringLiteral("textDocument/didChange"),
+                     {{QStringLiteral("textDocument"),
+                       QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), version}}},
+                      {QStringLiteral("contentChanges"), cambios}});
+            return c.Diagnosticos();
+        };
+        const QJsonArray primeras = acciones(20);
+        QVERIFY(!primeras.isEmpty());
+        QCOMPARE(primeras[0][QStringLiteral("title")].toString(), QStringLiteral("Write 'GRADIENT'"));
+        QVERIFY(primeras[0][QStringLiteral("isPreferred")].toBool());
+        QJsonObject silencio;
+        for (const QJsonValue &a : primeras)
+            if (a[QStringLiteral("title")].toString() == QLatin1String("Silence bgmode-unknown on this line"))
+                silencio = a.toObject();
+        QVERIFY(!silencio.isEmpty());
+        QVERIFY(Donde(hacer(silencio, 2), QStringLiteral("bgmode-unknown")).isEmpty());
+        // Undone, then fixed instead.
+        c.Avisar(QStringLiteral("textDocument/didChange"),
+                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 3}}},
+                  {QStringLiteral("contentChanges"),
+                   QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("BGMODE=Gradiant\r\n")}}}}});
+        QVERIFY(!Donde(c.Diagnosticos(), QStringLiteral("bgmode-unknown")).isEmpty());
+        const QJsonObject despues = hacer(acciones(21)[0].toObject(), 4);
+        QVERIFY(Donde(despues, QStringLiteral("bgmode-unknown")).isEmpty());
+        QVERIFY(Donde(despues, QStringLiteral("did-you-mean")).isEmpty());
+    }
+
     void el_buffer_es_la_skin()
     {
         // The buffer, never saved, is what is checked; changes are applied

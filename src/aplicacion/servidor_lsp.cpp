@@ -29,6 +29,7 @@ struct Documento {
     QString ruta;  // the file the buffer stands for
     QString texto;
     int version = 0;
+    QVector<Problema> problemas;  // of its last check, silenced ones left out
 };
 
 // A line's start in a text, by its number from 0 (the protocol's line ends:
@@ -116,7 +117,9 @@ private:
     void Error(const QJsonValue &id, Error_rpc codigo, const QString &mensaje);
     QJsonObject Inicializar(const QJsonObject &params);
     void Cambiar(const QJsonObject &params);
-    void Publicar(const QString &uri, const Documento &d);
+    void Publicar(const QString &uri, Documento &d);
+    QJsonArray Acciones(const QString &uri, const QJsonObject &params);
+    QJsonObject Posicion(const QString &texto, int linea, int columna) const;
 
     int salida_;
     bool iniciado_ = false, apagado_ = false;
@@ -173,7 +176,9 @@ QJsonObject Servidor::Inicializar(const QJsonObject &params)
                          {QStringLiteral("textDocumentSync"),
                           QJsonObject{{QStringLiteral("openClose"), true},
                                       {QStringLiteral("change"), 2},  // incremental
-                                      {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}}}},
+                                      {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}},
+                         {QStringLiteral("codeActionProvider"),
+                          QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}}}},
             {QStringLiteral("serverInfo"),
              QJsonObject{{QStringLiteral("name"), QStringLiteral("zarvel-preview")},
                          {QStringLiteral("version"), QStringLiteral(ZARVEL_VERSION)}}}};
@@ -243,7 +248,7 @@ bool Servidor::Atender(const Mensaje_rpc &m)
     if (m.metodo == QLatin1String("textDocument/didOpen")) {
         const QJsonObject doc = params.value(QStringLiteral("textDocument")).toObject();
         documentos_.insert(uri, {QUrl(uri).toLocalFile(), doc.value(QStringLiteral("text")).toString(),
-                                 doc.value(QStringLiteral("version")).toInt()});
+                                 doc.value(QStringLiteral("version")).toInt(), {}});
         cambiados_.insert(uri);
     } else if (m.metodo == QLatin1String("textDocument/didChange")) {
         Cambiar(params);
@@ -259,6 +264,8 @@ bool Servidor::Atender(const Mensaje_rpc &m)
                     {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
                                                           {QStringLiteral("diagnostics"), QJsonArray()}}}});
         }
+    } else if (m.metodo == QLatin1String("textDocument/codeAction") && m.tipo == T::peticion) {
+        Responder(m.id, Acciones(uri, params));
     } else if (m.tipo == T::peticion) {
         Error(m.id, Error_rpc::method_not_found, QStringLiteral("unknown method: %1").arg(m.metodo));
     }
@@ -266,20 +273,79 @@ bool Servidor::Atender(const Mensaje_rpc &m)
     return true;
 }
 
-void Servidor::Publicar(const QString &uri, const Documento &d)
+// A line and column of the check (from 1, code points) as a position.
+QJsonObject Servidor::Posicion(const QString &texto, int linea, int columna) const
+{
+    const int l = std::max(0, linea - 1);
+    return {{QStringLiteral("line"), l},
+            {QStringLiteral("character"), Unidades_de(Linea_de(texto, l), std::max(0, columna - 1), unidades_)}};
+}
+
+// The quick fixes for the lines asked: each of the check's certain fixes,
+// then silencing each problem's code on its line or in the whole file.
+QJsonArray Servidor::Acciones(const QString &uri, const QJsonObject &params)
+{
+    const auto it = documentos_.find(uri);
+    if (it == documentos_.end())
+        return {};
+    if (cambiados_.remove(uri))
+        Publicar(uri, *it);  // asked before its latest text was checked
+    const QJsonObject rango = params.value(QStringLiteral("range")).toObject();
+    const int primera = rango.value(QStringLiteral("start")).toObject().value(QStringLiteral("line")).toInt() + 1;
+    const int ultima = rango.value(QStringLiteral("end")).toObject().value(QStringLiteral("line")).toInt() + 1;
+    const auto accion = [&uri](const QString &titulo, const QJsonArray &ediciones, bool preferida) {
+        return QJsonObject{{QStringLiteral("title"), titulo},
+                           {QStringLiteral("kind"), QStringLiteral("quickfix")},
+                           {QStringLiteral("isPreferred"), preferida},
+                           {QStringLiteral("edit"),
+                            QJsonObject{{QStringLiteral("changes"), QJsonObject{{uri, ediciones}}}}}};
+    };
+    const auto edicion = [](const QJsonObject &desde, const QJsonObject &hasta, const QString &nuevo) {
+        return QJsonObject{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), desde},
+                                                                 {QStringLiteral("end"), hasta}}},
+                           {QStringLiteral("newText"), nuevo}};
+    };
+    QJsonArray acciones, silencios;
+    for (const Problema &p : std::as_const(it->problemas)) {
+        if (p.linea < primera || p.linea > ultima)
+            continue;
+        if (p.arreglo) {
+            const Arreglo &a = *p.arreglo;
+            acciones.append(accion(
+                a.texto.isEmpty() ? QStringLiteral("Remove it") : QStringLiteral("Write '%1'").arg(a.texto),
+                {edicion(Posicion(it->texto, a.linea, a.columna), Posicion(it->texto, a.linea_fin, a.columna_fin),
+                         a.texto)},
+                true));
+        }
+        const QString codigo = Nombre_de_codigo(p.codigo);
+        const QJsonObject inicio = Posicion(it->texto, p.linea, 1), arriba{{QStringLiteral("line"), 0},
+                                                                           {QStringLiteral("character"), 0}};
+        silencios.append(accion(QStringLiteral("Silence %1 on this line").arg(codigo),
+                                {edicion(inicio, inicio, QStringLiteral("# zarvel-check: disable=%1\r\n").arg(codigo))},
+                                false));
+        silencios.append(accion(QStringLiteral("Silence %1 in this file").arg(codigo),
+                                {edicion(arriba, arriba, QStringLiteral("# zarvel-check: disable-file=%1\r\n").arg(codigo))},
+                                false));
+    }
+    for (const QJsonValue &s : std::as_const(silencios))
+        acciones.append(s);
+    return acciones;
+}
+
+void Servidor::Publicar(const QString &uri, Documento &d)
 {
     Superponer(d.ruta, d.texto.toUtf8());
     const Carga c = Cargar_y_componer(d.ruta, Opciones_de_diseno(), Escena_inicial(), {}, QDateTime::currentDateTime());
     QVector<Problema> problemas = c.abierto ? Revisar_skin(c.diagnostico).problemas
                                             : QVector<Problema>{Problema_de_apertura(d.ruta, c.diagnostico.apertura.texto)};
+    problemas.removeIf([](const Problema &p) { return p.silenciado(); });
+    d.problemas = problemas;
     // A repeated key's first line, by the line it is repeated at.
     QHash<int, int> primeras;
     for (const Diagnostico_skin::Repetida &r : c.diagnostico.repetidas)
         primeras.insert(r.linea, r.primera);
     QJsonArray diagnosticos;
     for (const Problema &p : std::as_const(problemas)) {
-        if (p.silenciado())
-            continue;
         const int linea = std::max(0, p.linea - 1);
         const QString texto = Linea_de(d.texto, linea);
         const qint64 desde = Unidades_de(texto, std::max(0, p.columna - 1), unidades_);
@@ -322,7 +388,7 @@ void Servidor::Publicar_cambiados()
 {
     const QSet<QString> cambiados = std::exchange(cambiados_, {});
     for (const QString &uri : cambiados)
-        if (const auto it = documentos_.constFind(uri); it != documentos_.constEnd())
+        if (const auto it = documentos_.find(uri); it != documentos_.end())
             Publicar(uri, *it);
 }
 
