@@ -313,6 +313,32 @@ private slots:
         QVERIFY(Donde(despues, QStringLiteral("did-you-mean")).isEmpty());
     }
 
+    void informacion_de_una_clave()
+    {
+        // A key says which pieces it draws; a bitmap's value, the file it
+        // names as found (another letter case, "\\"), its size and depth.
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("iconos/logo.bmp"), 30, 20, Qt::red, QColor(255, 0, 255));
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("h.skin")).toString();
+        c.Abrir(uri, QStringLiteral("TITLEFONT=Tahoma,9,FFFFFF,T\r\nLOGO=Iconos\\Logo.BMP\r\n# LOGO=x\r\n"));
+        const auto sobre = [&](int id, int linea) -> QJsonValue {
+            c.Pedir(id, QStringLiteral("textDocument/hover"),
+                    {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+                     {QStringLiteral("position"),
+                      QJsonObject{{QStringLiteral("line"), linea}, {QStringLiteral("character"), 3}}}});
+            return c.Respuesta(id)[QStringLiteral("result")];
+        };
+        const QString titulo = sobre(30, 0)[QStringLiteral("contents")][QStringLiteral("value")].toString();
+        QVERIFY2(titulo.startsWith(QStringLiteral("**TITLEFONT** draws: ")), qPrintable(titulo));
+        QVERIFY2(titulo.contains(QStringLiteral("title")), qPrintable(titulo));
+        const QString logo = sobre(31, 1)[QStringLiteral("contents")][QStringLiteral("value")].toString();
+        QVERIFY2(logo.contains(d.filePath("iconos/logo.bmp") + QStringLiteral("`: 30 × 20, ")), qPrintable(logo));
+        QVERIFY(sobre(32, 2).isNull());  // a comment is no key
+    }
+
     void el_buffer_es_la_skin()
     {
         // The buffer, never saved, is what is checked; changes are applied

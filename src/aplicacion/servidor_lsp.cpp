@@ -7,6 +7,12 @@
 #include "presentacion/composicion.h"
 #include "salidas/sarif.h"
 #include "skin/revision.h"
+#include "Trabajo_con_paths.h"
+#include "rutas.h"
+#include "vocabulario.h"
+
+#include <QFile>
+#include <QImageReader>
 
 #include <QDateTime>
 #include <QHash>
@@ -119,6 +125,7 @@ private:
     void Cambiar(const QJsonObject &params);
     void Publicar(const QString &uri, Documento &d);
     QJsonArray Acciones(const QString &uri, const QJsonObject &params);
+    QJsonValue Informacion(const QString &uri, const QJsonObject &params) const;
     QJsonObject Posicion(const QString &texto, int linea, int columna) const;
 
     int salida_;
@@ -177,6 +184,7 @@ QJsonObject Servidor::Inicializar(const QJsonObject &params)
                           QJsonObject{{QStringLiteral("openClose"), true},
                                       {QStringLiteral("change"), 2},  // incremental
                                       {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}},
+                         {QStringLiteral("hoverProvider"), true},
                          {QStringLiteral("codeActionProvider"),
                           QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}}}},
             {QStringLiteral("serverInfo"),
@@ -264,6 +272,8 @@ bool Servidor::Atender(const Mensaje_rpc &m)
                     {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
                                                           {QStringLiteral("diagnostics"), QJsonArray()}}}});
         }
+    } else if (m.metodo == QLatin1String("textDocument/hover") && m.tipo == T::peticion) {
+        Responder(m.id, Informacion(uri, params));
     } else if (m.metodo == QLatin1String("textDocument/codeAction") && m.tipo == T::peticion) {
         Responder(m.id, Acciones(uri, params));
     } else if (m.tipo == T::peticion) {
@@ -330,6 +340,63 @@ QJsonArray Servidor::Acciones(const QString &uri, const QJsonObject &params)
     for (const QJsonValue &s : std::as_const(silencios))
         acciones.append(s);
     return acciones;
+}
+
+// A picture file's bits a pixel as stored: a BMP's own count from its
+// header (Qt reads every BMP into 32 bits), else the decoded picture's.
+int Bits_de(const QString &fichero)
+{
+    QFile f(fichero);
+    const QByteArray cabeza = f.open(QIODevice::ReadOnly) ? f.read(30) : QByteArray();
+    if (cabeza.size() == 30 && cabeza.startsWith("BM"))
+        return quint8(cabeza[28]) | quint8(cabeza[29]) << 8;
+    return QImage(fichero).depth();
+}
+
+// What a key is, in the words of the pieces it fills, and for a bitmap's
+// value the file it names as the load finds it (letter case and "\" as a
+// skin made on Windows writes them), with its size and depth.
+QString Texto_de_clave(const QString &linea, int clave, const QString &carpeta)
+{
+    QStringList piezas;
+    for (int i = 0; i < NUM_PIEZAS; ++i) {
+        const Palabras_de_pieza &p = Palabras_de(Id_pieza(i));
+        if (!p.sombra && std::find(p.claves.begin(), p.claves.end(), clave) != p.claves.end())
+            piezas << Nombre_de_pieza(Id_pieza(i));
+    }
+    QString h = QStringLiteral("**%1**").arg(Nombre_de_clave(clave));
+    h += piezas.isEmpty() ? QStringLiteral(": a setting of the skin, drawn by no piece of its own.")
+                          : QStringLiteral(" draws: %1.").arg(piezas.join(QStringLiteral(", ")));
+    const QString valor = linea.section(QLatin1Char('='), 1).trimmed();
+    if (Es_de_imagen(clave) && !valor.isEmpty()) {
+        const QString fichero = Resolver_ruta(carpeta, valor);
+        QImageReader lector(fichero);
+        h += lector.canRead() ? QStringLiteral("\n\n`%1`: %2 × %3, %4 bits")
+                                    .arg(fichero)
+                                    .arg(lector.size().width())
+                                    .arg(lector.size().height())
+                                    .arg(Bits_de(fichero))
+                              : QStringLiteral("\n\n`%1`: not found or not a picture").arg(fichero);
+    }
+    return h;
+}
+
+QJsonValue Servidor::Informacion(const QString &uri, const QJsonObject &params) const
+{
+    const auto it = documentos_.constFind(uri);
+    if (it == documentos_.constEnd())
+        return QJsonValue::Null;
+    const int l = params.value(QStringLiteral("position")).toObject().value(QStringLiteral("line")).toInt();
+    const QString linea = Linea_de(it->texto, l);
+    const QString clave = linea.section(QLatin1Char('='), 0, 0).trimmed();
+    if (!linea.contains(QLatin1Char('=')) || clave.startsWith(QLatin1Char('#')))
+        return QJsonValue::Null;
+    for (int c = 0; c < NUM_CLAVES; ++c)
+        if (clave.compare(Nombre_de_clave(c), Qt::CaseInsensitive) == 0)
+            return QJsonObject{{QStringLiteral("contents"),
+                                QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")},
+                                            {QStringLiteral("value"), Texto_de_clave(linea, c, Carpeta_de_path(it->ruta))}}}};
+    return QJsonValue::Null;
 }
 
 void Servidor::Publicar(const QString &uri, Documento &d)
