@@ -339,6 +339,34 @@ private slots:
         QVERIFY(sobre(32, 2).isNull());  // a comment is no key
     }
 
+    void completar()
+    {
+        // Keys not yet given, with their words; BGMODE's values; a bitmap
+        // key's files under the skin's folder.
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("iconos/menu.bmp"), 16, 16, Qt::blue);
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("k.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=\r\n\r\nMENU=\r\n"));
+        const auto etiquetas = [&](int id, int linea, int caracter) {
+            c.Pedir(id, QStringLiteral("textDocument/completion"),
+                    {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+                     {QStringLiteral("position"),
+                      QJsonObject{{QStringLiteral("line"), linea}, {QStringLiteral("character"), caracter}}}});
+            QStringList r;
+            for (const QJsonValue &v : c.Respuesta(id)[QStringLiteral("result")].toArray())
+                r << v[QStringLiteral("label")].toString();
+            return r;
+        };
+        QCOMPARE(etiquetas(40, 0, 7), (QStringList{"SOLID", "GRADIENT", "FILE"}));
+        const QStringList claves = etiquetas(41, 1, 0);
+        QVERIFY(claves.contains(QStringLiteral("TITLEFONT")));
+        QVERIFY(!claves.contains(QStringLiteral("BGMODE")) && !claves.contains(QStringLiteral("MENU")));
+        QCOMPARE(etiquetas(42, 2, 5), (QStringList{"iconos\\menu.bmp"}));
+    }
+
     void el_buffer_es_la_skin()
     {
         // The buffer, never saved, is what is checked; changes are applied

@@ -11,7 +11,11 @@
 #include "rutas.h"
 #include "vocabulario.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImageReader>
 
 #include <QDateTime>
@@ -126,6 +130,7 @@ private:
     void Publicar(const QString &uri, Documento &d);
     QJsonArray Acciones(const QString &uri, const QJsonObject &params);
     QJsonValue Informacion(const QString &uri, const QJsonObject &params) const;
+    QJsonArray Completar(const QString &uri, const QJsonObject &params) const;
     QJsonObject Posicion(const QString &texto, int linea, int columna) const;
 
     int salida_;
@@ -185,6 +190,8 @@ QJsonObject Servidor::Inicializar(const QJsonObject &params)
                                       {QStringLiteral("change"), 2},  // incremental
                                       {QStringLiteral("save"), QJsonObject{{QStringLiteral("includeText"), false}}}}},
                          {QStringLiteral("hoverProvider"), true},
+                         {QStringLiteral("completionProvider"),
+                          QJsonObject{{QStringLiteral("triggerCharacters"), QJsonArray{QStringLiteral("=")}}}},
                          {QStringLiteral("codeActionProvider"),
                           QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}}}},
             {QStringLiteral("serverInfo"),
@@ -272,6 +279,8 @@ bool Servidor::Atender(const Mensaje_rpc &m)
                     {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
                                                           {QStringLiteral("diagnostics"), QJsonArray()}}}});
         }
+    } else if (m.metodo == QLatin1String("textDocument/completion") && m.tipo == T::peticion) {
+        Responder(m.id, Completar(uri, params));
     } else if (m.metodo == QLatin1String("textDocument/hover") && m.tipo == T::peticion) {
         Responder(m.id, Informacion(uri, params));
     } else if (m.metodo == QLatin1String("textDocument/codeAction") && m.tipo == T::peticion) {
@@ -397,6 +406,67 @@ QJsonValue Servidor::Informacion(const QString &uri, const QJsonObject &params) 
                                 QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")},
                                             {QStringLiteral("value"), Texto_de_clave(linea, c, Carpeta_de_path(it->ruta))}}}};
     return QJsonValue::Null;
+}
+
+// The bitmaps under a skin's folder, as a value names them (its folders
+// by "\\", as skins made on Windows write them): at most a few hundred.
+QStringList Mapas_bajo(const QString &carpeta)
+{
+    QStringList r;
+    for (QDirIterator it(carpeta, {QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext() && r.size() < 500;)
+        r << QDir(carpeta).relativeFilePath(it.next()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    r.sort(Qt::CaseInsensitive);
+    return r;
+}
+
+// What may be written at a place of a line: a key not yet given (before
+// "="), else the key's values: BGMODE's words, a font record's families
+// installed here, a bitmap key's files under the skin's folder.
+QJsonArray Servidor::Completar(const QString &uri, const QJsonObject &params) const
+{
+    const auto it = documentos_.constFind(uri);
+    if (it == documentos_.constEnd())
+        return {};
+    const QJsonObject pos = params.value(QStringLiteral("position")).toObject();
+    const int l = pos.value(QStringLiteral("line")).toInt();
+    const QString linea = Linea_de(it->texto, l);
+    const qsizetype hasta = Indice_de(linea, 0, pos.value(QStringLiteral("character")).toInteger(), unidades_);
+    const QString antes = linea.left(hasta);
+    const auto item = [](const QString &etiqueta, int tipo, const QString &detalle = QString()) {
+        QJsonObject o{{QStringLiteral("label"), etiqueta}, {QStringLiteral("kind"), tipo}};
+        if (!detalle.isEmpty())
+            o.insert(QStringLiteral("documentation"),
+                     QJsonObject{{QStringLiteral("kind"), QStringLiteral("markdown")}, {QStringLiteral("value"), detalle}});
+        return o;
+    };
+    QJsonArray r;
+    const QString carpeta = Carpeta_de_path(it->ruta);
+    if (!antes.contains(QLatin1Char('='))) {
+        QSet<QString> dadas;
+        for (const QString &otra : it->texto.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+            dadas.insert(otra.section(QLatin1Char('='), 0, 0).trimmed().toUpper());
+        for (int c = 0; c < NUM_CLAVES; ++c)
+            if (const QString k = Nombre_de_clave(c); !dadas.contains(k))
+                r.append(item(k, 10, Texto_de_clave(QString(), c, carpeta)));
+        return r;
+    }
+    const QString clave = antes.section(QLatin1Char('='), 0, 0).trimmed().toUpper();
+    const QString valor = antes.section(QLatin1Char('='), 1);
+    if (clave == QLatin1String("BGMODE")) {
+        for (const char *m : {"SOLID", "GRADIENT", "FILE"})
+            r.append(item(QLatin1String(m), 20));
+    } else if (clave.endsWith(QLatin1String("FONT")) && !valor.contains(QLatin1Char(','))) {
+        for (const QString &f : QFontDatabase::families())
+            r.append(item(f, 20));
+    } else {
+        for (int c = 0; c < NUM_CLAVES_IMAGEN; ++c)
+            if (clave == Nombre_de_clave(c))
+                for (const QString &m : Mapas_bajo(carpeta))
+                    r.append(item(m, 17));
+    }
+    return r;
 }
 
 void Servidor::Publicar(const QString &uri, Documento &d)
