@@ -132,6 +132,7 @@ private:
     QJsonValue Informacion(const QString &uri, const QJsonObject &params) const;
     QJsonArray Completar(const QString &uri, const QJsonObject &params) const;
     QJsonObject Posicion(const QString &texto, int linea, int columna) const;
+    void Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version);
 
     int salida_;
     bool iniciado_ = false, apagado_ = false;
@@ -274,10 +275,7 @@ bool Servidor::Atender(const Mensaje_rpc &m)
             Quitar_superpuesto(it->ruta);
             documentos_.erase(it);
             cambiados_.remove(uri);
-            Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                    {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
-                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
-                                                          {QStringLiteral("diagnostics"), QJsonArray()}}}});
+            Enviar_diagnosticos(uri, {}, std::nullopt);
         }
     } else if (m.metodo == QLatin1String("textDocument/completion") && m.tipo == T::peticion) {
         Responder(m.id, Completar(uri, params));
@@ -290,6 +288,11 @@ bool Servidor::Atender(const Mensaje_rpc &m)
     }
     // Unknown notifications ($/cancelRequest for a request already answered, $/setTrace...) need nothing.
     return true;
+}
+
+QJsonObject Rango_de(const QJsonObject &desde, const QJsonObject &hasta)
+{
+    return {{QStringLiteral("start"), desde}, {QStringLiteral("end"), hasta}};
 }
 
 // A line and column of the check (from 1, code points) as a position.
@@ -320,9 +323,7 @@ QJsonArray Servidor::Acciones(const QString &uri, const QJsonObject &params)
                             QJsonObject{{QStringLiteral("changes"), QJsonObject{{uri, ediciones}}}}}};
     };
     const auto edicion = [](const QJsonObject &desde, const QJsonObject &hasta, const QString &nuevo) {
-        return QJsonObject{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), desde},
-                                                                 {QStringLiteral("end"), hasta}}},
-                           {QStringLiteral("newText"), nuevo}};
+        return QJsonObject{{QStringLiteral("range"), Rango_de(desde, hasta)}, {QStringLiteral("newText"), nuevo}};
     };
     QJsonArray acciones, silencios;
     for (const Problema &p : std::as_const(it->problemas)) {
@@ -483,17 +484,12 @@ void Servidor::Publicar(const QString &uri, Documento &d)
         primeras.insert(r.linea, r.primera);
     QJsonArray diagnosticos;
     for (const Problema &p : std::as_const(problemas)) {
-        const int linea = std::max(0, p.linea - 1);
-        const QString texto = Linea_de(d.texto, linea);
-        const qint64 desde = Unidades_de(texto, std::max(0, p.columna - 1), unidades_);
-        const qint64 hasta = Unidades_de(texto, std::max(0, p.columna - 1) + std::max(1, p.ancho), unidades_);
-        const auto posicion = [linea](qint64 caracter) {
-            return QJsonObject{{QStringLiteral("line"), linea}, {QStringLiteral("character"), caracter}};
-        };
+        // The faulty field: from its column, as many code points as it spans.
+        const int columna = std::max(1, p.columna);
         const Severidad s = p.severidad();
         QJsonObject diagnostico{
-            {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), posicion(desde)},
-                                                  {QStringLiteral("end"), posicion(std::max(hasta, desde))}}},
+            {QStringLiteral("range"), Rango_de(Posicion(d.texto, p.linea, columna),
+                                               Posicion(d.texto, p.linea, columna + std::max(1, p.ancho)))},
             {QStringLiteral("severity"), s == Severidad::error ? 1 : s == Severidad::warning ? 2 : 3},
             {QStringLiteral("code"), Nombre_de_codigo(p.codigo)},
             {QStringLiteral("source"), QStringLiteral("zarvel")},
@@ -502,23 +498,26 @@ void Servidor::Publicar(const QString &uri, Documento &d)
         if (const QString enlace = Documento_de_codigo(Nombre_de_codigo(p.codigo)); !enlace.isEmpty())
             diagnostico.insert(QStringLiteral("codeDescription"), QJsonObject{{QStringLiteral("href"), enlace}});
         if (const int primera = primeras.value(p.linea); p.codigo == Codigo::key_repeated && primera > 0) {
-            const QJsonObject alli{{QStringLiteral("line"), primera - 1}, {QStringLiteral("character"), 0}};
+            const QJsonObject alli = Posicion(d.texto, primera, 1);
             diagnostico.insert(
                 QStringLiteral("relatedInformation"),
-                QJsonArray{QJsonObject{
-                    {QStringLiteral("location"),
-                     QJsonObject{{QStringLiteral("uri"), uri},
-                                 {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), alli},
-                                                                       {QStringLiteral("end"), alli}}}}},
-                    {QStringLiteral("message"), QStringLiteral("first given here")}}});
+                QJsonArray{QJsonObject{{QStringLiteral("location"), QJsonObject{{QStringLiteral("uri"), uri},
+                                                                                {QStringLiteral("range"), Rango_de(alli, alli)}}},
+                                       {QStringLiteral("message"), QStringLiteral("first given here")}}});
         }
         diagnosticos.append(diagnostico);
     }
+    Enviar_diagnosticos(uri, diagnosticos, d.version);
+}
+
+void Servidor::Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version)
+{
+    QJsonObject params{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), diagnosticos}};
+    if (version)
+        params.insert(QStringLiteral("version"), *version);
     Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
             {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
-            {QStringLiteral("params"), QJsonObject{{QStringLiteral("uri"), uri},
-                                                  {QStringLiteral("version"), d.version},
-                                                  {QStringLiteral("diagnostics"), diagnosticos}}}});
+            {QStringLiteral("params"), params}});
 }
 
 void Servidor::Publicar_cambiados()
