@@ -283,13 +283,17 @@ bool No_es_paquete(const Resultado<Lectura_de_paquete> &lectura)
 
 bool Origenes_compartidos::Es_paquete(const QString &archivo, QStringList &skins, QString *roto, Mirada mirada)
 {
-    // One open for the look at its start and the index.
-    const Descriptor fd(Abrir_regular(archivo));
-    if (mirada == Mirada::por_su_inicio && (fd.fd < 0 || !Empieza_como_paquete(fd.fd)))
-        return false;
+    // One open for the look at its start and the index; without the look,
+    // the index opens it only when it is not indexed yet.
+    std::optional<Descriptor> fd;
+    if (mirada == Mirada::por_su_inicio) {
+        fd.emplace(Abrir_regular(archivo));
+        if (fd->fd < 0 || !Empieza_como_paquete(fd->fd))
+            return false;
+    }
     const std::shared_ptr<Compartido> c = Del_archivo(archivo);
     const std::lock_guard cerrado(c->cerrojo);
-    Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo, fd.fd);
+    Indexar_una_vez(c->lectura, c->indexado, c->paquete, c->vistas, archivo, fd ? fd->fd : -1);
     skins = c->vistas;
     if (roto && !c->lectura)
         *roto = c->lectura.texto().isEmpty() ? Archivo_roto() : c->lectura.texto();
