@@ -140,10 +140,7 @@ Tabla_compartida<QString, QByteArray> superpuestos;
 
 void Superponer(const QString &ruta, const QByteArray &bytes) { superpuestos.Guardar(ruta, bytes); }
 
-void Quitar_superpuesto(const QString &ruta)
-{
-    superpuestos.Cambiar([&ruta](QHash<QString, QByteArray> &t) { t.remove(ruta); });
-}
+void Quitar_superpuesto(const QString &ruta) { (void)superpuestos.Tomar(ruta); }
 
 Resultado<Skin_abierta> Abrir_skin(const QString &ruta, const Valores_de_ficheros &valores)
 {

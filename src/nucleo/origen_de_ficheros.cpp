@@ -104,19 +104,12 @@ void Olvidar_listados_guardados() { guardados.Vaciar(); }
 
 void Vistos_en_busqueda::Guardar_listado(const QString &carpeta, const QList<QByteArray> &nombres)
 {
-    const std::lock_guard cerrado(cerrojo_);
-    listados_.insert(carpeta, nombres);
+    listados_.Guardar(carpeta, nombres);
 }
 
 std::optional<QList<QByteArray>> Vistos_en_busqueda::Tomar_listado(const QString &carpeta)
 {
-    const std::lock_guard cerrado(cerrojo_);
-    const auto it = listados_.find(carpeta);
-    if (it == listados_.end())
-        return std::nullopt;
-    QList<QByteArray> r = std::move(it.value());
-    listados_.erase(it);
-    return r;
+    return listados_.Tomar(carpeta);
 }
 
 void Vistos_en_busqueda::Dejar_solo_bajo(const QStringList &skins)
@@ -124,50 +117,40 @@ void Vistos_en_busqueda::Dejar_solo_bajo(const QStringList &skins)
     QSet<QString> suyas;
     for (const QString &s : skins)
         suyas.insert(Carpeta_de_path(s));
-    const std::lock_guard cerrado(cerrojo_);
-    for (auto it = listados_.begin(); it != listados_.end();) {
-        bool bajo = false;
-        for (QString c = it.key(); !bajo && !c.isEmpty(); c = c.left(std::max<qsizetype>(c.lastIndexOf(QLatin1Char('/')), 0)))
-            bajo = suyas.contains(c);
-        it = bajo ? std::next(it) : listados_.erase(it);
-    }
+    listados_.Cambiar([&suyas](QHash<QString, QList<QByteArray>> &t) {
+        for (auto it = t.begin(); it != t.end();) {
+            bool bajo = false;
+            for (QString c = it.key(); !bajo && !c.isEmpty();
+                 c = c.left(std::max<qsizetype>(c.lastIndexOf(QLatin1Char('/')), 0)))
+                bajo = suyas.contains(c);
+            it = bajo ? std::next(it) : t.erase(it);
+        }
+    });
 }
 
 void Vistos_en_busqueda::Guardar_suelta(const QString &ruta, const Estado_de_ruta &estado)
 {
-    const std::lock_guard cerrado(cerrojo_);
-    sueltas_.insert(ruta, estado);
+    sueltas_.Guardar(ruta, estado);
 }
 
-std::optional<Estado_de_ruta> Vistos_en_busqueda::Suelta(const QString &ruta) const
-{
-    const std::lock_guard cerrado(cerrojo_);
-    const auto it = sueltas_.constFind(ruta);
-    return it == sueltas_.constEnd() ? std::nullopt : std::optional(it.value());
-}
+std::optional<Estado_de_ruta> Vistos_en_busqueda::Suelta(const QString &ruta) const { return sueltas_.Buscar(ruta); }
 
 bool Vistos_en_busqueda::Cabe(qint64 tamano) const
 {
-    const std::lock_guard cerrado(cerrojo_);
     return tamano <= SKIN_MAXIMA && guardado_ + tamano <= TOTAL_MAXIMO;
 }
 
 void Vistos_en_busqueda::Guardar_skin(const QString &ruta, const QByteArray &bytes)
 {
-    const std::lock_guard cerrado(cerrojo_);
     guardado_ += bytes.size();
-    skins_.insert(ruta, bytes);
+    skins_.Guardar(ruta, bytes);
 }
 
 std::optional<QByteArray> Vistos_en_busqueda::Tomar_skin(const QString &ruta)
 {
-    const std::lock_guard cerrado(cerrojo_);
-    const auto it = skins_.find(ruta);
-    if (it == skins_.end())
-        return std::nullopt;
-    QByteArray r = std::move(it.value());
-    skins_.erase(it);
-    guardado_ -= r.size();
+    std::optional<QByteArray> r = skins_.Tomar(ruta);
+    if (r)
+        guardado_ -= r->size();
     return r;
 }
 

@@ -5,6 +5,7 @@
 // package's. The rest of the core takes a source and never asks which.
 #include "acceso.h"
 #include "listado.h"
+#include "tabla_compartida.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -14,8 +15,8 @@
 #include <QVector>
 #include "rechazo.h"
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace zarvel {
@@ -58,11 +59,10 @@ public:
     std::optional<QByteArray> Tomar_skin(const QString &ruta);
 
 private:
-    mutable std::mutex cerrojo_;
-    QHash<QString, QList<QByteArray>> listados_;
-    QHash<QString, Estado_de_ruta> sueltas_;
-    QHash<QString, QByteArray> skins_;
-    qint64 guardado_ = 0;
+    Tabla_compartida<QString, QList<QByteArray>> listados_;
+    Tabla_compartida<QString, Estado_de_ruta> sueltas_;
+    Tabla_compartida<QString, QByteArray> skins_;
+    std::atomic<qint64> guardado_ = 0;  // bytes in skins_
 };
 
 // A value: each load holds its own, with the folders it has listed; a

@@ -25,6 +25,17 @@ public:
             tabla_.clear();
         tabla_.insert(k, std::move(v));
     }
+    // The value of k, taken out of the table; nothing when it has none.
+    std::optional<Valor> Tomar(const Clave &k)
+    {
+        const std::unique_lock cerrado(cerrojo_);
+        const auto it = tabla_.find(k);
+        if (it == tabla_.end())
+            return std::nullopt;
+        std::optional<Valor> v(std::move(it.value()));
+        tabla_.erase(it);
+        return v;
+    }
     void Vaciar()
     {
         const std::unique_lock cerrado(cerrojo_);
