@@ -332,12 +332,6 @@ QString Enlaces_de_paginas(int pagina, int paginas, const QString &nombre)
     return h + QStringLiteral("</ol></nav>\n");
 }
 
-// A string as a JSON string (and so as a JavaScript one).
-QByteArray Cadena_json(const QString &s)
-{
-    QByteArray r = QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact);
-    return r.mid(1, r.size() - 2);
-}
 }  // namespace
 
 QString Plegado(const QString &texto)
@@ -361,11 +355,10 @@ std::pair<QByteArray, QByteArray> Indice_alrededor()
 QByteArray Indice_de_ficha(const Ficha &f, const QString &nombre, int pagina)
 {
     const QString id = Id_de_ficha(f), visible = Fichero_de_path(f.skin, true);
-    return '[' + Cadena_json(id) + ',' + Cadena_json(visible) + ',' + Cadena_json(f.relativa) + ','
-        + Cadena_json(Plegado(visible + QLatin1Char('\n') + f.relativa)) + ',' + QByteArray::number(pagina) + ','
-        + (f.abierta ? "1" : "0") + ',' + QByteArray::number(f.cuentas.errores) + ','
-        + QByteArray::number(f.cuentas.avisos) + ',' + QByteArray::number(Contar(f.problemas).total()) + ','
-        + Cadena_json(Nombre_de_marca(f.cambio)) + ',' + Cadena_json(nombre == id ? QString() : nombre) + ']';
+    return QJsonDocument(QJsonArray{id, visible, f.relativa, Plegado(visible + QLatin1Char('\n') + f.relativa), pagina,
+                                    f.abierta ? 1 : 0, f.cuentas.errores, f.cuentas.avisos, Contar(f.problemas).total(),
+                                    Nombre_de_marca(f.cambio), nombre == id ? QString() : nombre})
+        .toJson(QJsonDocument::Compact);
 }
 
 std::pair<QByteArray, QByteArray> Html_de_galeria_alrededor(qsizetype fichas, const Ajustes_de_galeria &a,
