@@ -1,5 +1,6 @@
 // The skin reader and the preparation of its images.
 #include "ayuda.h"
+#include "nombres_de_bytes.h"
 #include "skin/lector_skin.h"
 #include "skin/preparacion.h"
 #include "bitmaps.h"
@@ -522,14 +523,19 @@ private slots:
         // A file unpacked from a Windows archive is named in Windows-1252 bytes.
         QTest::addColumn<QByteArray>("carpeta");
         QTest::addColumn<QByteArray>("linea");
-        QTest::newRow("skin en UTF-8") << QByteArray("w1") << QByteArray("LOGO=caf\xc3\xa9.bmp");
-        QTest::newRow("skin en 1252, mayusculas") << QByteArray("w2") << QByteArray("LOGO=CAF\xc9.BMP");
-        QTest::newRow("carpeta en 1252") << QByteArray("w3/ni\xf1o") << QByteArray("LOGO=ni\xc3\xb1o\\caf\xc3\xa9.bmp");
+        QTest::addColumn<bool>("dentro");  // the skin in the bitmap's folder, not above it
+        QTest::newRow("skin en UTF-8") << QByteArray("w1") << QByteArray("LOGO=caf\xc3\xa9.bmp") << false;
+        QTest::newRow("skin en 1252, mayusculas") << QByteArray("w2") << QByteArray("LOGO=CAF\xc9.BMP") << false;
+        QTest::newRow("carpeta en 1252") << QByteArray("w3/ni\xf1o") << QByteArray("LOGO=ni\xc3\xb1o\\caf\xc3\xa9.bmp") << false;
+        // Named by its bytes, as a command line names it: its own folder's
+        // name is not UTF-8 either.
+        QTest::newRow("skin en carpeta 1252") << QByteArray("w4/ni\xf1o") << QByteArray("LOGO=caf\xe9.bmp") << true;
     }
     void nombres_de_windows()
     {
         QFETCH(QByteArray, carpeta);
         QFETCH(QByteArray, linea);
+        QFETCH(bool, dentro);
         const QByteArray raiz = QFile::encodeName(dir.path()) + '/' + carpeta.left(2);
         const QByteArray hoja = QFile::encodeName(dir.path()) + '/' + carpeta;
         QVERIFY(mkdir(raiz.constData(), 0755) == 0);
@@ -540,19 +546,21 @@ private slots:
         b.open(QIODevice::WriteOnly);
         img.save(&b, "BMP");
         const QByteArray fichero = hoja + "/caf\xe9.bmp";
-        const int fd = ::open(fichero.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, b.data().constData(), size_t(b.size())), ssize_t(b.size()));
-        ::close(fd);
-
-        const QString s = QFile::decodeName(raiz) + QStringLiteral("/s.skin");
-        Escribir(s, linea);
+        const auto escribir = [](const QByteArray &ruta, const QByteArray &bytes) {
+            const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0;
+        };
+        QVERIFY(escribir(fichero, b.data()));
+        const QByteArray skin = (dentro ? hoja : raiz) + "/s.skin";
+        QVERIFY(escribir(skin, linea));
+        const QString s = Ruta_de_bytes(skin);
         const Carga c = Cargar(s);
         QVERIFY2(c.d.imagenes.isEmpty(), qPrintable(c.d.imagenes.value(0).motivo));
         QCOMPARE(c.m.imagen(Clave_imagen::LOGO).size(), QSize(14, 9));
         QVERIFY(c.m.slot(Clave_imagen::LOGO).endsWith(QString::fromUtf8("/caf\xc3\xa9.bmp")));
         // QTemporaryDir cannot name them.
         ::unlink(fichero.constData());
+        ::unlink(skin.constData());
         ::rmdir(hoja.constData());
     }
 

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStringList>
 #include <algorithm>
 #include <climits>
 
@@ -23,11 +22,25 @@ QString Ruta_de_bytes(const QByteArray &bytes)
 {
     if (Es_utf8_valido(bytes))
         return QString::fromUtf8(bytes);
-    QStringList partes;
-    for (const QByteArray &parte : bytes.split('/'))
-        partes << Campo(parte, Es_utf8_valido(parte)).texto();
-    const QString ruta = partes.join(QLatin1Char('/'));
-    Recordar_bytes_de_ruta(ruta, bytes);
+    // Each folder on the way is remembered from the first name that is not
+    // UTF-8, not the whole path alone: the skin's folder, where its
+    // bitmaps are looked for, is reached through its bytes too.
+    QString ruta;
+    QByteArray hecho;
+    bool desde_aqui = false;
+    const QList<QByteArray> partes = bytes.split('/');
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        if (i > 0) {
+            ruta += QLatin1Char('/');
+            hecho += '/';
+        }
+        const bool utf8 = Es_utf8_valido(partes[i]);
+        ruta += Campo(partes[i], utf8).texto();
+        hecho += partes[i];
+        desde_aqui = desde_aqui || !utf8;
+        if (desde_aqui && !partes[i].isEmpty())
+            Recordar_bytes_de_ruta(ruta, hecho);
+    }
     return ruta;
 }
 
