@@ -6,9 +6,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zarvel;
 
@@ -66,6 +71,14 @@ public:
                 return m;
         return {};
     }
+    // A request about a document, its answer's result.
+    QJsonValue Sobre(int id, const QString &metodo, const QString &uri, QJsonObject params = {})
+    {
+        params.insert(QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}});
+        Pedir(id, metodo, params);
+        return Respuesta(id)[QStringLiteral("result")];
+    }
+    qint64 pid() const { return p_.processId(); }
     QJsonObject Diagnosticos()
     {
         for (QJsonObject m = Siguiente(); !m.isEmpty(); m = Siguiente())
@@ -108,10 +121,24 @@ private:
     QString codificacion_;
 };
 
-QJsonObject Rango(int l1, int c1, int l2, int c2)
+QJsonObject Pos(int l, int c) { return {{QStringLiteral("line"), l}, {QStringLiteral("character"), c}}; }
+QJsonObject Rango(int l1, int c1, int l2, int c2) { return {{QStringLiteral("start"), Pos(l1, c1)}, {QStringLiteral("end"), Pos(l2, c2)}}; }
+QList<int> Extremos(const QJsonValue &rango)
 {
-    const auto pos = [](int l, int c) { return QJsonObject{{QStringLiteral("line"), l}, {QStringLiteral("character"), c}}; };
-    return {{QStringLiteral("start"), pos(l1, c1)}, {QStringLiteral("end"), pos(l2, c2)}};
+    return {rango[QStringLiteral("start")][QStringLiteral("line")].toInt(), rango[QStringLiteral("start")][QStringLiteral("character")].toInt(),
+            rango[QStringLiteral("end")][QStringLiteral("line")].toInt(), rango[QStringLiteral("end")][QStringLiteral("character")].toInt()};
+}
+
+// The server's resident memory, from the system's own account.
+long Residente_kib(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &l : f.readAll().split('\n'))
+        if (l.startsWith("VmRSS:"))
+            return l.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
 }
 
 // The first diagnostic of a code, as [line, start, end], or nothing.
@@ -413,6 +440,207 @@ private slots:
         c.Avisar(QStringLiteral("textDocument/didClose"),
                  {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});
         QVERIFY(c.Diagnosticos()[QStringLiteral("diagnostics")].toArray().isEmpty());
+    }
+
+    void en_trozos_y_cancelado()
+    {
+        // A message that comes in pieces is answered once, whole; a request
+        // cancelled in the same read as it came is answered as cancelled,
+        // unworked; a cancel of one already answered changes nothing.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("t.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=SOLID\r\n"));
+        const auto pedir = [&](int id) {
+            return Enmarcar_rpc({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                 {QStringLiteral("id"), id},
+                                 {QStringLiteral("method"), QStringLiteral("textDocument/hover")},
+                                 {QStringLiteral("params"), QJsonObject{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}},
+                                                                        {QStringLiteral("position"), Pos(0, 2)}}}});
+        };
+        const QByteArray entero = pedir(49);
+        for (qsizetype i = 0; i < entero.size(); i += 7) {
+            c.Crudo(entero.mid(i, 7));
+            QTest::qWait(1);
+        }
+        QVERIFY(c.Respuesta(49)[QStringLiteral("result")][QStringLiteral("contents")].isObject());
+        const QByteArray anular = Enmarcar_rpc({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                                {QStringLiteral("method"), QStringLiteral("$/cancelRequest")},
+                                                {QStringLiteral("params"), QJsonObject{{QStringLiteral("id"), 50}}}});
+        c.Crudo(pedir(50) + anular);
+        QCOMPARE(c.Respuesta(50)[QStringLiteral("error")][QStringLiteral("code")].toInt(), int(Error_rpc::request_cancelled));
+        c.Crudo(anular);
+        QVERIFY(c.Sobre(51, QStringLiteral("textDocument/hover"), uri, {{QStringLiteral("position"), Pos(0, 2)}}).isObject());
+    }
+
+    void ir_a_y_enlaces()
+    {
+        // A bitmap value goes to its file as found (another letter case,
+        // "\\"), and is a link to it; a key given again goes to its first
+        // line; a bitmap that is not there goes nowhere and links nowhere.
+        QTemporaryDir d;
+        Crear_bmp(d.filePath("iconos/logo.bmp"), 30, 20, Qt::red);
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("n.skin")).toString();
+        const QString logo = QUrl::fromLocalFile(d.filePath("iconos/logo.bmp")).toString();
+        c.Abrir(uri, QStringLiteral("LOGO=Iconos\\Logo.BMP\r\nBGMODE=SOLID\r\nBGMODE=FILE\r\nMENU=falta.bmp\r\n"));
+        QVERIFY(!c.Diagnosticos().isEmpty());
+        const auto ir = [&](int id, int l, int col) {
+            return c.Sobre(id, QStringLiteral("textDocument/definition"), uri, {{QStringLiteral("position"), Pos(l, col)}});
+        };
+        QCOMPARE(ir(60, 0, 9)[QStringLiteral("uri")].toString(), logo);
+        const QJsonValue primera = ir(61, 2, 2);
+        QCOMPARE(primera[QStringLiteral("uri")].toString(), uri);
+        QCOMPARE(Extremos(primera[QStringLiteral("range")]), (QList<int>{1, 0, 1, 0}));
+        QVERIFY(ir(62, 3, 7).isNull());
+        const QJsonArray enlaces = c.Sobre(63, QStringLiteral("textDocument/documentLink"), uri).toArray();
+        QCOMPARE(enlaces.size(), 1);
+        QCOMPARE(enlaces[0][QStringLiteral("target")].toString(), logo);
+        QCOMPARE(Extremos(enlaces[0][QStringLiteral("range")]), (QList<int>{0, 5, 0, 20}));
+    }
+
+    void colores_data()
+    {
+        QTest::addColumn<QString>("linea");
+        QTest::addColumn<QList<int>>("donde");  // start and end character
+        QTest::addColumn<QList<int>>("rgb");  // as drawn
+        QTest::newRow("fondo") << "SOLIDCOLOR=FF8000" << QList<int>{11, 17} << QList<int>{255, 128, 0};
+        QTest::newRow("de una fuente") << "TITLEFONT=Tahoma,9, 00ff00 ,T" << QList<int>{20, 26} << QList<int>{0, 255, 0};
+        QTest::newRow("con almohadilla") << "LEFTGRAD=#FF8000" << QList<int>{9, 16} << QList<int>{0, 0, 240};
+        QTest::newRow("tres cifras") << "RIGHTGRAD=ABC" << QList<int>{10, 13} << QList<int>{15, 10, 188};
+    }
+    void colores()
+    {
+        // Each colour as the load reads and draws it, on its field alone;
+        // the hover says the same; the picker's colour is written RRGGBB.
+        QFETCH(QString, linea);
+        QFETCH(QList<int>, donde);
+        QFETCH(QList<int>, rgb);
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("c.skin")).toString();
+        c.Abrir(uri, linea + QStringLiteral("\r\nBGMODE=SOLID\r\n"));
+        const QJsonArray colores = c.Sobre(70, QStringLiteral("textDocument/documentColor"), uri).toArray();
+        QCOMPARE(colores.size(), 1);
+        QCOMPARE(Extremos(colores[0][QStringLiteral("range")]), (QList<int>{0, donde[0], 0, donde[1]}));
+        const QJsonValue color = colores[0][QStringLiteral("color")];
+        QCOMPARE((QList<int>{int(std::lround(color[QStringLiteral("red")].toDouble() * 255)),
+                             int(std::lround(color[QStringLiteral("green")].toDouble() * 255)),
+                             int(std::lround(color[QStringLiteral("blue")].toDouble() * 255))}),
+                 rgb);
+        const QString sobre = c.Sobre(71, QStringLiteral("textDocument/hover"), uri, {{QStringLiteral("position"), Pos(0, 1)}})
+                                  [QStringLiteral("contents")][QStringLiteral("value")].toString();
+        const QString dibujado = QStringLiteral("drawn as (%1, %2, %3)").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]);
+        QVERIFY2(sobre.contains(dibujado), qPrintable(sobre));
+        const QJsonArray escrito = c.Sobre(72, QStringLiteral("textDocument/colorPresentation"), uri,
+                                           {{QStringLiteral("color"), QJsonObject{{QStringLiteral("red"), 1.0}, {QStringLiteral("green"), 0.5},
+                                                                                  {QStringLiteral("blue"), 0.0}, {QStringLiteral("alpha"), 1.0}}},
+                                            {QStringLiteral("range"), colores[0][QStringLiteral("range")]}})
+                                       .toArray();
+        QCOMPARE(escrito[0][QStringLiteral("label")].toString(), QStringLiteral("FF8000"));
+        QCOMPARE(escrito[0][QStringLiteral("textEdit")][QStringLiteral("newText")].toString(), QStringLiteral("FF8000"));
+        QCOMPARE(Extremos(escrito[0][QStringLiteral("textEdit")][QStringLiteral("range")]), (QList<int>{0, donde[0], 0, donde[1]}));
+    }
+
+    void un_mapa_guardado_en_disco()
+    {
+        // The buffer is checked again, unasked, when a bitmap it names is
+        // saved beside it.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("m.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=SOLID\r\nLOGO=logo.bmp\r\n"));
+        QVERIFY(!Donde(c.Diagnosticos(), QStringLiteral("bitmap-not-found")).isEmpty());
+        Crear_bmp(d.filePath("logo.bmp"), 8, 8, Qt::green);
+        const QJsonObject despues = c.Diagnosticos();
+        QVERIFY(!despues.isEmpty());
+        QVERIFY(Donde(despues, QStringLiteral("bitmap-not-found")).isEmpty());
+    }
+
+    void nombres_de_windows()
+    {
+        // A skin unpacked from a Windows archive: its folder, its own name
+        // and its bitmap's in Windows-1252 bytes. The editor's URI carries
+        // those bytes; the buffer (decoded by the editor) finds the bitmap,
+        // columns count UTF-8 bytes, and the definition names the bitmap by
+        // its bytes too.
+        QTemporaryDir d;
+        const QByteArray carpeta = QFile::encodeName(d.path()) + "/ni\xf1o";
+        QVERIFY(::mkdir(carpeta.constData(), 0755) == 0);
+        QByteArray bmp;
+        QBuffer b(&bmp);
+        b.open(QIODevice::WriteOnly);
+        Bmp(8, 8, Qt::blue).save(&b, "BMP");
+        const auto escribir = [](const QByteArray &ruta, const QByteArray &bytes) {
+            const int fd = ::open(ruta.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0;
+        };
+        QVERIFY(escribir(carpeta + "/caf\xe9.bmp", bmp));
+        QVERIFY(escribir(carpeta + "/men\xfa.skin", "LOGO=caf\xe9.bmp\r\nTITLEFONT=caf\xe9,9,GGHHII,T\r\n"));
+        const auto uri_de = [](const QByteArray &ruta) { return QStringLiteral("file://") + QString::fromLatin1(ruta.toPercentEncoding("/")); };
+        const QString uri = uri_de(carpeta + "/men\xfa.skin");
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar({"utf-8"});
+        c.Abrir(uri, QStringLiteral("LOGO=caf\u00e9.bmp\r\nTITLEFONT=caf\u00e9,9,GGHHII,T\r\n"));
+        const QJsonObject diagnosticos = c.Diagnosticos();
+        QCOMPARE(diagnosticos[QStringLiteral("uri")].toString(), uri);
+        QVERIFY2(Donde(diagnosticos, QStringLiteral("bitmap-not-found")).isEmpty(),
+                 QJsonDocument(diagnosticos).toJson().constData());
+        QCOMPARE(Donde(diagnosticos, QStringLiteral("colour-not-rrggbb")), (QList<int>{1, 18, 24}));
+        const QJsonValue ir = c.Sobre(80, QStringLiteral("textDocument/definition"), uri, {{QStringLiteral("position"), Pos(0, 7)}});
+        QCOMPARE(ir[QStringLiteral("uri")].toString(), uri_de(carpeta + "/caf\xe9.bmp"));
+    }
+
+    void memoria_plana_y_un_buffer_grande()
+    {
+        // 10 000 changes of a 40-line skin, each checked: the server's
+        // memory after them is what it was after the first thousand. Then
+        // one change of a 10 MB buffer is checked, at its right line.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("p.skin")).toString();
+        QString skin = QStringLiteral("BGMODE=SOLID\r\nSOLIDCOLOR=102030\r\n");
+        for (int i = 2; i < 40; ++i)
+            skin += QStringLiteral("# line %1\r\n").arg(i);
+        c.Abrir(uri, skin);
+        QVERIFY(!c.Diagnosticos().isEmpty());
+        long tras_mil = 0;
+        for (int v = 2; v <= 10001; ++v) {
+            c.Avisar(QStringLiteral("textDocument/didChange"),
+                     {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), v}}},
+                      {QStringLiteral("contentChanges"),
+                       QJsonArray{QJsonObject{{QStringLiteral("range"), Rango(1, 11, 1, 17)},
+                                              {QStringLiteral("text"), QStringLiteral("%1").arg(v % 0x1000000, 6, 16, QLatin1Char('0'))}}}}});
+            const QJsonObject m = c.Diagnosticos();
+            QCOMPARE(m[QStringLiteral("version")].toInt(), v);
+            if (v == 1001)
+                tras_mil = Residente_kib(c.pid());
+        }
+        const long al_final = Residente_kib(c.pid());
+        QVERIFY(tras_mil > 0);
+        QVERIFY2(al_final - tras_mil < 1024, qPrintable(QStringLiteral("%1 KiB after 1000 changes, %2 after 10000").arg(tras_mil).arg(al_final)));
+        QString grande = skin;
+        grande.reserve(10 << 20);
+        while (grande.size() < (10 << 20))
+            grande += QStringLiteral("# a long comment to make the buffer large, line after line\r\n");
+        const int lineas = int(grande.count(QLatin1Char('\n')));
+        c.Avisar(QStringLiteral("textDocument/didChange"),
+                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 20000}}},
+                  {QStringLiteral("contentChanges"), QJsonArray{QJsonObject{{QStringLiteral("text"), grande + QStringLiteral("BGMODE=SOLIDO\r\n")}}}}});
+        const QJsonObject m = c.Diagnosticos();
+        QCOMPARE(m[QStringLiteral("version")].toInt(), 20000);
+        QCOMPARE(Donde(m, QStringLiteral("bgmode-unknown")), (QList<int>{lineas, 7, 13}));
     }
 };
 

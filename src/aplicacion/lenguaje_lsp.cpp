@@ -1,16 +1,16 @@
 #include "lenguaje_lsp.h"
 
 #include "Trabajo_con_paths.h"
+#include "acceso.h"
+#include "nombres_de_bytes.h"
 #include "rutas.h"
 #include "skin/preparacion.h"
 #include "vocabulario.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QFontDatabase>
-#include <QImageReader>
+#include <QImage>
 #include <QSet>
 #include <QUrl>
 #include <algorithm>
@@ -106,6 +106,19 @@ QJsonObject Texto_en_lineas::posicion_de_columna(int linea_, int columna, Unidad
     return posicion(l, i, u);
 }
 
+QString Ruta_de_uri(const QString &uri)
+{
+    const QUrl u(uri);
+    if (!u.isLocalFile())
+        return {};
+    return Ruta_de_bytes(QByteArray::fromPercentEncoding(u.path(QUrl::FullyEncoded).toLatin1()));
+}
+
+QString Uri_de_ruta(const QString &ruta)
+{
+    return QStringLiteral("file://") + QString::fromLatin1(Bytes_de_ruta(ruta).toPercentEncoding("/"));
+}
+
 QJsonObject Rango_de(const QJsonObject &desde, const QJsonObject &hasta)
 {
     return {{QStringLiteral("start"), desde}, {QStringLiteral("end"), hasta}};
@@ -196,15 +209,18 @@ int Clave_en(const Documento &d, int linea)
     return it != d.claves.end() && it->first == linea ? it->second : -1;
 }
 
-// A picture file's bits a pixel as stored: a BMP's own count from its
-// header (Qt reads every BMP into 32 bits), else the decoded picture's.
-int Bits_de(const QString &fichero)
+// A picture file's size and bits a pixel as stored: a BMP's own count
+// from its header (Qt reads every BMP into 32 bits), else the decoded
+// picture's. Read through its bytes, as the load reads it.
+QString Descripcion_de_imagen(const QString &fichero)
 {
-    QFile f(fichero);
-    const QByteArray cabeza = f.open(QIODevice::ReadOnly) ? f.read(30) : QByteArray();
-    if (cabeza.size() == 30 && cabeza.startsWith("BM"))
-        return quint8(cabeza[28]) | quint8(cabeza[29]) << 8;
-    return QImage(fichero).depth();
+    const std::optional<QByteArray> bytes = Leer_si_cabe(fichero, qint64(64) << 20);
+    QImage imagen;
+    if (!bytes || !imagen.loadFromData(*bytes))
+        return QStringLiteral("not found or not a picture");
+    const int bits = bytes->size() >= 30 && bytes->startsWith("BM") ? quint8((*bytes)[28]) | quint8((*bytes)[29]) << 8
+                                                                     : imagen.depth();
+    return QStringLiteral("%1 × %2, %3 bits").arg(imagen.width()).arg(imagen.height()).arg(bits);
 }
 
 QString Por_defecto(int clave)
@@ -250,13 +266,7 @@ QString Texto_de_clave(QStringView linea, int clave, const QString &carpeta)
     const std::optional<Tramo> valor = Valor_de(linea);
     if (Es_de_imagen(clave) && valor && !valor->vacio()) {
         const QString fichero = Resolver_ruta(carpeta, valor->texto(linea));
-        QImageReader lector(fichero);
-        h += lector.canRead() ? QStringLiteral("\n\n`%1`: %2 × %3, %4 bits")
-                                    .arg(fichero)
-                                    .arg(lector.size().width())
-                                    .arg(lector.size().height())
-                                    .arg(Bits_de(fichero))
-                              : QStringLiteral("\n\n`%1`: not found or not a picture").arg(fichero);
+        h += QStringLiteral("\n\n`%1`: %2").arg(fichero, Descripcion_de_imagen(fichero));
     }
     return h;
 }
@@ -294,7 +304,7 @@ QString Fichero_de_mapa(const Documento &d, QStringView linea, int clave)
     if (!Es_de_imagen(clave) || !valor || valor->vacio())
         return {};
     const QString fichero = Resolver_ruta(Carpeta_de_path(d.ruta), valor->texto(linea));
-    return QFileInfo(fichero).isFile() ? fichero : QString();
+    return Es_fichero(fichero) ? fichero : QString();
 }
 
 QJsonObject Lugar_en(const QString &uri, const QJsonObject &rango)
@@ -377,7 +387,7 @@ QJsonValue Definicion(const Documento &d, const QString &uri, const QJsonObject 
         return Lugar_en(uri, Rango_de(alli, alli));
     }
     if (const QString fichero = Fichero_de_mapa(d, linea, clave); !fichero.isEmpty())
-        return Lugar_en(QUrl::fromLocalFile(fichero).toString(), Rango_de(arriba, arriba));
+        return Lugar_en(Uri_de_ruta(fichero), Rango_de(arriba, arriba));
     return QJsonValue::Null;
 }
 
@@ -393,7 +403,7 @@ QJsonArray Enlaces(const Documento &d, Unidades u)
         const Tramo v = *Valor_de(linea);
         r.append(QJsonObject{
             {QStringLiteral("range"), Rango_de(t.posicion(numero - 1, v.desde, u), t.posicion(numero - 1, v.hasta, u))},
-            {QStringLiteral("target"), QUrl::fromLocalFile(fichero).toString()},
+            {QStringLiteral("target"), Uri_de_ruta(fichero)},
             {QStringLiteral("tooltip"), fichero}});
     }
     return r;

@@ -44,6 +44,12 @@ private:
     QVector<qsizetype> inicios_;
 };
 
+// A file: URI's path and back, through the path's bytes: a file named on
+// Windows (caf%E9.skin) is the file it names, not one named with U+FFFD.
+// Empty for a URI of no local file.
+QString Ruta_de_uri(const QString &uri);
+QString Uri_de_ruta(const QString &ruta);
+
 QJsonObject Rango_de(const QJsonObject &desde, const QJsonObject &hasta);
 // The units of a place in a line (its QString units from the start).
 qint64 Unidades_hasta(QStringView linea, qsizetype indice, Unidades u);

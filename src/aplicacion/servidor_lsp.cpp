@@ -139,7 +139,7 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
     const QJsonObject doc = params.value(QStringLiteral("textDocument")).toObject();
     Cerrar(uri);  // opened again without a close: the new text wins
     Documento d;
-    d.ruta = QUrl(uri).toLocalFile();
+    d.ruta = Ruta_de_uri(uri);
     d.texto = doc.value(QStringLiteral("text")).toString();
     d.version = doc.value(QStringLiteral("version")).toInt();
     if (!d.ruta.isEmpty()) {
