@@ -100,7 +100,9 @@ Resultado<Fichero_abierto> Abrir_regular(const QString &ruta)
         ::close(fd);
         return Fallo_al_leer(S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR);
     }
-    return Fichero_abierto{fd, static_cast<qint64>(st.st_size)};
+    const auto ns = [](const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    return Fichero_abierto{fd, static_cast<qint64>(st.st_size), static_cast<quint64>(st.st_dev),
+                           static_cast<quint64>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 qint64 Leer_de(int fd, char *destino, qint64 n)

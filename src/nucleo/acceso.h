@@ -41,6 +41,9 @@ Hecho Crear_carpetas(const QString &carpeta);
 struct Fichero_abierto {
     int fd = -1;
     qint64 tamano = 0;
+    // What fstat said of it: which file it is and when it last changed.
+    quint64 dispositivo = 0, inodo = 0;
+    qint64 mtime_ns = 0, ctime_ns = 0;
 };
 Resultado<Fichero_abierto> Abrir_regular(const QString &ruta);
 // Reads on from an open descriptor: how many bytes, 0 at its end, -1 when

@@ -1,11 +1,14 @@
 #include "bitmaps.h"
 #include "acceso.h"
 #include "bmp_completo.h"
+#include "tabla_compartida.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <atomic>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 namespace zarvel {
@@ -18,6 +21,47 @@ Fallo Ilegible(const QString &texto) { return {Clase_de_fallo::no_se_lee, texto,
 }  // namespace
 
 Fallo Fallo_de_bitmap(const Fallo &al_abrir) { return al_abrir.dicho(Motivo_de_bitmap(al_abrir)); }
+
+namespace {
+struct Decodificado {
+    quint64 dispositivo, inodo;
+    qint64 tamano, mtime_ns, ctime_ns;
+    QImage imagen;
+    bool de(const Fichero_abierto &f) const
+    {
+        return dispositivo == f.dispositivo && inodo == f.inodo && tamano == f.tamano && mtime_ns == f.mtime_ns
+            && ctime_ns == f.ctime_ns;
+    }
+};
+std::atomic<bool> recordar{false};
+Tabla_compartida<QString, Decodificado> decodificados;
+constexpr qsizetype BITMAPS_RECORDADOS = 512;  // a few skins' worth: a full skin names seventeen
+
+// The bitmap of an open file as decoded before, if it is still that file.
+std::optional<QImage> Recordado(const QString &ruta, const Fichero_abierto &f)
+{
+    if (!recordar.load(std::memory_order_relaxed))
+        return std::nullopt;
+    const std::optional<Decodificado> d = decodificados.Buscar(ruta);
+    return d && d->de(f) ? std::optional<QImage>(d->imagen) : std::nullopt;
+}
+
+Resultado<QImage> Recordar(const QString &ruta, const Fichero_abierto &f, Resultado<QImage> r)
+{
+    if (r && recordar.load(std::memory_order_relaxed))
+        decodificados.Guardar(ruta, {f.dispositivo, f.inodo, f.tamano, f.mtime_ns, f.ctime_ns, *r}, BITMAPS_RECORDADOS);
+    return r;
+}
+}  // namespace
+
+void Recordar_bitmaps(bool si)
+{
+    recordar = si;
+    if (!si)
+        decodificados.Vaciar();
+}
+
+void Olvidar_bitmaps() { decodificados.Vaciar(); }
 
 namespace {
 // Qt's JPEG reader draws a file cut short with grey where the data ends and
@@ -55,6 +99,10 @@ Resultado<QImage> Cargar_bitmap(const QString &ruta)
         return Fallo_de_bitmap(abierto.fallo());
     const int fd = abierto->fd;
     const qint64 tamano = abierto->tamano;
+    if (std::optional<QImage> antes = Recordado(ruta, *abierto)) {
+        ::close(fd);
+        return *std::move(antes);
+    }
     // A bitmap of ordinary size is read whole by read(2) into a buffer of
     // its size and decoded from memory: QFile's open on the descriptor and
     // its readAll add a seek and stats to each of a refresh's seventeen
@@ -82,7 +130,7 @@ Resultado<QImage> Cargar_bitmap(const QString &ruta)
         }
         ::close(fd);
         bytes.truncate(leidos);
-        return Decodificar_bitmap(bytes);
+        return Recordar(ruta, *abierto, Decodificar_bitmap(bytes));
     }
     if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
