@@ -29,6 +29,9 @@
 #include "Dialogos.h"
 #include "Form1.h"
 #include "vigilancia.h"
+#include "editor_lsp.h"
+#include "origen.h"
+#include "skin/revision.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -624,8 +627,65 @@ QStringList Args_png_texto()
     return {raiz + QStringLiteral("/examples/skins/full/icons/start.bmp"), temporal->filePath(QStringLiteral("m.png"))};
 }
 
+QString Copia_de_full();
+// Figures in milliseconds of a pair's side, printed with its ratio: the
+// median and its goal.
+std::map<std::string, std::pair<std::vector<double>, double>> milisegundos;
+
+// The 40-line skin an author edits (the full example and comments), its
+// title colour the v-th of many; and where that colour is.
+QString Cuarenta_lineas(int v)
+{
+    QString t = QString::fromUtf8(Leer_fichero(skin_completa()).valor_o({}));
+    t.replace(QStringLiteral("TITLEFONT=Tahoma,9,FFFFFF"),
+              QStringLiteral("TITLEFONT=Tahoma,9,%1").arg(0x102030 + v * 0x050301 % 0xEFCFDF, 6, 16, QLatin1Char('0')));
+    while (t.count(QLatin1Char('\n')) < 40)
+        t += QStringLiteral("# a note of the author's\r\n");
+    return t;
+}
+constexpr int COLOR_DESDE = 19, COLOR_HASTA = 25;  // in "TITLEFONT=Tahoma,9,RRGGBB"
+
+void Registrar_pares_de_editor()
+{
+    // A change in the editor to its diagnostics published, against the
+    // check of the same text in this process, as --check makes it and
+    // prints it.
+    Registrar_par(
+        "diagnosticos_lsp_vs_revision", 1.2,
+        [] {
+            static const QString carpeta = Carpeta_de_path(Copia_de_full());
+            static Editor_lsp editor(QStringLiteral(ZARVEL_PREVIEW), carpeta + QStringLiteral("/cuarenta.skin"),
+                                     Cuarenta_lineas(0));
+            static const int linea = int(Cuarenta_lineas(0).left(Cuarenta_lineas(0).indexOf(QStringLiteral("TITLEFONT"))).count(QLatin1Char('\n')));
+            static int v = 0;
+            ++v;
+            const double s = editor.Cambiar(linea, COLOR_DESDE, COLOR_HASTA, Cuarenta_lineas(v).mid(Cuarenta_lineas(v).indexOf(QStringLiteral("TITLEFONT")) + COLOR_DESDE, 6));
+            auto &[ms, meta] = milisegundos["diagnosticos_lsp_ms"];
+            ms.push_back(s * 1000);
+            meta = 5;
+            return s;
+        },
+        [] {
+            static const QString skin = Carpeta_de_path(Copia_de_full()) + QStringLiteral("/cuarenta_b.skin");
+            static int v = 0;
+            // The same text as the server's buffer, held the same way: the
+            // pair compares the protocol's cost, not a save's.
+            Superponer(skin, Cuarenta_lineas(++v).toUtf8());
+            QElapsedTimer t;
+            t.start();
+            const Carga c = Cargar_y_componer(skin, Opciones_de_diseno(), Escena_inicial(), {}, momento);
+            qsizetype bytes = 0;
+            for (const Problema &p : Revisar_skin(c.diagnostico).problemas)
+                bytes += Linea_de_revision_en_bytes(skin, p).size();
+            benchmark::DoNotOptimize(bytes);
+            return t.nsecsElapsed() / 1e9;
+        },
+        401);
+}
+
 void Registrar_todo()
 {
+    Registrar_pares_de_editor();
     // Made once, shared by the pairs that need them.
     static Refresco refresco, otro;
     static const QStringList bmps = Bitmaps_de(skin_completa());
@@ -1283,6 +1343,10 @@ int main(int argc, char **argv)
             const Resultado_par &r = resultados[nombre];
             std::printf("RATIO %s %.3f %.3g IQR %.3f-%.3f\n", nombre.c_str(), r.mediana, r.meta, r.q1, r.q3);
         }
+        for (auto &[nombre, figuras] : milisegundos)
+            if (!figuras.first.empty())
+                std::printf("RATIO %s %.3f %.3g IQR %.3f-%.3f\n", nombre.c_str(), Cuantil(figuras.first, 0.5), figuras.second,
+                            Cuantil(figuras.first, 0.25), Cuantil(figuras.first, 0.75));
         benchmark::Shutdown();
         return 0;
     }

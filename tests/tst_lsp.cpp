@@ -551,18 +551,31 @@ private slots:
     void un_mapa_guardado_en_disco()
     {
         // The buffer is checked again, unasked, when a bitmap it names is
-        // saved beside it.
+        // saved beside it: one that was missing, then one written over in
+        // place with another picture of the same file size (the server
+        // keeps bitmaps decoded between keystrokes; this one is read anew).
         QTemporaryDir d;
         Cliente c;
         QVERIFY(c.empezado());
         c.Iniciar();
         const QString uri = QUrl::fromLocalFile(d.filePath("m.skin")).toString();
-        c.Abrir(uri, QStringLiteral("BGMODE=SOLID\r\nLOGO=logo.bmp\r\n"));
+        c.Abrir(uri, QStringLiteral("BGMODE=FILE\r\nLOGO=logo.bmp\r\nTASKBAR=barra.bmp\r\n"));
+        Crear_bmp(d.filePath("barra.bmp"), 240, 26, Qt::blue);
         QVERIFY(!Donde(c.Diagnosticos(), QStringLiteral("bitmap-not-found")).isEmpty());
         Crear_bmp(d.filePath("logo.bmp"), 8, 8, Qt::green);
-        const QJsonObject despues = c.Diagnosticos();
-        QVERIFY(!despues.isEmpty());
+        QJsonObject despues;
+        for (QJsonObject m = c.Diagnosticos(); !m.isEmpty(); m = c.Diagnosticos())
+            if (Donde(despues = m, QStringLiteral("bitmap-not-found")).isEmpty())
+                break;
         QVERIFY(Donde(despues, QStringLiteral("bitmap-not-found")).isEmpty());
+        QVERIFY(Donde(despues, QStringLiteral("taskbar-too-small")).isEmpty());
+        const qint64 tamano = QFileInfo(d.filePath("barra.bmp")).size();
+        Crear_bmp(d.filePath("barra.bmp"), 120, 52, Qt::red);  // 360 bytes a row either way
+        QCOMPARE(QFileInfo(d.filePath("barra.bmp")).size(), tamano);
+        for (QJsonObject m = c.Diagnosticos(); !m.isEmpty(); m = c.Diagnosticos())
+            if (!Donde(despues = m, QStringLiteral("taskbar-too-small")).isEmpty())
+                break;
+        QVERIFY(!Donde(despues, QStringLiteral("taskbar-too-small")).isEmpty());
     }
 
     void nombres_de_windows()

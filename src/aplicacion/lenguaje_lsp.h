@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 #include <vector>
@@ -65,6 +66,7 @@ struct Documento {
     std::vector<std::pair<int, int>> claves;
     QHash<int, int> primeras;
     std::shared_ptr<Vigilante> vigilante;  // its bitmaps on disk
+    QStringList vigiladas;  // the files its last check named, watched
 };
 
 // A place in a document as a request gives it: its line from 0 and its

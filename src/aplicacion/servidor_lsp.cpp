@@ -1,5 +1,6 @@
 #include "servidor_lsp.h"
 
+#include "bitmaps.h"
 #include "carga.h"
 #include "jsonrpc.h"
 #include "lenguaje_lsp.h"
@@ -146,6 +147,7 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
         // A bitmap saved on disk checks the buffer again.
         d.vigilante = std::make_shared<Vigilante>();
         QObject::connect(d.vigilante.get(), &Vigilante::Recargar, d.vigilante.get(), [this, uri] {
+            Olvidar_bitmaps();  // decoded anew, whatever the file's times say
             cambiados_.insert(uri);
             Publicar_cambiados();
         });
@@ -271,8 +273,10 @@ bool Servidor::Atender(const Mensaje_rpc &m)
     } else if (m.metodo == QLatin1String("textDocument/didChange")) {
         Cambiar(params);
     } else if (m.metodo == QLatin1String("textDocument/didSave")) {
-        if (documentos_.count(uri))
-            cambiados_.insert(uri);  // its bitmaps may have changed beside it
+        if (documentos_.count(uri)) {
+            Olvidar_bitmaps();  // its bitmaps may have changed beside it
+            cambiados_.insert(uri);
+        }
     } else if (m.metodo == QLatin1String("textDocument/didClose")) {
         if (documentos_.count(uri)) {
             Cerrar(uri);
@@ -287,12 +291,17 @@ bool Servidor::Atender(const Mensaje_rpc &m)
 
 void Servidor::Publicar(const QString &uri, Documento &d)
 {
-    if (d.vigilante)
+    // The watch is set again only when the buffer names other files: kept
+    // in place, it tells a save made while this check reads them.
+    const bool primera = d.vigiladas.isEmpty();
+    if (d.vigilante && primera)
         d.vigilante->Antes_de_leer(d.ruta);
     Superponer(d.ruta, d.texto.toUtf8());
     const Carga c = Cargar_y_componer(d.ruta, Opciones_de_diseno(), Escena_inicial(), {}, QDateTime::currentDateTime());
-    if (d.vigilante)
-        d.vigilante->Vigilar(d.ruta, Rutas_de_imagenes(c));
+    if (QStringList rutas = Rutas_de_imagenes(c); d.vigilante && (primera || rutas != d.vigiladas)) {
+        d.vigilante->Vigilar(d.ruta, rutas);
+        d.vigiladas = std::move(rutas);
+    }
     QVector<Problema> problemas = c.abierto ? Revisar_skin(c.diagnostico).problemas
                                             : QVector<Problema>{Problema_de_apertura(d.ruta, c.diagnostico.apertura.texto)};
     problemas.removeIf([](const Problema &p) { return p.silenciado(); });
@@ -352,6 +361,10 @@ void Servidor::Publicar_cambiados()
 
 int Servir_lsp(int entrada, int salida)
 {
+    // A keystroke checks the buffer again with the bitmaps it had: those
+    // unchanged on disk are not decoded again (benchmark
+    // diagnosticos_lsp_vs_revision).
+    Recordar_bitmaps(true);
     Servidor servidor(salida);
     Lector_rpc lector;
     QSocketNotifier aviso(entrada, QSocketNotifier::Read);
