@@ -10,7 +10,7 @@ paquetes=(cmake g++ make qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translati
           groff-base man-db desktop-file-utils appstream shared-mime-info
           zip unzip p7zip-full libarchive-tools gcab python3 strace universal-ctags
           chromium chromium-driver python3-selenium lintian dpkg-dev pandoc mandoc
-          rsync vim-tiny libdeflate-dev pkgconf pngcheck libspng-dev neovim)
+          rsync vim-tiny libdeflate-dev pkgconf pngcheck libspng-dev neovim imagemagick)
 if [ "${ZARVEL_FUZZ:-0}" = 1 ]; then
   paquetes+=(clang libclang-rt-14-dev)
 fi

@@ -7,10 +7,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QStandardPaths>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +27,13 @@ namespace {
 // One server, its messages read as they come.
 class Cliente {
 public:
-    Cliente()
+    // entorno: the server's own environment, in place of the tests'.
+    explicit Cliente(const std::optional<QProcessEnvironment> &entorno = std::nullopt)
     {
         p_.setProgram(QStringLiteral(ZARVEL_PREVIEW));
         p_.setArguments({QStringLiteral("--lsp")});
+        if (entorno)
+            p_.setProcessEnvironment(*entorno);
         p_.start();
     }
     ~Cliente()
@@ -86,13 +94,14 @@ public:
                 return m.value(QStringLiteral("params")).toObject();
         return {};
     }
-    void Iniciar(const QJsonArray &codificaciones = {})
+    void Iniciar(const QJsonArray &codificaciones = {}, const QJsonObject &opciones = {})
     {
         QJsonObject capacidades;
         if (!codificaciones.isEmpty())
             capacidades.insert(QStringLiteral("general"),
                                QJsonObject{{QStringLiteral("positionEncodings"), codificaciones}});
-        Pedir(1, QStringLiteral("initialize"), {{QStringLiteral("capabilities"), capacidades}});
+        Pedir(1, QStringLiteral("initialize"),
+              {{QStringLiteral("capabilities"), capacidades}, {QStringLiteral("initializationOptions"), opciones}});
         codificacion_ = Respuesta(1)[QStringLiteral("result")][QStringLiteral("capabilities")][QStringLiteral("positionEncoding")].toString();
         Avisar(QStringLiteral("initialized"));
     }
@@ -149,6 +158,73 @@ QList<int> Donde(const QJsonObject &diagnosticos, const QString &codigo)
             return {v[QStringLiteral("range")][QStringLiteral("start")][QStringLiteral("line")].toInt(), v[QStringLiteral("range")][QStringLiteral("start")][QStringLiteral("character")].toInt(),
                     v[QStringLiteral("range")][QStringLiteral("end")][QStringLiteral("character")].toInt()};
     return {};
+}
+
+// A display of its own for the test: Xvfb on the first free number.
+class Pantalla_virtual {
+public:
+    Pantalla_virtual()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+            return;
+        x_.setProgram(QStringLiteral("Xvfb"));
+        x_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        x_.start();
+        if (x_.waitForReadyRead(10000))
+            nombre_ = QLatin1Char(':') + QString::fromLatin1(x_.readLine().trimmed());
+    }
+    ~Pantalla_virtual()
+    {
+        x_.terminate();
+        x_.waitForFinished(5000);
+    }
+    QString nombre() const { return nombre_; }
+    // What it shows, as the author would see it.
+    QImage Captura() const
+    {
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("DISPLAY"), nombre_);
+        p.setProcessEnvironment(e);
+        p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+        p.waitForFinished(20000);
+        return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    }
+
+private:
+    QProcess x_;
+    QString nombre_;
+};
+
+// Whether a picture shows another, pixel for pixel, somewhere.
+bool Contiene(const QImage &grande, const QImage &pequena)
+{
+    if (pequena.isNull() || grande.isNull())
+        return false;
+    const QImage g = grande.convertToFormat(QImage::Format_RGB32), p = pequena.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y + p.height() <= g.height(); ++y)
+        for (int x = 0; x + p.width() <= g.width(); ++x) {
+            bool igual = true;
+            for (int fila = 0; igual && fila < p.height(); ++fila)
+                igual = std::memcmp(g.constScanLine(y + fila) + 4 * x, p.constScanLine(fila), size_t(4 * p.width())) == 0;
+            if (igual)
+                return true;
+        }
+    return false;
+}
+
+// The skin as zarvel-render draws it at this minute, the clock as the
+// window's shows it.
+QImage Render_de(const QString &skin)
+{
+    const QString png = skin + QStringLiteral(".png");
+    QProcess p;
+    p.start(QStringLiteral(ZARVEL_RENDER),
+            {skin, QStringLiteral("-o"), png, QStringLiteral("--at"),
+             QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm"))});
+    p.waitForFinished(20000);
+    return QImage(png);
 }
 
 }  // namespace
@@ -654,6 +730,81 @@ private slots:
         const QJsonObject m = c.Diagnosticos();
         QCOMPARE(m[QStringLiteral("version")].toInt(), 20000);
         QCOMPARE(Donde(m, QStringLiteral("bgmode-unknown")), (QList<int>{lineas, 7, 13}));
+    }
+
+    void vista_previa_sin_pantalla()
+    {
+        // Without a display the command says why it cannot open a window.
+        QTemporaryDir d;
+        Cliente c;
+        QVERIFY(c.empezado());
+        c.Iniciar();
+        const QString uri = QUrl::fromLocalFile(d.filePath("v.skin")).toString();
+        c.Abrir(uri, QStringLiteral("BGMODE=SOLID\r\n"));
+        c.Pedir(90, QStringLiteral("workspace/executeCommand"),
+                {{QStringLiteral("command"), QStringLiteral("zarvel.preview")}, {QStringLiteral("arguments"), QJsonArray{uri}}});
+        const QJsonObject error = c.Respuesta(90)[QStringLiteral("error")].toObject();
+        QCOMPARE(error[QStringLiteral("code")].toInt(), int(Error_rpc::request_failed));
+        QVERIFY2(error[QStringLiteral("message")].toString().contains(QStringLiteral("needs a display")),
+                 qPrintable(error[QStringLiteral("message")].toString()));
+    }
+
+    void vista_previa_sigue_el_buffer_data()
+    {
+        QTest::addColumn<bool>("al_abrir");
+        QTest::newRow("la orden") << false;
+        QTest::newRow("previewOnOpen") << true;
+    }
+    void vista_previa_sigue_el_buffer()
+    {
+        // On a display of its own, the preview opens on the buffer and
+        // draws each change, unsaved, exactly as zarvel-render draws the
+        // changed text.
+        QFETCH(bool, al_abrir);
+        if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
+            QSKIP("needs Xvfb and ImageMagick's import (Debian's xvfb and imagemagick)");
+        const Pantalla_virtual x;
+        if (x.nombre().isEmpty())
+            QSKIP("needs Xvfb and ImageMagick's import (Debian's xvfb and imagemagick)");
+        QTemporaryDir d;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        e.insert(QStringLiteral("DISPLAY"), x.nombre());
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), d.filePath("config"));  // the window's first start
+        Cliente c(e);
+        QVERIFY(c.empezado());
+        c.Iniciar({}, {{QStringLiteral("previewOnOpen"), al_abrir}});
+        const QString ruta = d.filePath("v.skin");
+        const QString uri = QUrl::fromLocalFile(ruta).toString();
+        const QString texto = QStringLiteral("BGMODE=SOLID\r\nSOLIDCOLOR=203040\r\nTITLEFONT=Tahoma,9,FFFF00,T\r\n");
+        Escribir(ruta, texto.toUtf8());
+        c.Abrir(uri, texto);
+        QVERIFY(!c.Diagnosticos().isEmpty());
+        if (!al_abrir) {
+            c.Pedir(91, QStringLiteral("workspace/executeCommand"),
+                    {{QStringLiteral("command"), QStringLiteral("zarvel.preview")}, {QStringLiteral("arguments"), QJsonArray{uri}}});
+            const QJsonObject r = c.Respuesta(91);
+            QVERIFY2(r.contains(QStringLiteral("result")), QJsonDocument(r).toJson().constData());
+        }
+        const auto muestra = [&](const QString &cual) {
+            Escribir(d.filePath("esperada.skin"), cual.toUtf8());
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 15000)
+                if (Contiene(x.Captura(), Render_de(d.filePath("esperada.skin"))))
+                    return true;
+            return false;
+        };
+        QVERIFY(muestra(texto));
+        c.Avisar(QStringLiteral("textDocument/didChange"),
+                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
+                  {QStringLiteral("contentChanges"),
+                   QJsonArray{QJsonObject{{QStringLiteral("range"), Rango(1, 11, 1, 17)}, {QStringLiteral("text"), QStringLiteral("C04020")}}}}});
+        QCOMPARE(c.Diagnosticos()[QStringLiteral("version")].toInt(), 2);
+        QString cambiado = texto;
+        cambiado.replace(QStringLiteral("203040"), QStringLiteral("C04020"));
+        QVERIFY(Leer(ruta) == texto.toUtf8());  // never saved
+        QVERIFY(muestra(cambiado));
     }
 };
 

@@ -38,6 +38,11 @@ public:
 
     // The skin named on the command line: replaces LastSkin for this start.
     void Usar_skin_de_arranque(const QString &ruta);
+    // A preview an editor drives (zarvel-preview --lsp): its skin shown as
+    // if chosen here, and each change of its buffer drawn as a live reload
+    // draws a save, whatever it loses.
+    void Mostrar_skin(const QString &ruta) { Tomar_skin_elegida(ruta); }
+    void Seguir_cambio() { Recarga_automatica(true); }
 
     // What the window holds, for the tests and the benchmarks to look at;
     // they act on it only through its controls.

@@ -24,14 +24,16 @@ int main(int argc, char **argv)
     const Linea_de_ordenes linea = Leer_linea_de_ordenes(Sin_opciones_de_qt(argumentos), crudos);
     if (linea.salida >= 0)
         return linea.salida;
-    if (linea.lsp) {
-        // Headless: an editor's server draws nothing on screen yet, with a
-        // display or without.
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        QGuiApplication app(argc, argv);
-        QGuiApplication::setApplicationName(QStringLiteral("zarvel-preview"));
-        Iniciar_nucleo();
-        return Servir_lsp(0, 1);
+    if (linea.lsp && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        // An editor's server: headless without a display; with one, the
+        // window system is reached only to open the preview when asked,
+        // and one that cannot be reached leaves the server headless.
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "wayland;xcb;offscreen");
+        else if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "xcb;offscreen");
+        else
+            qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zarvel-preview"));
@@ -39,6 +41,12 @@ int main(int argc, char **argv)
     Instalar_traducciones_de_qt(app, QLocale::system());
     Iniciar_nucleo();
     QApplication::setFont(Fuente_de_controles());
+    if (linea.lsp) {
+        // The preview is one window among the editor's: closing it ends
+        // its link, not the server.
+        QApplication::setQuitOnLastWindowClosed(false);
+        return Servir_lsp(0, 1, {QGuiApplication::platformName() != QLatin1String("offscreen"), {}});
+    }
     Form1 ventana;
     // Without FILE, start-up is as it always was: the last skin.
     if (!linea.fichero.isEmpty())

@@ -1,6 +1,7 @@
 #include "servidor_lsp.h"
 
 #include "bitmaps.h"
+#include "Form1.h"
 #include "carga.h"
 #include "jsonrpc.h"
 #include "lenguaje_lsp.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QPointer>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -28,7 +30,8 @@ namespace {
 
 class Servidor {
 public:
-    explicit Servidor(int salida) : salida_(salida) {}
+    Servidor(int salida, Ajustes_de_servidor ajustes) : salida_(salida), ajustes_(std::move(ajustes)) {}
+    ~Servidor() { delete vista_.data(); }
     // Before a read's messages are handled: the requests they cancel, so a
     // request still waiting is answered as cancelled, not worked.
     void Anotar_cancelados(const std::vector<Mensaje_rpc> &llegados);
@@ -50,6 +53,11 @@ private:
     // A request about a document, answered from its latest text checked.
     bool Preguntar(const Mensaje_rpc &m, const QString &uri, const QJsonObject &params);
     void Publicar(const QString &uri, Documento &d);
+    // workspace/executeCommand: zarvel.preview opens the preview on a buffer.
+    void Ejecutar(const Mensaje_rpc &m, const QJsonObject &params);
+    // The preview window on a buffer's skin, or why it cannot open.
+    QString Abrir_vista(const QString &uri);
+    void Cerrar_vista();
     void Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version);
 
     int salida_;
@@ -58,7 +66,13 @@ private:
     std::map<QString, Documento> documentos_;
     QSet<QString> cambiados_;
     QSet<QString> cancelados_;  // ids (as JSON text) of requests of this read cancelled in it
+    Ajustes_de_servidor ajustes_;
+    QPointer<Form1> vista_;  // deleted when its user closes it
+    QString uri_en_vista_;  // the buffer the preview follows
+    bool vista_al_abrir_ = false;  // initializationOptions.previewOnOpen
 };
+
+const QString ORDEN_DE_VISTA = QStringLiteral("zarvel.preview");
 
 QString Clave_de_id(const QJsonValue &id)
 {
@@ -115,6 +129,7 @@ QJsonObject Servidor::Inicializar(const QJsonObject &params)
             elegida = e;
             break;
         }
+    vista_al_abrir_ = params.value(QStringLiteral("initializationOptions")).toObject().value(QStringLiteral("previewOnOpen")).toBool();
     unidades_ = elegida == QLatin1String("utf-8") ? Unidades::utf8 : elegida == QLatin1String("utf-32") ? Unidades::utf32 : Unidades::utf16;
     return {{QStringLiteral("capabilities"),
              QJsonObject{{QStringLiteral("positionEncoding"), elegida},
@@ -128,6 +143,8 @@ QJsonObject Servidor::Inicializar(const QJsonObject &params)
                          {QStringLiteral("definitionProvider"), true},
                          {QStringLiteral("documentLinkProvider"), QJsonObject{{QStringLiteral("resolveProvider"), false}}},
                          {QStringLiteral("colorProvider"), true},
+                         {QStringLiteral("executeCommandProvider"),
+                          QJsonObject{{QStringLiteral("commands"), QJsonArray{ORDEN_DE_VISTA}}}},
                          {QStringLiteral("codeActionProvider"),
                           QJsonObject{{QStringLiteral("codeActionKinds"), QJsonArray{QStringLiteral("quickfix")}}}}}},
             {QStringLiteral("serverInfo"),
@@ -154,6 +171,60 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
     }
     documentos_.insert_or_assign(uri, std::move(d));
     cambiados_.insert(uri);
+    if (vista_al_abrir_)
+        if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
+            Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                    {QStringLiteral("method"), QStringLiteral("window/showMessage")},
+                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), por_que}}}});
+}
+
+QString Servidor::Abrir_vista(const QString &uri)
+{
+    if (!ajustes_.pantalla)
+        return QStringLiteral("%1 needs a display: this server has none (DISPLAY and WAYLAND_DISPLAY are not set, "
+                              "or no window system could be reached)")
+            .arg(ORDEN_DE_VISTA);
+    const auto it = documentos_.find(uri);
+    if (it == documentos_.end() || it->second.ruta.isEmpty())
+        return QStringLiteral("%1: no open document of a local file is %2").arg(ORDEN_DE_VISTA, uri);
+    if (cambiados_.remove(uri))
+        Publicar(uri, it->second);  // the window reads the buffer's latest text
+    Superponer(it->second.ruta, it->second.texto.toUtf8());
+    uri_en_vista_ = uri;
+    if (!vista_) {
+        vista_ = new Form1();
+        vista_->setAttribute(Qt::WA_DeleteOnClose);
+        vista_->Usar_skin_de_arranque(it->second.ruta);
+        vista_->show();
+    } else {
+        vista_->Mostrar_skin(it->second.ruta);
+        vista_->Seguir_cambio();
+    }
+    vista_->raise();
+    vista_->activateWindow();
+    if (ajustes_.tras_redibujar)
+        ajustes_.tras_redibujar(*vista_);
+    return {};
+}
+
+void Servidor::Cerrar_vista()
+{
+    uri_en_vista_.clear();
+    if (vista_)
+        vista_->close();
+}
+
+void Servidor::Ejecutar(const Mensaje_rpc &m, const QJsonObject &params)
+{
+    const QString orden = params.value(QStringLiteral("command")).toString();
+    if (orden != ORDEN_DE_VISTA)
+        return Error(m.id, Error_rpc::invalid_params, QStringLiteral("unknown command: %1").arg(orden));
+    const QJsonValue argumento = params.value(QStringLiteral("arguments")).toArray().first();
+    // The URI itself, or a text document identifier.
+    const QString uri = argumento.isObject() ? argumento.toObject().value(QStringLiteral("uri")).toString() : argumento.toString();
+    if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
+        return Error(m.id, ajustes_.pantalla ? Error_rpc::invalid_params : Error_rpc::request_failed, por_que);
+    Responder(m.id, QJsonValue::Null);
 }
 
 void Servidor::Cambiar(const QJsonObject &params)
@@ -279,9 +350,13 @@ bool Servidor::Atender(const Mensaje_rpc &m)
         }
     } else if (m.metodo == QLatin1String("textDocument/didClose")) {
         if (documentos_.count(uri)) {
+            if (uri == uri_en_vista_)
+                Cerrar_vista();
             Cerrar(uri);
             Enviar_diagnosticos(uri, {}, std::nullopt);
         }
+    } else if (m.tipo == T::peticion && m.metodo == QLatin1String("workspace/executeCommand")) {
+        Ejecutar(m, params);
     } else if (m.tipo == T::peticion && !Preguntar(m, uri, params)) {
         Error(m.id, Error_rpc::method_not_found, QStringLiteral("unknown method: %1").arg(m.metodo));
     }
@@ -337,6 +412,11 @@ void Servidor::Publicar(const QString &uri, Documento &d)
         diagnosticos.append(diagnostico);
     }
     Enviar_diagnosticos(uri, diagnosticos, d.version);
+    if (vista_ && uri == uri_en_vista_) {
+        vista_->Seguir_cambio();
+        if (ajustes_.tras_redibujar)
+            ajustes_.tras_redibujar(*vista_);
+    }
 }
 
 void Servidor::Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version)
@@ -359,13 +439,13 @@ void Servidor::Publicar_cambiados()
 
 }  // namespace
 
-int Servir_lsp(int entrada, int salida)
+int Servir_lsp(int entrada, int salida, Ajustes_de_servidor ajustes)
 {
     // A keystroke checks the buffer again with the bitmaps it had: those
     // unchanged on disk are not decoded again (benchmark
     // diagnosticos_lsp_vs_revision).
     Recordar_bitmaps(true);
-    Servidor servidor(salida);
+    Servidor servidor(salida, std::move(ajustes));
     Lector_rpc lector;
     QSocketNotifier aviso(entrada, QSocketNotifier::Read);
     QEventLoop bucle;

@@ -21,6 +21,7 @@ enum class Error_rpc : int {
     server_not_initialized = -32002,
     request_cancelled = -32800,
     content_modified = -32801,
+    request_failed = -32803,
 };
 
 struct Mensaje_rpc {
