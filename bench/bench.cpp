@@ -30,6 +30,8 @@
 #include "Form1.h"
 #include "vigilancia.h"
 #include "editor_lsp.h"
+#include "jsonrpc.h"
+#include "servidor_lsp.h"
 #include "origen.h"
 #include "skin/revision.h"
 
@@ -52,7 +54,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QProcess>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <archive.h>
@@ -65,7 +69,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
+#include <thread>
 #include <vector>
 
 using namespace zarvel;
@@ -1112,6 +1120,105 @@ std::vector<double> Guardado_a_pixeles(Modo_de_guardado modo = Modo_de_guardado:
     return ms;
 }
 
+// From a keystroke in the editor to the preview's new pixels: the server
+// in this process (its window offscreen), the editor on a thread of its
+// own over pipes, as an editor drives it. Milliseconds, one a change.
+std::vector<double> Tecla_a_pixeles()
+{
+    using Reloj = std::chrono::steady_clock;
+    const QString skin = Carpeta_de_path(Copia_de_full()) + QStringLiteral("/tecleada.skin");
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temporal->filePath(QStringLiteral("config_tecla"))));  // a first start
+    int hacia[2], desde[2];
+    if (::pipe2(hacia, O_CLOEXEC) != 0 || ::pipe2(desde, O_CLOEXEC | O_NONBLOCK) != 0)
+        return {};
+    std::mutex cerrojo;
+    std::condition_variable aviso;
+    QImage ultima;
+    int redibujos = 0;
+    Reloj::time_point cuando;
+    Ajustes_de_servidor ajustes;
+    ajustes.pantalla = true;
+    ajustes.carpeta_programa = QFileInfo(QStringLiteral(ZARVEL_PREVIEW)).absolutePath();  // its languages
+    ajustes.tras_redibujar = [&](Form1 &f) {
+        const QImage ahora = Vista(f)->imagen();
+        const std::lock_guard<std::mutex> l(cerrojo);
+        if (ahora != ultima) {
+            ultima = ahora;
+            cuando = Reloj::now();
+            ++redibujos;
+            aviso.notify_all();
+        }
+    };
+    std::vector<double> ms;
+    std::thread editor([&] {
+        const auto enviar = [&](QJsonObject m) {
+            m.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+            const QByteArray b = Enmarcar_rpc(m);
+            if (::write(hacia[1], b.constData(), size_t(b.size())) != b.size())
+                std::perror("write");
+            char basura[1 << 16];
+            while (::read(desde[0], basura, sizeof basura) > 0) {  // its answers, unread
+            }
+        };
+        const auto esperar = [&](int vistos) {
+            std::unique_lock<std::mutex> l(cerrojo);
+            return aviso.wait_for(l, std::chrono::seconds(5), [&] { return redibujos > vistos; });
+        };
+        const QString uri = QUrl::fromLocalFile(skin).toString();
+        enviar({{QStringLiteral("id"), 1}, {QStringLiteral("method"), QStringLiteral("initialize")},
+                {QStringLiteral("params"), QJsonObject{{QStringLiteral("capabilities"), QJsonObject()}}}});
+        enviar({{QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
+                {QStringLiteral("params"), QJsonObject{{QStringLiteral("textDocument"),
+                                                         QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 1},
+                                                                     {QStringLiteral("text"), Cuarenta_lineas(0)}}}}}});
+        enviar({{QStringLiteral("id"), 2}, {QStringLiteral("method"), QStringLiteral("workspace/executeCommand")},
+                {QStringLiteral("params"), QJsonObject{{QStringLiteral("command"), QStringLiteral("zarvel.preview")},
+                                                        {QStringLiteral("arguments"), QJsonArray{uri}}}}});
+        // The window opens and loads in the server's loop; the first
+        // change, once it has, is not timed.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        {
+            const int linea = int(Cuarenta_lineas(0).left(Cuarenta_lineas(0).indexOf(QStringLiteral("TITLEFONT"))).count(QLatin1Char('\n')));
+            for (int v = 1; v <= GUARDADOS + 1; ++v) {
+                const QString nueva = Cuarenta_lineas(v);
+                const QString color = nueva.mid(nueva.indexOf(QStringLiteral("TITLEFONT")) + COLOR_DESDE, 6);
+                const auto pos = [](int l, int c) { return QJsonObject{{QStringLiteral("line"), l}, {QStringLiteral("character"), c}}; };
+                int vistos;
+                {
+                    const std::lock_guard<std::mutex> l(cerrojo);
+                    vistos = redibujos;
+                }
+                const Reloj::time_point antes = Reloj::now();
+                enviar({{QStringLiteral("method"), QStringLiteral("textDocument/didChange")},
+                        {QStringLiteral("params"),
+                         QJsonObject{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), v + 1}}},
+                                     {QStringLiteral("contentChanges"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), pos(linea, COLOR_DESDE)},
+                                                                                                   {QStringLiteral("end"), pos(linea, COLOR_HASTA)}}},
+                                                             {QStringLiteral("text"), color}}}}}}});
+                if (!esperar(vistos)) {
+                    std::fprintf(stderr, "tecla_a_pixeles: change %d drew nothing\n", v);
+                    break;
+                }
+                const std::lock_guard<std::mutex> l(cerrojo);
+                if (v > 1)
+                    ms.push_back(std::chrono::duration<double, std::milli>(cuando - antes).count());
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));  // keystrokes, not a burst
+            }
+        }
+        ::close(hacia[1]);  // the editor is gone: the server ends
+    });
+    Servir_lsp(hacia[0], desde[1], ajustes);
+    editor.join();
+    ::close(hacia[0]);
+    ::close(desde[0]);
+    ::close(desde[1]);
+    Quitar_superpuesto(skin);
+    qputenv("XDG_CONFIG_HOME", config);
+    return ms;
+}
+
 // The same for zarvel-render --watch -o: the save to the new PNG renamed in place.
 std::vector<double> Guardado_a_png(Modo_de_guardado modo = Modo_de_guardado::renombrado)
 {
@@ -1306,6 +1413,7 @@ int main(int argc, char **argv)
     // Our own flags first; the rest goes to Google Benchmark.
     QString compartida;  // --zarvel-tmp: a pair's process works in the first process's folder
     bool un_par = false;  // --zarvel-one-pair: run the pairs asked, print their ratios, and end
+    bool solo_tecla = false;  // --zarvel-keystroke-only: tecla_a_pixeles alone
     std::vector<char *> resto;
     for (int i = 0; i < argc; ++i) {
         const QByteArray a(argv[i]);
@@ -1317,6 +1425,8 @@ int main(int argc, char **argv)
             compartida = QString::fromLocal8Bit(a.mid(13));
         else if (a == "--zarvel-one-pair")
             un_par = true;
+        else if (a == "--zarvel-keystroke-only")
+            solo_tecla = true;
         else
             resto.push_back(argv[i]);
     }
@@ -1332,6 +1442,10 @@ int main(int argc, char **argv)
     const std::vector<std::string> opciones_de_google(resto.begin() + 1, resto.end());
     benchmark::Initialize(&n, resto.data());
     Registrar_todo();
+    if (solo_tecla) {
+        Mediana_y_p95("tecla_a_pixeles", Tecla_a_pixeles(), 16, 33);
+        return 0;
+    }
     if (un_par) {
         benchmark::ConsoleReporter tabla(benchmark::ConsoleReporter::OO_Tabular);
         benchmark::RunSpecifiedBenchmarks(&tabla);
@@ -1387,6 +1501,8 @@ int main(int argc, char **argv)
             std::printf("RATIO memoria_explorar_5000_vs_500 %.3f 2\n", double(explorar_5000) / double(explorar_500));
     }
     std::fflush(stdout);
+    // An editor's keystroke to the preview's pixels, before any save.
+    Mediana_y_p95("tecla_a_pixeles", Tecla_a_pixeles(), 16, 33);
     // A save that says it is done (closed, or renamed into place) reloads
     // after the quiet window; one that keeps its file open only at the
     // maximum wait.

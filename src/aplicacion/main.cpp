@@ -45,7 +45,9 @@ int main(int argc, char **argv)
         // The preview is one window among the editor's: closing it ends
         // its link, not the server.
         QApplication::setQuitOnLastWindowClosed(false);
-        return Servir_lsp(0, 1, {QGuiApplication::platformName() != QLatin1String("offscreen"), {}});
+        Ajustes_de_servidor ajustes;
+        ajustes.pantalla = QGuiApplication::platformName() != QLatin1String("offscreen");
+        return Servir_lsp(0, 1, ajustes);
     }
     Form1 ventana;
     // Without FILE, start-up is as it always was: the last skin.

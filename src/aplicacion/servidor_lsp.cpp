@@ -15,6 +15,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QPointer>
+#include <QTimer>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -58,6 +59,7 @@ private:
     // The preview window on a buffer's skin, or why it cannot open.
     QString Abrir_vista(const QString &uri);
     void Cerrar_vista();
+    void Redibujar_vista();
     void Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version);
 
     int salida_;
@@ -70,6 +72,8 @@ private:
     QPointer<Form1> vista_;  // deleted when its user closes it
     QString uri_en_vista_;  // the buffer the preview follows
     bool vista_al_abrir_ = false;  // initializationOptions.previewOnOpen
+    bool redibujo_pendiente_ = false;
+    QObject contexto_;  // what the window's queued work runs in: it dies with the server
 };
 
 const QString ORDEN_DE_VISTA = QStringLiteral("zarvel.preview");
@@ -191,20 +195,40 @@ QString Servidor::Abrir_vista(const QString &uri)
         Publicar(uri, it->second);  // the window reads the buffer's latest text
     Superponer(it->second.ruta, it->second.texto.toUtf8());
     uri_en_vista_ = uri;
-    if (!vista_) {
-        vista_ = new Form1();
-        vista_->setAttribute(Qt::WA_DeleteOnClose);
-        vista_->Usar_skin_de_arranque(it->second.ruta);
-        vista_->show();
-    } else {
-        vista_->Mostrar_skin(it->second.ruta);
-        vista_->Seguir_cambio();
-    }
-    vista_->raise();
-    vista_->activateWindow();
-    if (ajustes_.tras_redibujar)
-        ajustes_.tras_redibujar(*vista_);
+    // Shown once this message is answered, never inside the read of the
+    // editor's input: a box the window opens (a skin that cannot open)
+    // waits for its user, and the editor's messages must not wait with it.
+    QTimer::singleShot(0, &contexto_, [this, ruta = it->second.ruta] {
+        if (!vista_) {
+            vista_ = new Form1(ajustes_.carpeta_programa);
+            vista_->setAttribute(Qt::WA_DeleteOnClose);
+            vista_->Usar_skin_de_arranque(ruta);
+            vista_->show();
+        } else {
+            vista_->Mostrar_skin(ruta);
+            vista_->Seguir_cambio();
+        }
+        vista_->raise();
+        vista_->activateWindow();
+        if (ajustes_.tras_redibujar)
+            ajustes_.tras_redibujar(*vista_);
+    });
     return {};
+}
+
+void Servidor::Redibujar_vista()
+{
+    if (redibujo_pendiente_)
+        return;  // one redraw for the changes read meanwhile
+    redibujo_pendiente_ = true;
+    QTimer::singleShot(0, &contexto_, [this] {
+        redibujo_pendiente_ = false;
+        if (!vista_)
+            return;
+        vista_->Seguir_cambio();
+        if (ajustes_.tras_redibujar)
+            ajustes_.tras_redibujar(*vista_);
+    });
 }
 
 void Servidor::Cerrar_vista()
@@ -412,11 +436,8 @@ void Servidor::Publicar(const QString &uri, Documento &d)
         diagnosticos.append(diagnostico);
     }
     Enviar_diagnosticos(uri, diagnosticos, d.version);
-    if (vista_ && uri == uri_en_vista_) {
-        vista_->Seguir_cambio();
-        if (ajustes_.tras_redibujar)
-            ajustes_.tras_redibujar(*vista_);
-    }
+    if (vista_ && uri == uri_en_vista_)
+        Redibujar_vista();
 }
 
 void Servidor::Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version)

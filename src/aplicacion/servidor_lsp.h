@@ -4,6 +4,7 @@
 // buffers stand in for their files (the file source's overlay), and each is
 // checked as --check checks a file, its problems sent as diagnostics.
 
+#include <QString>
 #include <functional>
 
 class Form1;
@@ -16,6 +17,7 @@ namespace zarvel {
 // window after each redraw a change made (the benchmarks time it).
 struct Ajustes_de_servidor {
     bool pantalla = false;
+    QString carpeta_programa;  // the window's (languages, settings); empty: this program's
     std::function<void(Form1 &vista)> tras_redibujar;
 };
 
