@@ -33,7 +33,7 @@ Linea_de_ordenes Leer_linea_de_ordenes(const QStringList &argumentos, const QLis
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     const QCommandLineOption lsp(QStringLiteral("lsp"),
                                  QStringLiteral("Be a language server for editors: LSP 3.17 over standard input and "
-                                                "output, opening no window."));
+                                                "output, opening the preview window only when asked."));
     p.addOptions({ayuda, version, lsp});
     p.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A .skin file to show instead of the last one."),
                             QStringLiteral("[FILE]"));
