@@ -512,6 +512,11 @@ private slots:
         QCOMPARE(ultimo[QStringLiteral("version")].toInt(), 1002);
         QVERIFY2(publicados < 100, qPrintable(QString::number(publicados)));
         QVERIFY(ultimo[QStringLiteral("diagnostics")].toArray().first()[QStringLiteral("message")].toString().contains(QStringLiteral("otrax.bmp")));
+        // A buffer of no file yet is not checked: its bitmaps have no folder.
+        c.Abrir(QStringLiteral("untitled:Untitled-1"), QStringLiteral("BGMODE=Gradiant\r\nLOGO=a.bmp\r\n"));
+        const QJsonObject sin_fichero = c.Diagnosticos();
+        QCOMPARE(sin_fichero[QStringLiteral("uri")].toString(), QStringLiteral("untitled:Untitled-1"));
+        QVERIFY(sin_fichero[QStringLiteral("diagnostics")].toArray().isEmpty());
         // Closed: its diagnostics are cleared, and the file is itself again.
         c.Avisar(QStringLiteral("textDocument/didClose"),
                  {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});

@@ -390,6 +390,12 @@ bool Servidor::Atender(const Mensaje_rpc &m)
 
 void Servidor::Publicar(const QString &uri, Documento &d)
 {
+    if (d.ruta.isEmpty()) {
+        // A buffer of no file (untitled:...) has no folder for its bitmaps:
+        // every one would be "not found". It is checked once saved.
+        Enviar_diagnosticos(uri, {}, d.version);
+        return;
+    }
     // The watch is set again only when the buffer names other files: kept
     // in place, it tells a save made while this check reads them.
     const bool primera = d.vigiladas.isEmpty();
