@@ -810,6 +810,18 @@ private slots:
         cambiado.replace(QStringLiteral("203040"), QStringLiteral("C04020"));
         QVERIFY(Leer(ruta) == texto.toUtf8());  // never saved
         QVERIFY(muestra(cambiado));
+        // The document closed, its window goes with it.
+        c.Avisar(QStringLiteral("textDocument/didClose"),
+                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});
+        QVERIFY(c.Diagnosticos()[QStringLiteral("diagnostics")].toArray().isEmpty());
+        const auto vacia = [](const QImage &captura) {  // the bare root window: one colour
+            for (int y = 0; y < captura.height(); ++y)
+                for (int xx = 0; xx < captura.width(); ++xx)
+                    if (captura.pixel(xx, y) != captura.pixel(0, 0))
+                        return false;
+            return !captura.isNull();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(vacia(x.Captura()), 10000);
     }
 };
 
