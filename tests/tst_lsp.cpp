@@ -723,7 +723,13 @@ private slots:
         }
         const long al_final = Residente_kib(c.pid());
         QVERIFY(tras_mil > 0);
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer holds freed memory back (its quarantine), so the
+        // resident size grows by design; the plain build measures it.
+        qInfo("memory not judged under AddressSanitizer: %ld KiB after 1000 changes, %ld after 10000", tras_mil, al_final);
+#else
         QVERIFY2(al_final - tras_mil < 1024, qPrintable(QStringLiteral("%1 KiB after 1000 changes, %2 after 10000").arg(tras_mil).arg(al_final)));
+#endif
         QString grande = skin;
         grande.reserve(10 << 20);
         while (grande.size() < (10 << 20))
