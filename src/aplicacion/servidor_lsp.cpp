@@ -472,6 +472,9 @@ int Servir_lsp(int entrada, int salida, Ajustes_de_servidor ajustes)
     // unchanged on disk are not decoded again (benchmark
     // diagnosticos_lsp_vs_revision).
     Recordar_bitmaps(true);
+    struct Al_salir {
+        ~Al_salir() { Recordar_bitmaps(false); }  // a caller that goes on loads as before
+    } al_salir;
     Servidor servidor(salida, std::move(ajustes));
     Lector_rpc lector;
     QSocketNotifier aviso(entrada, QSocketNotifier::Read);
