@@ -763,8 +763,10 @@ private slots:
     void vista_previa_sigue_el_buffer_data()
     {
         QTest::addColumn<bool>("al_abrir");
-        QTest::newRow("la orden") << false;
-        QTest::newRow("previewOnOpen") << true;
+        QTest::addColumn<bool>("con_uri");  // the command names its document
+        QTest::newRow("la orden") << false << true;
+        QTest::newRow("la orden, sin argumento") << false << false;
+        QTest::newRow("previewOnOpen") << true << false;
     }
     void vista_previa_sigue_el_buffer()
     {
@@ -772,6 +774,7 @@ private slots:
         // draws each change, unsaved, exactly as zarvel-render draws the
         // changed text.
         QFETCH(bool, al_abrir);
+        QFETCH(bool, con_uri);
         if (QStandardPaths::findExecutable(QStringLiteral("import")).isEmpty())
             QSKIP("needs Xvfb and ImageMagick's import (Debian's xvfb and imagemagick)");
         const Pantalla_virtual x;
@@ -789,11 +792,19 @@ private slots:
         const QString uri = QUrl::fromLocalFile(ruta).toString();
         const QString texto = QStringLiteral("BGMODE=SOLID\r\nSOLIDCOLOR=203040\r\nTITLEFONT=Tahoma,9,FFFF00,T\r\n");
         Escribir(ruta, texto.toUtf8());
+        if (!al_abrir) {
+            // Another document first: without an argument the command
+            // shows the one last opened.
+            c.Abrir(QUrl::fromLocalFile(d.filePath("otra.skin")).toString(), QStringLiteral("BGMODE=FILE\r\n"));
+            QVERIFY(!c.Diagnosticos().isEmpty());
+        }
         c.Abrir(uri, texto);
         QVERIFY(!c.Diagnosticos().isEmpty());
         if (!al_abrir) {
-            c.Pedir(91, QStringLiteral("workspace/executeCommand"),
-                    {{QStringLiteral("command"), QStringLiteral("zarvel.preview")}, {QStringLiteral("arguments"), QJsonArray{uri}}});
+            QJsonObject orden{{QStringLiteral("command"), QStringLiteral("zarvel.preview")}};
+            if (con_uri)
+                orden.insert(QStringLiteral("arguments"), QJsonArray{uri});
+            c.Pedir(91, QStringLiteral("workspace/executeCommand"), orden);
             const QJsonObject r = c.Respuesta(91);
             QVERIFY2(r.contains(QStringLiteral("result")), QJsonDocument(r).toJson().constData());
         }

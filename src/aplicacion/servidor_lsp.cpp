@@ -73,6 +73,7 @@ private:
     QString uri_en_vista_;  // the buffer the preview follows
     bool vista_al_abrir_ = false;  // initializationOptions.previewOnOpen
     bool redibujo_pendiente_ = false;
+    QString ultimo_uri_;  // the document last opened or changed
     QObject contexto_;  // what the window's queued work runs in: it dies with the server
 };
 
@@ -175,6 +176,7 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
     }
     documentos_.insert_or_assign(uri, std::move(d));
     cambiados_.insert(uri);
+    ultimo_uri_ = uri;
     if (vista_al_abrir_)
         if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
             Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
@@ -245,7 +247,11 @@ void Servidor::Ejecutar(const Mensaje_rpc &m, const QJsonObject &params)
         return Error(m.id, Error_rpc::invalid_params, QStringLiteral("unknown command: %1").arg(orden));
     const QJsonValue argumento = params.value(QStringLiteral("arguments")).toArray().first();
     // The URI itself, or a text document identifier.
-    const QString uri = argumento.isObject() ? argumento.toObject().value(QStringLiteral("uri")).toString() : argumento.toString();
+    // Without one, the document last opened or changed: editors whose
+    // command line runs a server's command without arguments (Helix).
+    QString uri = argumento.isObject() ? argumento.toObject().value(QStringLiteral("uri")).toString() : argumento.toString();
+    if (argumento.isUndefined() || argumento.isNull())
+        uri = ultimo_uri_;
     if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
         return Error(m.id, ajustes_.pantalla ? Error_rpc::invalid_params : Error_rpc::request_failed, por_que);
     Responder(m.id, QJsonValue::Null);
@@ -277,6 +283,7 @@ void Servidor::Cambiar(const QJsonObject &params)
     }
     d.version = doc.value(QStringLiteral("version")).toInt(d.version);
     cambiados_.insert(it->first);
+    ultimo_uri_ = it->first;
 }
 
 void Servidor::Cerrar(const QString &uri)
