@@ -692,6 +692,11 @@ private slots:
         QCOMPARE(Donde(diagnosticos, QStringLiteral("colour-not-rrggbb")), (QList<int>{1, 18, 24}));
         const QJsonValue ir = c.Sobre(80, QStringLiteral("textDocument/definition"), uri, {{QStringLiteral("position"), Pos(0, 7)}});
         QCOMPARE(ir[QStringLiteral("uri")].toString(), uri_de(carpeta + "/caf\xe9.bmp"));
+        // Offered as the value that finds it.
+        const QJsonArray ofrecidos = c.Sobre(81, QStringLiteral("textDocument/completion"), uri,
+                                             {{QStringLiteral("position"), Pos(0, 5)}}).toArray();
+        QCOMPARE(ofrecidos.size(), 1);
+        QCOMPARE(ofrecidos[0][QStringLiteral("label")].toString(), QStringLiteral("caf\u00e9.bmp"));
     }
 
     void memoria_plana_y_un_buffer_grande()

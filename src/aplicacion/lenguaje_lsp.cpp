@@ -2,13 +2,12 @@
 
 #include "Trabajo_con_paths.h"
 #include "acceso.h"
+#include "lineas.h"
 #include "nombres_de_bytes.h"
 #include "rutas.h"
 #include "skin/preparacion.h"
 #include "vocabulario.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFontDatabase>
 #include <QImage>
 #include <QSet>
@@ -286,13 +285,29 @@ int Clave_escrita(QStringView linea)
 
 // The bitmaps under a skin's folder, as a value names them (its folders
 // by "\\", as skins made on Windows write them): at most a few hundred.
+// Listed through the core's access layer, so a name made on Windows
+// (caf\xe9.bmp) is offered as the value that finds it, "café.bmp".
+void Mapas_en(const QString &carpeta, const QString &prefijo, int hondura, QStringList &r)
+{
+    const Resultado<QList<QByteArray>> nombres = Listar_nombres(carpeta);
+    if (!nombres || hondura > 8)
+        return;
+    for (const QByteArray &n : *nombres) {
+        if (r.size() >= 500)
+            return;
+        const QString nombre = Campo(n, Es_utf8_valido(n)).texto();
+        const QString ruta = Ruta_de_bytes(Bytes_de_ruta(carpeta) + '/' + n);
+        if (Es_carpeta(ruta))
+            Mapas_en(ruta, prefijo + nombre + QLatin1Char('\\'), hondura + 1, r);
+        else if (nombre.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive))
+            r << prefijo + nombre;
+    }
+}
+
 QStringList Mapas_bajo(const QString &carpeta)
 {
     QStringList r;
-    for (QDirIterator it(carpeta, {QStringLiteral("*.bmp"), QStringLiteral("*.BMP")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext() && r.size() < 500;)
-        r << QDir(carpeta).relativeFilePath(it.next()).replace(QLatin1Char('/'), QLatin1Char('\\'));
+    Mapas_en(carpeta, QString(), 0, r);
     r.sort(Qt::CaseInsensitive);
     return r;
 }
