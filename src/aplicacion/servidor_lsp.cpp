@@ -1,7 +1,6 @@
 #include "servidor_lsp.h"
 
 #include "bitmaps.h"
-#include "Form1.h"
 #include "carga.h"
 #include "jsonrpc.h"
 #include "lenguaje_lsp.h"
@@ -10,12 +9,11 @@
 #include "presentacion/composicion.h"
 #include "salidas/sarif.h"
 #include "vigilancia.h"
+#include "vista_lsp.h"
 
 #include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
-#include <QPointer>
-#include <QTimer>
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
@@ -31,8 +29,7 @@ namespace {
 
 class Servidor {
 public:
-    Servidor(int salida, Ajustes_de_servidor ajustes) : salida_(salida), ajustes_(std::move(ajustes)) {}
-    ~Servidor() { delete vista_.data(); }
+    Servidor(int salida, Ajustes_de_servidor ajustes) : salida_(salida), vista_(std::move(ajustes)) {}
     // Before a read's messages are handled: the requests they cancel, so a
     // request still waiting is answered as cancelled, not worked.
     void Anotar_cancelados(const std::vector<Mensaje_rpc> &llegados);
@@ -58,8 +55,6 @@ private:
     void Ejecutar(const Mensaje_rpc &m, const QJsonObject &params);
     // The preview window on a buffer's skin, or why it cannot open.
     QString Abrir_vista(const QString &uri);
-    void Cerrar_vista();
-    void Redibujar_vista();
     void Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version);
 
     int salida_;
@@ -68,13 +63,9 @@ private:
     std::map<QString, Documento> documentos_;
     QSet<QString> cambiados_;
     QSet<QString> cancelados_;  // ids (as JSON text) of requests of this read cancelled in it
-    Ajustes_de_servidor ajustes_;
-    QPointer<Form1> vista_;  // deleted when its user closes it
-    QString uri_en_vista_;  // the buffer the preview follows
+    Vista_de_editor vista_;
     bool vista_al_abrir_ = false;  // initializationOptions.previewOnOpen
-    bool redibujo_pendiente_ = false;
     QString ultimo_uri_;  // the document last opened or changed
-    QObject contexto_;  // what the window's queued work runs in: it dies with the server
 };
 
 const QString ORDEN_DE_VISTA = QStringLiteral("zarvel.preview");
@@ -186,7 +177,7 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
 
 QString Servidor::Abrir_vista(const QString &uri)
 {
-    if (!ajustes_.pantalla)
+    if (!vista_.pantalla())
         return QStringLiteral("%1 needs a display: this server has none (DISPLAY and WAYLAND_DISPLAY are not set, "
                               "or no window system could be reached)")
             .arg(ORDEN_DE_VISTA);
@@ -196,48 +187,8 @@ QString Servidor::Abrir_vista(const QString &uri)
     if (cambiados_.remove(uri))
         Publicar(uri, it->second);  // the window reads the buffer's latest text
     Superponer(it->second.ruta, it->second.texto.toUtf8());
-    uri_en_vista_ = uri;
-    // Shown once this message is answered, never inside the read of the
-    // editor's input: a box the window opens (a skin that cannot open)
-    // waits for its user, and the editor's messages must not wait with it.
-    QTimer::singleShot(0, &contexto_, [this, ruta = it->second.ruta] {
-        if (!vista_) {
-            vista_ = new Form1(ajustes_.carpeta_programa);
-            vista_->setAttribute(Qt::WA_DeleteOnClose);
-            vista_->Usar_skin_de_arranque(ruta);
-            vista_->show();
-        } else {
-            vista_->Mostrar_skin(ruta);
-            vista_->Seguir_cambio();
-        }
-        vista_->raise();
-        vista_->activateWindow();
-        if (ajustes_.tras_redibujar)
-            ajustes_.tras_redibujar(*vista_);
-    });
+    vista_.Abrir(uri, it->second.ruta);
     return {};
-}
-
-void Servidor::Redibujar_vista()
-{
-    if (redibujo_pendiente_)
-        return;  // one redraw for the changes read meanwhile
-    redibujo_pendiente_ = true;
-    QTimer::singleShot(0, &contexto_, [this] {
-        redibujo_pendiente_ = false;
-        if (!vista_)
-            return;
-        vista_->Seguir_cambio();
-        if (ajustes_.tras_redibujar)
-            ajustes_.tras_redibujar(*vista_);
-    });
-}
-
-void Servidor::Cerrar_vista()
-{
-    uri_en_vista_.clear();
-    if (vista_)
-        vista_->close();
 }
 
 void Servidor::Ejecutar(const Mensaje_rpc &m, const QJsonObject &params)
@@ -253,7 +204,7 @@ void Servidor::Ejecutar(const Mensaje_rpc &m, const QJsonObject &params)
     if (argumento.isUndefined() || argumento.isNull())
         uri = ultimo_uri_;
     if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
-        return Error(m.id, ajustes_.pantalla ? Error_rpc::invalid_params : Error_rpc::request_failed, por_que);
+        return Error(m.id, vista_.pantalla() ? Error_rpc::invalid_params : Error_rpc::request_failed, por_que);
     Responder(m.id, QJsonValue::Null);
 }
 
@@ -381,8 +332,7 @@ bool Servidor::Atender(const Mensaje_rpc &m)
         }
     } else if (m.metodo == QLatin1String("textDocument/didClose")) {
         if (documentos_.count(uri)) {
-            if (uri == uri_en_vista_)
-                Cerrar_vista();
+            vista_.Cerrar(uri);
             Cerrar(uri);
             Enviar_diagnosticos(uri, {}, std::nullopt);
         }
@@ -449,8 +399,7 @@ void Servidor::Publicar(const QString &uri, Documento &d)
         diagnosticos.append(diagnostico);
     }
     Enviar_diagnosticos(uri, diagnosticos, d.version);
-    if (vista_ && uri == uri_en_vista_)
-        Redibujar_vista();
+    vista_.Redibujar(uri);
 }
 
 void Servidor::Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnosticos, std::optional<int> version)
