@@ -1,5 +1,6 @@
 #include "servidor_lsp.h"
 
+#include "acceso.h"
 #include "bitmaps.h"
 #include "carga.h"
 #include "jsonrpc.h"
@@ -17,11 +18,9 @@
 #include <QSet>
 #include <QSocketNotifier>
 #include <QUrl>
-#include <cerrno>
 #include <functional>
 #include <map>
 #include <poll.h>
-#include <unistd.h>
 
 namespace zarvel {
 
@@ -41,7 +40,7 @@ public:
     int Estado_de_salida() const { return apagado_ ? 0 : 1; }
 
 private:
-    void Enviar(const QJsonObject &m);
+    void Enviar(QJsonObject m);  // the protocol's version added
     void Responder(const QJsonValue &id, const QJsonValue &resultado);
     void Error(const QJsonValue &id, Error_rpc codigo, const QString &mensaje);
     QJsonObject Inicializar(const QJsonObject &params);
@@ -51,6 +50,12 @@ private:
     // A request about a document, answered from its latest text checked.
     bool Preguntar(const Mensaje_rpc &m, const QString &uri, const QJsonObject &params);
     void Publicar(const QString &uri, Documento &d);
+    // Its latest text checked (and in the overlay) now, if it was not yet.
+    void Al_dia(const QString &uri, Documento &d)
+    {
+        if (cambiados_.remove(uri))
+            Publicar(uri, d);
+    }
     // workspace/executeCommand: zarvel.preview opens the preview on a buffer.
     void Ejecutar(const Mensaje_rpc &m, const QJsonObject &params);
     // The preview window on a buffer's skin, or why it cannot open.
@@ -83,29 +88,20 @@ void Servidor::Anotar_cancelados(const std::vector<Mensaje_rpc> &llegados)
             cancelados_.insert(Clave_de_id(m.params.toObject().value(QStringLiteral("id"))));
 }
 
-void Servidor::Enviar(const QJsonObject &m)
+void Servidor::Enviar(QJsonObject m)
 {
-    QByteArray bytes = Enmarcar_rpc(m);
-    for (qsizetype hecho = 0; hecho < bytes.size();) {
-        const ssize_t n = ::write(salida_, bytes.constData() + hecho, size_t(bytes.size() - hecho));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;  // the editor is gone: nothing is listening
-        hecho += n;
-    }
+    m.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+    (void)Escribir_todo(salida_, Enmarcar_rpc(m));  // failing, the editor is gone: nothing is listening
 }
 
 void Servidor::Responder(const QJsonValue &id, const QJsonValue &resultado)
 {
-    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")}, {QStringLiteral("id"), id},
-            {QStringLiteral("result"), resultado}});
+    Enviar({{QStringLiteral("id"), id}, {QStringLiteral("result"), resultado}});
 }
 
 void Servidor::Error(const QJsonValue &id, Error_rpc codigo, const QString &mensaje)
 {
-    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-            {QStringLiteral("id"), id},
+    Enviar({{QStringLiteral("id"), id},
             {QStringLiteral("error"),
              QJsonObject{{QStringLiteral("code"), int(codigo)}, {QStringLiteral("message"), mensaje}}}});
 }
@@ -170,8 +166,7 @@ void Servidor::Abrir(const QString &uri, const QJsonObject &params)
     ultimo_uri_ = uri;
     if (vista_al_abrir_)
         if (const QString por_que = Abrir_vista(uri); !por_que.isEmpty())
-            Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-                    {QStringLiteral("method"), QStringLiteral("window/showMessage")},
+            Enviar({{QStringLiteral("method"), QStringLiteral("window/showMessage")},
                     {QStringLiteral("params"), QJsonObject{{QStringLiteral("type"), 2}, {QStringLiteral("message"), por_que}}}});
 }
 
@@ -184,9 +179,7 @@ QString Servidor::Abrir_vista(const QString &uri)
     const auto it = documentos_.find(uri);
     if (it == documentos_.end() || it->second.ruta.isEmpty())
         return QStringLiteral("%1: no open document of a local file is %2").arg(ORDEN_DE_VISTA, uri);
-    if (cambiados_.remove(uri))
-        Publicar(uri, it->second);  // the window reads the buffer's latest text
-    Superponer(it->second.ruta, it->second.texto.toUtf8());
+    Al_dia(uri, it->second);  // the window reads the buffer's latest text, from the overlay
     vista_.Abrir(uri, it->second.ruta);
     return {};
 }
@@ -270,8 +263,7 @@ bool Servidor::Preguntar(const Mensaje_rpc &m, const QString &uri, const QJsonOb
             Error(m.id, Error_rpc::invalid_params, QStringLiteral("the document is not open: %1").arg(uri));
             return true;
         }
-        if (cambiados_.remove(uri))
-            Publicar(uri, it->second);  // asked before its latest text was checked
+        Al_dia(uri, it->second);  // asked before its latest text was checked
         Responder(m.id, responder(it->second));
         return true;
     }
@@ -407,8 +399,7 @@ void Servidor::Enviar_diagnosticos(const QString &uri, const QJsonArray &diagnos
     QJsonObject params{{QStringLiteral("uri"), uri}, {QStringLiteral("diagnostics"), diagnosticos}};
     if (version)
         params.insert(QStringLiteral("version"), *version);
-    Enviar({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
-            {QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
+    Enviar({{QStringLiteral("method"), QStringLiteral("textDocument/publishDiagnostics")},
             {QStringLiteral("params"), params}});
 }
 
@@ -441,10 +432,7 @@ int Servir_lsp(int entrada, int salida, Ajustes_de_servidor ajustes)
     };
     QObject::connect(&aviso, &QSocketNotifier::activated, &bucle, [&] {
         char bloque[1 << 16];
-        ssize_t n;
-        do
-            n = ::read(entrada, bloque, sizeof bloque);
-        while (n < 0 && errno == EINTR);
+        const qint64 n = Leer_de(entrada, bloque, sizeof bloque);
         if (n <= 0)
             return terminar();  // the editor's end of the pipe closed
         lector.Anadir(QByteArray(bloque, qsizetype(n)));
