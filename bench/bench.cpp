@@ -30,7 +30,6 @@
 #include "Form1.h"
 #include "vigilancia.h"
 #include "editor_lsp.h"
-#include "jsonrpc.h"
 #include "servidor_lsp.h"
 #include "origen.h"
 #include "skin/revision.h"
@@ -652,6 +651,17 @@ QString Cuarenta_lineas(int v)
     return t;
 }
 constexpr int COLOR_DESDE = 19, COLOR_HASTA = 25;  // in "TITLEFONT=Tahoma,9,RRGGBB"
+// The line of that colour, from 0, and the colour of the v-th text.
+int Linea_del_titulo()
+{
+    const QString t = Cuarenta_lineas(0);
+    return int(t.left(t.indexOf(QStringLiteral("TITLEFONT"))).count(QLatin1Char('\n')));
+}
+QString Color_del_titulo(int v)
+{
+    const QString t = Cuarenta_lineas(v);
+    return t.mid(t.indexOf(QStringLiteral("TITLEFONT")) + COLOR_DESDE, COLOR_HASTA - COLOR_DESDE);
+}
 
 void Registrar_pares_de_editor()
 {
@@ -664,10 +674,9 @@ void Registrar_pares_de_editor()
             static const QString carpeta = Carpeta_de_path(Copia_de_full());
             static Editor_lsp editor(QStringLiteral(ZARVEL_PREVIEW), carpeta + QStringLiteral("/cuarenta.skin"),
                                      Cuarenta_lineas(0));
-            static const int linea = int(Cuarenta_lineas(0).left(Cuarenta_lineas(0).indexOf(QStringLiteral("TITLEFONT"))).count(QLatin1Char('\n')));
+            static const int linea = Linea_del_titulo();
             static int v = 0;
-            ++v;
-            const double s = editor.Cambiar(linea, COLOR_DESDE, COLOR_HASTA, Cuarenta_lineas(v).mid(Cuarenta_lineas(v).indexOf(QStringLiteral("TITLEFONT")) + COLOR_DESDE, 6));
+            const double s = editor.Cambiar(linea, COLOR_DESDE, COLOR_HASTA, Color_del_titulo(++v));
             auto &[ms, meta] = milisegundos["diagnosticos_lsp_ms"];
             ms.push_back(s * 1000);
             meta = 5;
@@ -1130,7 +1139,7 @@ std::vector<double> Tecla_a_pixeles()
     const QByteArray config = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(temporal->filePath(QStringLiteral("config_tecla"))));  // a first start
     int hacia[2], desde[2];
-    if (::pipe2(hacia, O_CLOEXEC) != 0 || ::pipe2(desde, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe2(hacia, O_CLOEXEC) != 0 || ::pipe2(desde, O_CLOEXEC) != 0)
         return {};
     std::mutex cerrojo;
     std::condition_variable aviso;
@@ -1152,67 +1161,39 @@ std::vector<double> Tecla_a_pixeles()
     };
     std::vector<double> ms;
     std::thread editor([&] {
-        const auto enviar = [&](QJsonObject m) {
-            m.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
-            const QByteArray b = Enmarcar_rpc(m);
-            if (::write(hacia[1], b.constData(), size_t(b.size())) != b.size())
-                std::perror("write");
-            char basura[1 << 16];
-            while (::read(desde[0], basura, sizeof basura) > 0) {  // its answers, unread
-            }
-        };
+        Editor_lsp e(hacia[1], desde[0], skin, Cuarenta_lineas(0));  // its end closed when done: the server ends
         const auto esperar = [&](int vistos) {
             std::unique_lock<std::mutex> l(cerrojo);
             return aviso.wait_for(l, std::chrono::seconds(5), [&] { return redibujos > vistos; });
         };
-        const QString uri = QUrl::fromLocalFile(skin).toString();
-        enviar({{QStringLiteral("id"), 1}, {QStringLiteral("method"), QStringLiteral("initialize")},
-                {QStringLiteral("params"), QJsonObject{{QStringLiteral("capabilities"), QJsonObject()}}}});
-        enviar({{QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
-                {QStringLiteral("params"), QJsonObject{{QStringLiteral("textDocument"),
-                                                         QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 1},
-                                                                     {QStringLiteral("text"), Cuarenta_lineas(0)}}}}}});
-        enviar({{QStringLiteral("id"), 2}, {QStringLiteral("method"), QStringLiteral("workspace/executeCommand")},
-                {QStringLiteral("params"), QJsonObject{{QStringLiteral("command"), QStringLiteral("zarvel.preview")},
-                                                        {QStringLiteral("arguments"), QJsonArray{uri}}}}});
+        e.Pedir(QStringLiteral("workspace/executeCommand"),
+                {{QStringLiteral("command"), QStringLiteral("zarvel.preview")},
+                 {QStringLiteral("arguments"), QJsonArray{QUrl::fromLocalFile(skin).toString()}}});
         // The window opens and loads in the server's loop; the first
         // change, once it has, is not timed.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        {
-            const int linea = int(Cuarenta_lineas(0).left(Cuarenta_lineas(0).indexOf(QStringLiteral("TITLEFONT"))).count(QLatin1Char('\n')));
-            for (int v = 1; v <= GUARDADOS + 1; ++v) {
-                const QString nueva = Cuarenta_lineas(v);
-                const QString color = nueva.mid(nueva.indexOf(QStringLiteral("TITLEFONT")) + COLOR_DESDE, 6);
-                const auto pos = [](int l, int c) { return QJsonObject{{QStringLiteral("line"), l}, {QStringLiteral("character"), c}}; };
-                int vistos;
-                {
-                    const std::lock_guard<std::mutex> l(cerrojo);
-                    vistos = redibujos;
-                }
-                const Reloj::time_point antes = Reloj::now();
-                enviar({{QStringLiteral("method"), QStringLiteral("textDocument/didChange")},
-                        {QStringLiteral("params"),
-                         QJsonObject{{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), v + 1}}},
-                                     {QStringLiteral("contentChanges"),
-                                      QJsonArray{QJsonObject{{QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), pos(linea, COLOR_DESDE)},
-                                                                                                   {QStringLiteral("end"), pos(linea, COLOR_HASTA)}}},
-                                                             {QStringLiteral("text"), color}}}}}}});
-                if (!esperar(vistos)) {
-                    std::fprintf(stderr, "tecla_a_pixeles: change %d drew nothing\n", v);
-                    break;
-                }
+        const int linea = Linea_del_titulo();
+        for (int v = 1; v <= GUARDADOS + 1; ++v) {
+            int vistos;
+            {
                 const std::lock_guard<std::mutex> l(cerrojo);
-                if (v > 1)
-                    ms.push_back(std::chrono::duration<double, std::milli>(cuando - antes).count());
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));  // keystrokes, not a burst
+                vistos = redibujos;
             }
+            const Reloj::time_point antes = Reloj::now();
+            e.Cambiar(linea, COLOR_DESDE, COLOR_HASTA, Color_del_titulo(v));
+            if (!esperar(vistos)) {
+                std::fprintf(stderr, "tecla_a_pixeles: change %d drew nothing\n", v);
+                break;
+            }
+            const std::lock_guard<std::mutex> l(cerrojo);
+            if (v > 1)
+                ms.push_back(std::chrono::duration<double, std::milli>(cuando - antes).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));  // keystrokes, not a burst
         }
-        ::close(hacia[1]);  // the editor is gone: the server ends
     });
     Servir_lsp(hacia[0], desde[1], ajustes);
     editor.join();
     ::close(hacia[0]);
-    ::close(desde[0]);
     ::close(desde[1]);
     Quitar_superpuesto(skin);
     qputenv("XDG_CONFIG_HOME", config);

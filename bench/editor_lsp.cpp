@@ -1,5 +1,7 @@
 #include "editor_lsp.h"
 
+#include "acceso.h"
+
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QUrl>
@@ -31,10 +33,18 @@ Editor_lsp::Editor_lsp(const QString &programa, const QString &skin, const QStri
     ::close(desde[1]);
     entrada_ = hacia[1];
     salida_ = desde[0];
-    Enviar({{QStringLiteral("id"), 1},
-            {QStringLiteral("method"), QStringLiteral("initialize")},
-            {QStringLiteral("params"), QJsonObject{{QStringLiteral("capabilities"), QJsonObject()}}}});
-    Esperar([](const QJsonObject &m) { return m.value(QStringLiteral("id")) == QJsonValue(1); });
+    Abrir(texto);
+}
+
+Editor_lsp::Editor_lsp(int entrada, int salida, const QString &skin, const QString &texto)
+    : entrada_(entrada), salida_(salida), uri_(QUrl::fromLocalFile(skin).toString())
+{
+    Abrir(texto);
+}
+
+void Editor_lsp::Abrir(const QString &texto)
+{
+    Pedir(QStringLiteral("initialize"), {{QStringLiteral("capabilities"), QJsonObject()}});
     Enviar({{QStringLiteral("method"), QStringLiteral("initialized")}, {QStringLiteral("params"), QJsonObject()}});
     Enviar({{QStringLiteral("method"), QStringLiteral("textDocument/didOpen")},
             {QStringLiteral("params"),
@@ -46,24 +56,31 @@ Editor_lsp::Editor_lsp(const QString &programa, const QString &skin, const QStri
     });
 }
 
+QJsonObject Editor_lsp::Pedir(const QString &metodo, const QJsonObject &params)
+{
+    const int id = ++pedidos_;
+    Enviar({{QStringLiteral("id"), id}, {QStringLiteral("method"), metodo}, {QStringLiteral("params"), params}});
+    QJsonObject respuesta;
+    Esperar([&](const QJsonObject &m) {
+        respuesta = m;
+        return m.value(QStringLiteral("id")) == QJsonValue(id);
+    });
+    return respuesta;
+}
+
 Editor_lsp::~Editor_lsp()
 {
     ::close(entrada_);  // its input ends: the server ends
     ::close(salida_);
-    ::waitpid(pid_, nullptr, 0);
+    if (pid_ > 0)
+        ::waitpid(pid_, nullptr, 0);
 }
 
-void Editor_lsp::Enviar(const QJsonObject &m)
+void Editor_lsp::Enviar(QJsonObject m)
 {
-    QJsonObject con = m;
-    con.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
-    const QByteArray bytes = Enmarcar_rpc(con);
-    for (qsizetype hecho = 0; hecho < bytes.size();) {
-        const ssize_t n = ::write(entrada_, bytes.constData() + hecho, size_t(bytes.size() - hecho));
-        if (n <= 0)
-            return;
-        hecho += n;
-    }
+    m.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+    if (!Escribir_todo(entrada_, Enmarcar_rpc(m)))
+        std::fprintf(stderr, "the language server is gone\n");
 }
 
 bool Editor_lsp::Esperar(const std::function<bool(const QJsonObject &)> &es)
@@ -73,7 +90,7 @@ bool Editor_lsp::Esperar(const std::function<bool(const QJsonObject &)> &es)
             if (es(m->entero))
                 return true;
         char bloque[1 << 16];
-        const ssize_t n = ::read(salida_, bloque, sizeof bloque);
+        const qint64 n = Leer_de(salida_, bloque, sizeof bloque);
         if (n <= 0) {
             std::fprintf(stderr, "the language server ended\n");
             return false;

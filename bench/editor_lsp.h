@@ -10,14 +10,22 @@
 
 class Editor_lsp {
 public:
+    // A server of its own, started here.
     Editor_lsp(const QString &programa, const QString &skin, const QString &texto);
-    ~Editor_lsp();
+    // A server already at the other end of these descriptors (its input,
+    // its output), which this editor owns from now on.
+    Editor_lsp(int entrada, int salida, const QString &skin, const QString &texto);
+    ~Editor_lsp();  // its input closed, the server ends
+    // A request, to its answer.
+    QJsonObject Pedir(const QString &metodo, const QJsonObject &params);
     // One span of a line replaced, to the diagnostics of that version read
     // back: wall-clock seconds (the work is in the server's process).
     double Cambiar(int linea, int desde, int hasta, const QString &texto);
 
 private:
-    void Enviar(const QJsonObject &m);
+    // initialize, then the buffer opened and its diagnostics read.
+    void Abrir(const QString &texto);
+    void Enviar(QJsonObject m);
     // Reads until a message passes the test; false if the server fell silent.
     bool Esperar(const std::function<bool(const QJsonObject &)> &es);
 
@@ -28,4 +36,5 @@ private:
     zarvel::Lector_rpc lector_;
     QString uri_;
     int version_ = 1;
+    int pedidos_ = 0;
 };
