@@ -34,6 +34,8 @@ QString Motivo_del_sistema(int error)
         return QStringLiteral("Not a regular file");
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+qint64 Nanosegundos(const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 }  // namespace
 
 Fallo Fallo_al_leer(int error)
@@ -100,9 +102,8 @@ Resultado<Fichero_abierto> Abrir_regular(const QString &ruta)
         ::close(fd);
         return Fallo_al_leer(S_ISDIR(st.st_mode) ? EISDIR : NO_REGULAR);
     }
-    const auto ns = [](const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return Fichero_abierto{fd, static_cast<qint64>(st.st_size), static_cast<quint64>(st.st_dev),
-                           static_cast<quint64>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+                           static_cast<quint64>(st.st_ino), Nanosegundos(st.st_mtim), Nanosegundos(st.st_ctim)};
 }
 
 qint64 Leer_de(int fd, char *destino, qint64 n)
@@ -145,15 +146,14 @@ Estado_de_ruta Estado_de(const QString &ruta)
     struct stat st {};
     if (ruta.isEmpty() || ::stat(Bytes_de_ruta(ruta).constData(), &st) != 0)
         return {};
-    const auto ns = [](const timespec &t) { return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return {true,
             S_ISDIR(st.st_mode),
             S_ISREG(st.st_mode),
             static_cast<quint64>(st.st_dev),
             static_cast<quint64>(st.st_ino),
             static_cast<qint64>(st.st_size),
-            ns(st.st_mtim),
-            ns(st.st_ctim),
+            Nanosegundos(st.st_mtim),
+            Nanosegundos(st.st_ctim),
             static_cast<qint64>(st.st_nlink)};
 }
 
