@@ -256,11 +256,7 @@ QString Texto_de_clave(QStringView linea, int clave, const QString &carpeta)
     h += QStringLiteral("\n\nDefault: %1.").arg(Por_defecto(clave));
     if (const std::optional<Tramo> color = Campo_de_color(linea, clave)) {
         const Color_skin v = Color_leido(color->texto(linea), clave);
-        h += QStringLiteral("\n\nColour: read as %1, drawn as (%2, %3, %4)")
-                 .arg(QString::number(quint32(v), 16).toUpper())
-                 .arg(Componente_rojo(v))
-                 .arg(Componente_verde(v))
-                 .arg(Componente_azul(v));
+        h += QStringLiteral("\n\nColour: ") + Leido_y_dibujado(v);
     }
     const std::optional<Tramo> valor = Valor_de(linea);
     if (Es_de_imagen(clave) && valor && !valor->vacio()) {

@@ -122,6 +122,18 @@ QString Color_querido(const QString &texto)
     return t.toUpper();
 }
 
+}  // namespace
+
+QString Leido_y_dibujado(Color_skin v)
+{
+    return QStringLiteral("read as %1, drawn as (%2, %3, %4)")
+        .arg(QString::number(static_cast<uint32_t>(v), 16).toUpper())
+        .arg(Componente_rojo(v))
+        .arg(Componente_verde(v))
+        .arg(Componente_azul(v));
+}
+
+namespace {
 // A colour text read once; with d, one that is not RRGGBB is a warning
 // saying what it is read as and what shows. donde: where the colour's
 // first character is in its entry's value, for the column.
@@ -131,23 +143,21 @@ Color_skin Leer_color_avisando(const QString &texto, Diagnostico_skin *d, int li
     const Color_skin v = Leer_color(texto, &n);
     if (!d || n == 6)
         return v;
-    const QString dibujado =
-        QStringLiteral("(%1, %2, %3)").arg(Componente_rojo(v)).arg(Componente_verde(v)).arg(Componente_azul(v));
-    const QString leido = QString::number(static_cast<uint32_t>(v), 16).toUpper();
+    const QString como = Leido_y_dibujado(v);
     const QString querido = Color_querido(texto);
     const QString escribir = querido.isEmpty() ? QStringLiteral("write RRGGBB") : QStringLiteral("write %1").arg(querido);
     if (n == 0)
         d->avisar(linea, Codigo::colour_not_rrggbb,
-                  QStringLiteral("%1 '%2' has no leading hex digit: read as %3, drawn as %4; %5")
-                      .arg(que, texto, leido, dibujado,
+                  QStringLiteral("%1 '%2' has no leading hex digit: %3; %4")
+                      .arg(que, texto, como,
                            querido.isEmpty() ? QStringLiteral("write RRGGBB, e.g. FF8000") : escribir),
                   donde, QString(), querido);
     else
         d->avisar(linea, Codigo::colour_not_rrggbb,
-                  QStringLiteral("%1 '%2' has %3 leading hex digits, not six: read as %4, drawn as %5; %6")
+                  QStringLiteral("%1 '%2' has %3 leading hex digits, not six: %4; %5")
                       .arg(que, texto)
                       .arg(n)
-                      .arg(leido, dibujado, escribir),
+                      .arg(como, escribir),
                   donde, QString(), querido);
     return v;
 }

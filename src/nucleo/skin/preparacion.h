@@ -16,6 +16,9 @@ void Preparar_skin(Modelo_skin &m, Opciones &o, Diagnostico_skin *d = nullptr);
 // Texts outside the format (two, five, seven or more digits) read as black.
 // digitos_leidos: how many leading hex digits it found.
 Color_skin Leer_color(const QString &texto, int *digitos_leidos = nullptr);
+// How a colour value is taken, in the check's words: "read as F0, drawn as
+// (0, 0, 240)".
+QString Leido_y_dibujado(Color_skin v);
 // With d, a size or flag part read otherwise than written is a warning at
 // linea, naming clave.
 Fuente_skin Leer_fuente(const QString &texto, Diagnostico_skin *d = nullptr, int linea = 0, const char *clave = "");
