@@ -114,6 +114,17 @@ public:
                                                              {QStringLiteral("version"), version},
                                                              {QStringLiteral("text"), texto}}}});
     }
+    // Edits of an open document (Cambio), as its version.
+    void Cambiar(const QString &uri, int version, const QJsonArray &cambios)
+    {
+        Avisar(QStringLiteral("textDocument/didChange"),
+               {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), version}}},
+                {QStringLiteral("contentChanges"), cambios}});
+    }
+    void Cerrar(const QString &uri)
+    {
+        Avisar(QStringLiteral("textDocument/didClose"), {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});
+    }
     // The exit status once the server ends by itself.
     int Fin()
     {
@@ -132,6 +143,12 @@ private:
 
 QJsonObject Pos(int l, int c) { return {{QStringLiteral("line"), l}, {QStringLiteral("character"), c}}; }
 QJsonObject Rango(int l1, int c1, int l2, int c2) { return {{QStringLiteral("start"), Pos(l1, c1)}, {QStringLiteral("end"), Pos(l2, c2)}}; }
+// One edit of a didChange: a range replaced, or the whole text.
+QJsonObject Cambio(const QJsonObject &rango, const QString &texto)
+{
+    return {{QStringLiteral("range"), rango}, {QStringLiteral("text"), texto}};
+}
+QJsonObject Cambio(const QString &texto) { return {{QStringLiteral("text"), texto}}; }
 QList<int> Extremos(const QJsonValue &rango)
 {
     return {rango[QStringLiteral("start")][QStringLiteral("line")].toInt(), rango[QStringLiteral("start")][QStringLiteral("character")].toInt(),
@@ -389,10 +406,7 @@ private slots:
             for (const QJsonValue &e : ediciones)
                 cambios.append(QJsonObject{{QStringLiteral("range"), e[QStringLiteral("range")]},
                                            {QStringLiteral("text"), e[QStringLiteral("newText")]}});
-            c.Avisar(QStringLiteral("textDocument/didChange"),
-                     {{QStringLiteral("textDocument"),
-                       QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), version}}},
-                      {QStringLiteral("contentChanges"), cambios}});
+            c.Cambiar(uri, version, cambios);
             return c.Diagnosticos();
         };
         const QJsonArray primeras = acciones(20);
@@ -406,10 +420,7 @@ private slots:
         QVERIFY(!silencio.isEmpty());
         QVERIFY(Donde(hacer(silencio, 2), QStringLiteral("bgmode-unknown")).isEmpty());
         // Undone, then fixed instead.
-        c.Avisar(QStringLiteral("textDocument/didChange"),
-                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 3}}},
-                  {QStringLiteral("contentChanges"),
-                   QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("BGMODE=Gradiant\r\n")}}}}});
+        c.Cambiar(uri, 3, {Cambio(QStringLiteral("BGMODE=Gradiant\r\n"))});
         QVERIFY(!Donde(c.Diagnosticos(), QStringLiteral("bgmode-unknown")).isEmpty());
         const QJsonObject despues = hacer(acciones(21)[0].toObject(), 4);
         QVERIFY(Donde(despues, QStringLiteral("bgmode-unknown")).isEmpty());
@@ -487,11 +498,7 @@ private slots:
         QCOMPARE(Donde(primero, QStringLiteral("bgmode-unknown")), (QList<int>{0, 7, 15}));
         QCOMPARE(Donde(primero, QStringLiteral("bitmap-not-found")), (QList<int>{1, 5, 14}));
         const auto cambiar = [&](int version, const QJsonObject &rango, const QString &texto) {
-            c.Avisar(QStringLiteral("textDocument/didChange"),
-                     {{QStringLiteral("textDocument"),
-                       QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), version}}},
-                      {QStringLiteral("contentChanges"),
-                       QJsonArray{QJsonObject{{QStringLiteral("range"), rango}, {QStringLiteral("text"), texto}}}}});
+            c.Cambiar(uri, version, {Cambio(rango, texto)});
         };
         // "Gradiant\r\nLOGO=falta.bmp" becomes "GRADIENT\r\nLOGO=\U0001F600x.bmp".
         cambiar(2, Rango(0, 7, 1, 5), QStringLiteral("GRADIENT\r\nLOGO=\U0001F600"));
@@ -518,8 +525,7 @@ private slots:
         QCOMPARE(sin_fichero[QStringLiteral("uri")].toString(), QStringLiteral("untitled:Untitled-1"));
         QVERIFY(sin_fichero[QStringLiteral("diagnostics")].toArray().isEmpty());
         // Closed: its diagnostics are cleared, and the file is itself again.
-        c.Avisar(QStringLiteral("textDocument/didClose"),
-                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});
+        c.Cerrar(uri);
         QVERIFY(c.Diagnosticos()[QStringLiteral("diagnostics")].toArray().isEmpty());
     }
 
@@ -716,11 +722,7 @@ private slots:
         QVERIFY(!c.Diagnosticos().isEmpty());
         long tras_mil = 0;
         for (int v = 2; v <= 10001; ++v) {
-            c.Avisar(QStringLiteral("textDocument/didChange"),
-                     {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), v}}},
-                      {QStringLiteral("contentChanges"),
-                       QJsonArray{QJsonObject{{QStringLiteral("range"), Rango(1, 11, 1, 17)},
-                                              {QStringLiteral("text"), QStringLiteral("%1").arg(v % 0x1000000, 6, 16, QLatin1Char('0'))}}}}});
+            c.Cambiar(uri, v, {Cambio(Rango(1, 11, 1, 17), QStringLiteral("%1").arg(v % 0x1000000, 6, 16, QLatin1Char('0')))});
             const QJsonObject m = c.Diagnosticos();
             QCOMPARE(m[QStringLiteral("version")].toInt(), v);
             if (v == 1001)
@@ -740,9 +742,7 @@ private slots:
         while (grande.size() < (10 << 20))
             grande += QStringLiteral("# a long comment to make the buffer large, line after line\r\n");
         const int lineas = int(grande.count(QLatin1Char('\n')));
-        c.Avisar(QStringLiteral("textDocument/didChange"),
-                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 20000}}},
-                  {QStringLiteral("contentChanges"), QJsonArray{QJsonObject{{QStringLiteral("text"), grande + QStringLiteral("BGMODE=SOLIDO\r\n")}}}}});
+        c.Cambiar(uri, 20000, {Cambio(grande + QStringLiteral("BGMODE=SOLIDO\r\n"))});
         const QJsonObject m = c.Diagnosticos();
         QCOMPARE(m[QStringLiteral("version")].toInt(), 20000);
         QCOMPARE(Donde(m, QStringLiteral("bgmode-unknown")), (QList<int>{lineas, 7, 13}));
@@ -823,18 +823,14 @@ private slots:
             return false;
         };
         QVERIFY(muestra(texto));
-        c.Avisar(QStringLiteral("textDocument/didChange"),
-                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}, {QStringLiteral("version"), 2}}},
-                  {QStringLiteral("contentChanges"),
-                   QJsonArray{QJsonObject{{QStringLiteral("range"), Rango(1, 11, 1, 17)}, {QStringLiteral("text"), QStringLiteral("C04020")}}}}});
+        c.Cambiar(uri, 2, {Cambio(Rango(1, 11, 1, 17), QStringLiteral("C04020"))});
         QCOMPARE(c.Diagnosticos()[QStringLiteral("version")].toInt(), 2);
         QString cambiado = texto;
         cambiado.replace(QStringLiteral("203040"), QStringLiteral("C04020"));
         QVERIFY(Leer(ruta) == texto.toUtf8());  // never saved
         QVERIFY(muestra(cambiado));
         // The document closed, its window goes with it.
-        c.Avisar(QStringLiteral("textDocument/didClose"),
-                 {{QStringLiteral("textDocument"), QJsonObject{{QStringLiteral("uri"), uri}}}});
+        c.Cerrar(uri);
         QVERIFY(c.Diagnosticos()[QStringLiteral("diagnostics")].toArray().isEmpty());
         const auto vacia = [](const QImage &captura) {  // the bare root window: one colour
             for (int y = 0; y < captura.height(); ++y)
