@@ -451,6 +451,15 @@ private slots:
         const QString logo = sobre(31, 1)[QStringLiteral("contents")][QStringLiteral("value")].toString();
         QVERIFY2(logo.contains(d.filePath("iconos/logo.bmp") + QStringLiteral("`: 30 × 20, ")), qPrintable(logo));
         QVERIFY(sobre(32, 2).isNull());  // a comment is no key
+        // An OS/2 bitmap keeps its depth where its shorter header has it.
+        const QString os2 = QStringLiteral(ZARVEL_BMPSUITE_DIR) + QStringLiteral("/g/pal8os2.bmp");
+        if (!QFileInfo::exists(os2))
+            QSKIP("the BMP suite is not here (its OS/2 bitmap)");
+        QVERIFY(QFile::copy(os2, d.filePath("os2.bmp")));
+        c.Cambiar(uri, 2, {Cambio(QStringLiteral("MENU=os2.bmp\r\n"))});
+        QVERIFY(!c.Diagnosticos().isEmpty());
+        const QString menu = sobre(33, 0)[QStringLiteral("contents")][QStringLiteral("value")].toString();
+        QVERIFY2(menu.contains(QStringLiteral("`: 127 × 64, 8 bits")), qPrintable(menu));
     }
 
     void completar()

@@ -2,6 +2,7 @@
 
 #include "Trabajo_con_paths.h"
 #include "acceso.h"
+#include "bmp_completo.h"
 #include "lineas.h"
 #include "nombres_de_bytes.h"
 #include "rutas.h"
@@ -217,9 +218,8 @@ QString Descripcion_de_imagen(const QString &fichero)
     QImage imagen;
     if (!bytes || !imagen.loadFromData(*bytes))
         return QStringLiteral("not found or not a picture");
-    const int bits = bytes->size() >= 30 && bytes->startsWith("BM") ? quint8((*bytes)[28]) | quint8((*bytes)[29]) << 8
-                                                                     : imagen.depth();
-    return QStringLiteral("%1 × %2, %3 bits").arg(imagen.width()).arg(imagen.height()).arg(bits);
+    const int bits = Bits_de_bmp(*bytes);
+    return QStringLiteral("%1 × %2, %3 bits").arg(imagen.width()).arg(imagen.height()).arg(bits ? bits : imagen.depth());
 }
 
 QString Por_defecto(int clave)

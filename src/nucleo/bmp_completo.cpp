@@ -109,6 +109,16 @@ QString Defecto_de_bmp(QByteArrayView d, qint64 tamano)
     }
 }
 
+int Bits_de_bmp(QByteArrayView d)
+{
+    if (d.size() < 18 || d[0] != 'B' || d[1] != 'M')
+        return 0;
+    const uint32_t cabecera = Le32(d, 14);
+    if (cabecera == 12)  // OS/2 1.x
+        return d.size() >= 26 ? Le16(d, 24) : 0;
+    return cabecera >= 16 && d.size() >= 30 ? Le16(d, 28) : 0;
+}
+
 QString Demasiados_pixeles(qint64 ancho, qint64 alto)
 {
     return QStringLiteral("%1 \u00d7 %2 is larger than the %3 pixels a bitmap may have")

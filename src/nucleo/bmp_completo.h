@@ -16,6 +16,10 @@ namespace zarvel {
 // A header whose width times height passes PIXELES_MAXIMOS says so too.
 QString Defecto_de_bmp(QByteArrayView datos, qint64 tamano);
 
+// A BMP's bits a pixel as its header says (an OS/2 1.x header holds them
+// elsewhere than the others); 0 for content that is no BMP header.
+int Bits_de_bmp(QByteArrayView datos);
+
 // What a bitmap may hold: 4096 x 4096, 64 MiB as RGB32, well inside what
 // Qt's readers allocate (so none of them refuses one with a message of its own).
 inline constexpr qint64 PIXELES_MAXIMOS = qint64(1) << 24;
